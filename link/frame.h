@@ -1,0 +1,82 @@
+// Frame layer: frames and acknowledgements on the serial line to the radio,
+// reception filters, sequence numbers and the debug.dat trace.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "link/link_state.h"
+
+// Line addresses and the two command bytes that change the framing.
+inline constexpr std::uint8_t addr_pc = 0x30;   // the program, sender of every frame
+inline constexpr std::uint8_t cmd_ack = 0x7F;   // acknowledgement: no length, no data
+inline constexpr std::uint8_t cmd_three = 0x7E; // no length byte, three data bytes
+
+// Size of ctrl_buf, the buffer for acknowledgements and access replies.
+inline constexpr std::size_t ctrl_buf_size = 80;
+
+// A received frame's head, stored beside its data.
+struct frame_head {
+  std::uint8_t dest = 0, src = 0, len = 0, cmd = 0, seq = 0;
+};
+
+// Acknowledgements and the replies to access start and end land here.
+extern std::uint8_t ctrl_buf[ctrl_buf_size];
+extern frame_head ctrl_head;
+
+// Trace switch (the DEBUG word of the command line): while set, each transfer
+// operation's frames are appended to debug.dat in the current directory.
+extern std::uint8_t debug_on;
+
+// Opens and configures the port of the index (0 COM1, 1 COM2). 0 on success;
+// 1 when the device cannot be opened, with the reason in link_error().
+int link_open(int port);
+int link_close();
+// Which device failed and why, in words, after link_open returned 1.
+const std::string &link_error();
+// The device name of a port index (QUOR_COM1/QUOR_COM2 or /dev/ttyS0/1).
+std::string link_device(int port);
+
+// Sends one frame; advances the sequence counter first unless cmd is the
+// acknowledgement. 0 on success, 1 when the port is closed or gone.
+int frame_send(std::uint8_t dest, std::uint8_t src, std::uint8_t len,
+               std::uint8_t cmd, const std::uint8_t *data);
+
+// Receives until a frame passes the filters (0) or a time-out or a vanished
+// device (1). Data bytes beyond `cap` are read and dropped.
+int frame_recv(std::uint8_t &dest, std::uint8_t &src, std::uint8_t &len,
+               std::uint8_t &cmd, std::uint8_t *data, std::size_t cap,
+               std::uint8_t &seq);
+
+std::uint8_t frame_sum(std::uint8_t dest, std::uint8_t src, std::uint8_t len,
+                       std::uint8_t cmd, const std::uint8_t *data,
+                       std::uint8_t seq);
+
+// Next byte 0..255, or -1 when none came within 10 seconds (or the device
+// is gone).
+int recv_byte();
+
+// Filters: each byte of the text is one accepted value. A text of 40
+// characters or more is refused with 2 and the filter stays as it was.
+int set_dest_filter(std::string_view text);
+int set_cmd_filter(std::string_view text);
+void set_seq_filter(std::uint8_t seq);
+void clear_filters();
+
+void set_reply_timeout(std::uint16_t seconds);
+std::uint8_t get_seq();
+void set_seq(std::uint8_t seq);
+
+// Waits for the radio's acknowledgement of the frame just sent: 0 yes, 1 no.
+int wait_ack(std::uint8_t addr);
+// Acknowledges a received frame; returns 1.
+int send_ack(std::uint8_t dest, std::uint8_t seq);
+
+void trace_open();
+void trace_close();
+void trace_frame(std::uint8_t dest, std::uint8_t src, std::uint8_t len,
+                 std::uint8_t cmd, const std::uint8_t *data, std::uint8_t seq,
+                 char dir);
+
+int link_pause(std::uint32_t ms);

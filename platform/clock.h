@@ -1,0 +1,18 @@
+// The program's clock: milliseconds of the monotonic clock since start, and pauses.
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+// Milliseconds since the program started (monotonic, never goes back).
+std::uint32_t clock_ms();
+
+// Milliseconds of the monotonic clock on a 64-bit scale, for deadlines that
+// must not wrap.
+std::int64_t monotonic_ms();
+
+// Sleeps for the given number of milliseconds on the monotonic clock
+// (resumed after signals, so the whole pause is always taken).
+void pause_ms(std::uint32_t ms);
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+// Serial port to the radio: exclusive, raw 9600 8N1, one write per frame,
+// waits for input with poll on the monotonic clock.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Device of a configured port index: 0 is COM1, 1 is COM2. QUOR_COM1 and
+// QUOR_COM2 name other devices; otherwise /dev/ttyS0 and /dev/ttyS1.
+std::string com_device(int port_index);
+
+// Results of serial_port::read_byte besides a byte 0..255.
+inline constexpr int serial_timeout = -1;  // nothing came before the deadline
+inline constexpr int serial_gone = -2;     // the device went away (hang-up, error)
+
+class serial_port {
+ public:
+  serial_port() = default;
+  ~serial_port();
+  serial_port(const serial_port &) = delete;
+  serial_port &operator=(const serial_port &) = delete;
+
+  // Opens and configures the device. 0 on success; 1 when it cannot be
+  // opened or set up, with the reason in words in error().
+  int open(const std::string &device);
+  void close();
+  bool is_open() const { return fd_ >= 0; }
+  const std::string &device() const { return device_; }
+  // Why the last open failed ("" after a successful one).
+  const std::string &error() const { return error_; }
+
+  // Writes the bytes in one go and waits until they have left (tcdrain).
+  // 0 on success, 1 when the device refused them or is gone.
+  int write_all(const std::uint8_t *data, std::size_t n);
+
+  // Next received byte, waiting at most until `deadline` (monotonic_ms()
+  // scale). Returns the byte, serial_timeout or serial_gone.
+  int read_byte(std::int64_t deadline);
+
+  // True once a read or write found the device gone.
+  bool gone() const { return gone_; }
+
+ private:
+  int fd_ = -1;
+  bool gone_ = false;
+  std::string device_;
+  std::string error_;
+  std::uint8_t in_[2048] = {};
+  std::size_t in_pos_ = 0, in_end_ = 0;
+};
+
+}  // namespace platform
