@@ -1,0 +1,274 @@
+// File services over the POSIX calls: reading with a case-insensitive
+// fallback, safe replacement through a temporary file, appending, file
+// status and directory search.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace files {
+namespace {
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_nocase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+// Directory part with its '/' (empty for a bare name) and the last component.
+void split(const std::string &path, std::string &dir, std::string &base) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    dir.clear();
+    base = path;
+  } else {
+    dir = path.substr(0, slash + 1);
+    base = path.substr(slash + 1);
+  }
+}
+
+struct dir_closer {
+  void operator()(DIR *d) const { closedir(d); }
+};
+using dir_ptr = std::unique_ptr<DIR, dir_closer>;
+
+struct fd_guard {
+  int fd = -1;
+  ~fd_guard() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+bool write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The file that a write to `path` replaces: the target of a symbolic link,
+// or `path` itself.
+std::string write_target(const std::string &path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char *real = realpath(path.c_str(), nullptr)) {
+      std::string r = real;
+      std::free(real);
+      return r;
+    }
+  }
+  return path;
+}
+
+// Creates a new, empty temporary file beside `target`; returns its
+// descriptor (or -1) and its name.
+int create_temp(const std::string &target, std::string &name) {
+  std::string dir, base;
+  split(target, dir, base);
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = dir + "." + base + "." + std::to_string(getpid()) + "." + std::to_string(counter++) +
+           ".tmp";
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+void sync_dir(const std::string &target) {
+  std::string dir, base;
+  split(target, dir, base);
+  const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);  // best effort: the rename itself has been done
+  close(fd);
+}
+
+}  // namespace
+
+std::string find_file(const std::string &path) {
+  if (path.empty()) return {};
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) return path;
+  std::string dir, base;
+  split(path, dir, base);
+  if (base.empty()) return {};
+  dir_ptr d(opendir(dir.empty() ? "." : dir.c_str()));
+  if (!d) return {};
+  std::string best;
+  bool found = false;
+  while (const dirent *e = readdir(d.get())) {
+    const std::string_view name = e->d_name;
+    if (same_nocase(name, base) && (!found || name < best)) {
+      best = name;
+      found = true;
+    }
+  }
+  return found ? dir + best : std::string();
+}
+
+bool read_file(const std::string &path, std::string &out) {
+  const std::string real = find_file(path);
+  if (real.empty()) return false;
+  fd_guard f;
+  f.fd = open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (f.fd < 0) return false;
+  struct stat st;
+  if (fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::string data;
+  data.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(f.fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<std::size_t>(n));
+  }
+  out = std::move(data);
+  return true;
+}
+
+bool line_reader::next(std::string_view &line) {
+  if (rest_.empty()) return false;
+  const auto lf = rest_.find('\n');
+  if (lf == std::string_view::npos) {
+    line = rest_;
+    rest_ = {};
+    return true;
+  }
+  line = rest_.substr(0, lf);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  rest_.remove_prefix(lf + 1);
+  return true;
+}
+
+bool read_lines(const std::string &path, std::vector<std::string> &out) {
+  std::string data;
+  if (!read_file(path, data)) return false;
+  std::vector<std::string> lines;
+  line_reader r(data);
+  std::string_view l;
+  while (r.next(l)) lines.emplace_back(l);
+  out = std::move(lines);
+  return true;
+}
+
+bool write_file(const std::string &path, std::string_view data) {
+  if (path.empty()) return false;
+  const std::string target = write_target(path);
+  struct stat old;
+  const bool had_old = stat(target.c_str(), &old) == 0;
+  if (had_old && !S_ISREG(old.st_mode)) return false;
+  std::string tmp;
+  const int fd = create_temp(target, tmp);
+  if (fd < 0) return false;
+  bool ok = write_all(fd, data);
+  if (ok && had_old) ok = fchmod(fd, old.st_mode & 07777) == 0;
+  if (ok) ok = fsync(fd) == 0;
+  if (close(fd) != 0) ok = false;
+  if (ok) ok = rename(tmp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    unlink(tmp.c_str());
+    return false;
+  }
+  sync_dir(target);
+  return true;
+}
+
+bool append_file(const std::string &path, std::string_view data) {
+  if (path.empty()) return false;
+  fd_guard f;
+  f.fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  if (f.fd < 0) return false;
+  if (!write_all(f.fd, data)) return false;
+  const int fd = f.fd;
+  f.fd = -1;
+  return close(fd) == 0;
+}
+
+bool file_exists(const std::string &path) {
+  const std::string real = find_file(path);
+  struct stat st;
+  return !real.empty() && stat(real.c_str(), &st) == 0 &&
+         (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+}
+
+bool file_mtime(const std::string &path, std::time_t &out) {
+  const std::string real = find_file(path);
+  struct stat st;
+  if (real.empty() || stat(real.c_str(), &st) != 0) return false;
+  out = st.st_mtime;
+  return true;
+}
+
+bool pattern_match(std::string_view pattern, std::string_view name, bool ignore_case) {
+  if (pattern == "*.*") return true;
+  auto eq = [ignore_case](char p, char n) { return ignore_case ? lower(p) == lower(n) : p == n; };
+  // Greedy matching with one backtrack point: the last '*' seen.
+  std::size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || eq(pattern[p], name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool dir_search(const std::string &dir, std::string_view pattern, bool ignore_case,
+                std::vector<dir_entry> &out) {
+  const std::string base = dir.empty() ? "./" : (dir.back() == '/' ? dir : dir + "/");
+  dir_ptr d(opendir(base.c_str()));
+  if (!d) return false;
+  std::vector<dir_entry> found;
+  const bool dot_pattern = !pattern.empty() && pattern[0] == '.';
+  while (const dirent *e = readdir(d.get())) {
+    const std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (name[0] == '.' && !dot_pattern) continue;
+    if (!pattern_match(pattern, name, ignore_case)) continue;
+    bool is_dir = e->d_type == DT_DIR;
+    if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+      struct stat st;
+      const std::string full = base + std::string(name);
+      is_dir = stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    found.push_back({std::string(name), is_dir});
+  }
+  std::sort(found.begin(), found.end(),
+            [](const dir_entry &a, const dir_entry &b) { return a.name < b.name; });
+  out = std::move(found);
+  return true;
+}
+
+}  // namespace files

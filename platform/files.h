@@ -1,0 +1,75 @@
+// File services: reading (with a case-insensitive fallback for names copied
+// from DOS media), safe replacement, appending, existence, modification time
+// and directory search with DOS-style patterns. The rest of the program
+// reaches the file system only through these functions.
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace files {
+
+// The path under which `path` is read: `path` itself when it exists,
+// otherwise the first entry (in byte order) of its directory whose name
+// equals the last component without regard to ASCII case; empty when there
+// is neither. Only the last component is matched loosely.
+std::string find_file(const std::string &path);
+
+// Reads the whole of a regular file (looked up as `find_file` does) into
+// `out`. Returns false, leaving `out` untouched, when it cannot be read.
+bool read_file(const std::string &path, std::string &out);
+
+// Splits file contents into lines. A line ends at LF; a CR just before the
+// LF is dropped; a last line without LF is still a line; nothing follows a
+// final LF.
+class line_reader {
+ public:
+  explicit line_reader(std::string_view data) : rest_(data) {}
+  // Gives the next line (without its line end); false at the end.
+  bool next(std::string_view &line);
+
+ private:
+  std::string_view rest_;
+};
+
+// Reads a file (as `read_file`) and splits it into lines (as `line_reader`).
+bool read_lines(const std::string &path, std::vector<std::string> &out);
+
+// Replaces `path` with `data` without ever leaving a half-written file: the
+// data goes to a temporary file beside it, is flushed to disk and renamed
+// over the old file (which keeps its permission bits). When any step fails
+// the temporary file is removed, the old file is left as it was, and the
+// result is false. A symbolic link is followed, so the file it names is
+// replaced and the link stays.
+bool write_file(const std::string &path, std::string_view data);
+
+// Appends `data` to `path`, creating the file when it does not exist.
+bool append_file(const std::string &path, std::string_view data);
+
+// True when `find_file` finds a regular file or directory for `path`.
+bool file_exists(const std::string &path);
+
+// Modification time of the file `find_file` finds for `path`.
+bool file_mtime(const std::string &path, std::time_t &out);
+
+// One entry of a directory search.
+struct dir_entry {
+  std::string name;  // as it stands on disk
+  bool is_dir;       // a directory, or a link to one
+};
+
+// Matches a DOS-style pattern: '*' any run of characters, '?' exactly one;
+// "*.*" matches every name. With `ignore_case`, ASCII letters match in
+// either case.
+bool pattern_match(std::string_view pattern, std::string_view name, bool ignore_case);
+
+// Entries of directory `dir` ("" means the current directory) whose names
+// match `pattern`, sorted by name; "." and ".." are left out, and names
+// beginning with '.' only match a pattern that begins with '.'. Returns
+// false when the directory cannot be read.
+bool dir_search(const std::string &dir, std::string_view pattern, bool ignore_case,
+                std::vector<dir_entry> &out);
+
+}  // namespace files

@@ -1,0 +1,45 @@
+// The current directory, the executable's path and the program directory.
+#include "platform/paths.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace paths {
+
+std::string with_slash(std::string dir) {
+  if (!dir.empty() && dir.back() != '/') dir.push_back('/');
+  return dir;
+}
+
+std::string current_dir() {
+  std::vector<char> buf(4096);
+  for (;;) {
+    if (getcwd(buf.data(), buf.size())) return with_slash(buf.data());
+    if (errno != ERANGE || buf.size() > (1u << 20)) return "./";
+    buf.resize(buf.size() * 2);
+  }
+}
+
+std::string exe_path() {
+  std::vector<char> buf(4096);
+  for (;;) {
+    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n < 0) return {};
+    if (static_cast<std::size_t>(n) < buf.size()) return std::string(buf.data(), static_cast<std::size_t>(n));
+    if (buf.size() > (1u << 20)) return {};
+    buf.resize(buf.size() * 2);
+  }
+}
+
+std::string program_dir() {
+  if (const char *home = std::getenv("QUOR_HOME"); home && *home) return with_slash(home);
+  const std::string exe = exe_path();
+  const auto slash = exe.rfind('/');
+  if (slash == std::string::npos) return current_dir();
+  return exe.substr(0, slash + 1);
+}
+
+}  // namespace paths

@@ -1,0 +1,23 @@
+// Where things are: the current directory, the running executable and the
+// program directory. Every directory is returned with a trailing '/'.
+#pragma once
+#include <string>
+
+namespace paths {
+
+// The current working directory with a trailing '/' ("./" when it cannot be
+// found out).
+std::string current_dir();
+
+// Absolute path of the running executable, empty when it cannot be found.
+std::string exe_path();
+
+// The program directory: QUOR_HOME when it is set and not empty, otherwise
+// the executable's directory (the current directory when that is unknown);
+// always with a trailing '/'.
+std::string program_dir();
+
+// `dir` with a trailing '/' added when it has none ("" stays "").
+std::string with_slash(std::string dir);
+
+}  // namespace paths

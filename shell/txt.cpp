@@ -1,0 +1,80 @@
+// txt: the language file loader and the text table.
+#include "shell/txt.h"
+
+#include <climits>
+#include <cstdio>
+#include <string_view>
+
+#include "platform/cp437.h"
+#include "platform/files.h"
+
+txt the_txt;
+
+namespace {
+
+const char *const names[] = {"QV_TXT.ENG", "QV_TXT.FIN", "QV_TXT.SWE", "QV_TXT.GER"};
+
+int clamp_lang(int lang) { return lang < 0 ? 0 : lang > 3 ? 3 : lang; }
+
+// Leading blanks, an optional sign, digits up to the first other character;
+// no digits gives 0. Saturates instead of overflowing.
+long to_number(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  bool neg = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+  long v = 0;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+    const int d = s[i] - '0';
+    v = v > (LONG_MAX - d) / 10 ? LONG_MAX : v * 10 + d;
+  }
+  return neg ? -v : v;
+}
+
+}  // namespace
+
+txt::txt() {
+  static const char empty_text[] = "";
+  table_[0] = empty_text;
+}
+
+const char *txt::file_name(int lang) { return names[clamp_lang(lang)]; }
+
+int txt::load(int lang) {
+  lang_ = clamp_lang(lang);
+  std::string raw;
+  if (!files::read_file(dir_ + names[lang_], raw)) {
+    std::fputs("Text file not found \n\n", stderr);
+    return 1;
+  }
+  // A valid UTF-8 file is converted (its byte order mark dropped); any other
+  // file already is code page 437.
+  std::string data;
+  if (cp437::utf8_to_cp437(raw, data)) {
+    if (raw.compare(0, 3, "\xEF\xBB\xBF") == 0) data.erase(0, 1);
+  } else {
+    data = std::move(raw);
+  }
+
+  files::line_reader lines(data);
+  std::string_view line;
+  while (lines.next(line)) {
+    line = line.substr(0, max_line);  // the rest of an overlong line is dropped
+    if (line.empty() || line[0] != '#') continue;
+    const auto comma = line.find(',');
+    if (comma == std::string_view::npos) continue;
+    const long num = to_number(line.substr(1, comma - 1));
+    if (num < 0 || num >= max_texts) continue;
+    std::string text(line.substr(comma + 1));
+    for (char &c : text)
+      if (c == '#') c = ' ';
+    pool_.push_back(std::move(text));
+    table_[static_cast<std::size_t>(num)] = pool_.back().c_str();
+  }
+  return 0;
+}
+
+const char *txt::get(int num) const {
+  if (num < 0 || num >= max_texts) return nullptr;
+  return table_[static_cast<std::size_t>(num)];
+}

@@ -1,0 +1,40 @@
+// The language texts: text numbers 0..999 mapped to code page 437 texts,
+// loaded once from the language file of the configured language.
+#pragma once
+#include <array>
+#include <deque>
+#include <string>
+
+class txt {
+ public:
+  static constexpr int max_texts = 1000;
+  static constexpr std::size_t max_line = 199;  // characters per line; the rest is cut
+
+  txt();
+
+  // Directory (with its trailing '/') in which the language file is looked up.
+  void set_dir(const std::string &dir) { dir_ = dir; }
+  const std::string &dir() const { return dir_; }
+
+  // Loads the file of language `lang` (0 QV_TXT.ENG, 1 .FIN, 2 .SWE, 3 .GER;
+  // above 3 counts as 3, below 0 as 0). 0 = loaded; 1 = not found, reported
+  // on the error output, the table left as it was.
+  int load(int lang);
+  int lang() const { return lang_; }
+
+  // Text `num`, or null when it has none or lies outside 0..999. Every
+  // pointer given out stays valid until the object is destroyed, even when a
+  // later load replaces the text.
+  const char *get(int num) const;
+
+  // File name of language `lang` (clamped as in `load`).
+  static const char *file_name(int lang);
+
+ private:
+  std::array<const char *, max_texts> table_{};
+  std::deque<std::string> pool_;  // owns every text; never shrinks
+  int lang_ = 0;
+  std::string dir_;
+};
+
+extern txt the_txt;
