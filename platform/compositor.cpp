@@ -367,8 +367,9 @@ cell compositor::window_cell(int h, int row, int col) const {
 void compositor::flush() { out().flush(); }
 
 compositor &the_compositor() {
-  static compositor c;
-  return c;
+  // Never destroyed: global objects may still draw while the program ends.
+  static compositor *c = new compositor;
+  return *c;
 }
 
 void flush_screen() { the_compositor().flush(); }
