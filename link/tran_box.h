@@ -1,12 +1,21 @@
 // The transfer box: the dialog in which the parameter files to move between
-// the program and the radio are chosen, the progress of each file, the word
-// at radio address 600 and the radio's history records.
+// the program and the radio are chosen, the progress of each file, the
+// closing message, the word at radio address 600 and the radio's history
+// records.
 #pragma once
 #include <cstdint>
+#include <string>
+
+#include "screen/qv_win.h"
 
 class tran_box {
- public:
-  // Operation codes: 4 write, 5 read, 6 compare, 7 word and history.
+public:
+  // Operation codes.
+  static constexpr int op_write = 4;
+  static constexpr int op_read = 5;
+  static constexpr int op_compare = 6;
+  static constexpr int op_word = 7;  // word and history
+
   tran_box(int title_text, int operation);
 
   // Shows the file choice, runs the transfers, shows the closing message.
@@ -16,7 +25,30 @@ class tran_box {
   // Reads and shows the radio's history records; the engine's result.
   int show_history();
 
- private:
-  std::int16_t title_text_;
+  // One file each: the transfer engine's result for file index j.
+  int write_one(int j, bool only_changed, bool ask, int &refusal, int &go_on);
+  int read_one(int j, bool ask, int &refusal, int &go_on);
+  int compare_one(int j, int &difference, int &go_on);
+
+private:
+  void progress_open(int text, int j);
+  void progress_close();
+  void no_answer();
+
   std::int16_t operation_;
+  const char *title_;
 };
+
+// Window of the closing and error messages, and of the progress of one
+// file, the word and the history.
+extern qv_win xfer_msg_win;
+extern qv_win xfer_prog_win;
+
+// One line of the history as the box shows it: the word in hexadecimal,
+// "h", the day, month and year of the record.
+std::string history_line(std::uint16_t word, std::uint8_t day, std::uint8_t month,
+                         std::uint8_t year);
+
+// Opens `win` above the question boxes, showing `why` (why a device could
+// not be used), for the question that follows; the caller closes it.
+void open_reason(qv_win &win, const std::string &why);
