@@ -26,7 +26,7 @@ bool trace_is_open = false;
 constexpr std::int64_t byte_gap_ms = 10 * 1000;  // longest gap inside a frame
 
 void trace_write(const std::string &line) {
-  if (!trace_is_open) return;
+  if (!trace_is_open || !debug_on) return;
   files::append_file(trace_path, line);
 }
 
@@ -237,9 +237,10 @@ int send_ack(std::uint8_t dest, std::uint8_t seq) {
 }
 
 void trace_open() {
+  // A trace left open by an operation that ended early is simply taken
+  // over: every line is appended on its own.
+  trace_is_open = false;
   if (!debug_on) return;
-  // A trace left open by an operation that ended early is simply reused:
-  // every line is appended on its own.
   trace_path = "debug.dat";
   trace_is_open = files::append_file(trace_path, "");
   trace_elapsed();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "link/frame.h"
+#include "screen/alive.h"
 #include "screen/charset.h"
 
 std::uint8_t cmd_buf[cmd_buf_size];
@@ -20,7 +21,7 @@ constexpr std::uint32_t mode_pause_ms = 200;
 constexpr std::uint32_t mode_end_wait_ms = 1500;
 
 // The activity indicator moves one step before every exchange.
-void step_alive() {}
+void step_alive() { the_alive.step(); }
 
 // Status byte of a reply in cmd_buf; -1 when the reply carried no data.
 int reply_status(const frame_head &r) { return r.len >= 1 ? cmd_buf[0] : -1; }

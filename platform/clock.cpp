@@ -26,6 +26,20 @@ std::uint32_t clock_ms() {
   return static_cast<std::uint32_t>(monotonic_ms() - start_ms());
 }
 
+std::int64_t monotonic_us() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+void sleep_until_us(std::int64_t t) {
+  timespec until{};
+  until.tv_sec = static_cast<time_t>(t / 1000000);
+  until.tv_nsec = static_cast<long>(t % 1000000) * 1000L;
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+}
+
 void pause_ms(std::uint32_t ms) {
   timespec until{};
   clock_gettime(CLOCK_MONOTONIC, &until);

@@ -36,7 +36,9 @@ std::string owner_group(const std::string &device) {
   return std::to_string(st.st_gid);
 }
 
-std::string open_reason(const std::string &device, int err) {
+}  // namespace
+
+std::string serial_open_reason(const std::string &device, int err) {
   switch (err) {
     case ENOENT:
     case ENXIO:
@@ -59,6 +61,8 @@ std::string open_reason(const std::string &device, int err) {
   }
 }
 
+namespace {
+
 bool settings_hold(const termios &t) {
   return cfgetispeed(&t) == B9600 && cfgetospeed(&t) == B9600 &&
          (t.c_cflag & CSIZE) == CS8 && !(t.c_cflag & (PARENB | CSTOPB | CRTSCTS)) &&
@@ -80,12 +84,12 @@ int serial_port::open(const std::string &device) {
   in_pos_ = in_end_ = 0;
   int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    error_ = open_reason(device, errno);
+    error_ = serial_open_reason(device, errno);
     return 1;
   }
   // flock first: it holds even for root, who passes TIOCEXCL.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    error_ = open_reason(device, errno == EWOULDBLOCK ? EBUSY : errno);
+    error_ = serial_open_reason(device, errno == EWOULDBLOCK ? EBUSY : errno);
     ::close(fd);
     return 1;
   }
