@@ -103,6 +103,46 @@ class sim_child {
   pid_t pid_ = -1;
 };
 
+// Runs radiosim to its end with `args`; its exit code and its standard
+// output and error together.
+struct sim_run {
+  int code = -1;
+  std::string output;
+};
+inline sim_run run_radiosim(std::vector<std::string> args) {
+  std::vector<std::string> words = {std::string(QUOR_BIN_DIR) + "radiosim"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char *> argv;
+  for (auto &w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  int fds[2];
+  if (pipe(fds) != 0) std::abort();
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+  posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
+  posix_spawn_file_actions_addclose(&fa, fds[0]);
+  posix_spawn_file_actions_addclose(&fa, fds[1]);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  close(fds[1]);
+  sim_run r;
+  if (rc != 0) {
+    close(fds[0]);
+    return r;
+  }
+  char buf[512];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) r.output.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int st = 0;
+  while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+  }
+  r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
 // A frame in the log's form: "in  " for frames the program sent, "out "
 // for frames the radio sent; the checksum is worked out here.
 inline std::string frame_line(bool from_program, std::vector<std::uint8_t> bytes_wo_sum) {
