@@ -1,7 +1,6 @@
 // Scaffolding for the file box and file list tests: a fresh database with a
-// small master file in a private directory, the shipped English texts, the
-// headless screen with every flushed frame kept, and keys fed in stages
-// whenever the code under test waits for one.
+// small master file in a private directory, the shipped English texts and
+// the scripted headless screen.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -20,54 +19,14 @@
 #include "shell/qv_cfg.h"
 #include "shell/run_flags.h"
 #include "shell/txt.h"
+#include "tests/support/screen_script.h"
 #include "tests/support/temp_dir.h"
 #include "views/filen_lst.h"
 
-class frame_backend : public platform::headless_backend {
-public:
-  void flush() override {
-    headless_backend::flush();
-    std::string screen;
-    for (int r = 0; r < platform::screen_rows; ++r) screen += row_text(r) + "\n";
-    if (frames.empty() || frames.back() != screen) frames.push_back(screen);
-  }
-  // True when some flushed screen showed `s`.
-  bool seen(const std::string &s) const {
-    if (s.empty()) return false;
-    for (const auto &f : frames)
-      if (f.find(s) != std::string::npos) return true;
-    return false;
-  }
-  bool showing(const std::string &s) const {
-    for (int r = 0; r < platform::screen_rows; ++r)
-      if (!s.empty() && row_text(r).find(s) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> frames;
-};
-
-inline std::string T(int n) {
-  const char *t = the_txt.get(n);
-  return t ? t : "";
-}
-
 class file_fixture : public ::testing::Test {
 protected:
-  using stage = std::function<void(frame_backend &)>;
-
   void SetUp() override {
-    platform::compositor &c = platform::the_compositor();
-    c.shutdown();
-    c.set_text_mode(3);
-    auto b = std::make_unique<frame_backend>();
-    screen = b.get();
-    c.set_backend(std::move(b));
-    screen->on_empty([this](platform::headless_backend &) {
-      while (next_stage < stages.size()) {
-        stages[next_stage++](*screen);
-        if (screen->keys_left() > 0) return;
-      }
-    });
+    screen = &script.install();
 
     the_txt.set_dir(QUOR_BIN_DIR);
     ASSERT_EQ(the_txt.load(0), 0);
@@ -96,39 +55,20 @@ protected:
 
   void TearDown() override { the_cfg.set_prn_device(saved_device); }
 
-  // Keys to push at the next wait for a key.
   file_fixture &keys(std::vector<std::uint16_t> ks) {
-    stages.push_back([ks](frame_backend &b) {
-      for (auto k : ks) b.push_key(k);
-    });
+    script.keys(std::move(ks));
     return *this;
   }
   file_fixture &text(const std::string &s) {
-    stages.push_back([s](frame_backend &b) { b.push_text(s); });
+    script.text(s);
     return *this;
   }
-  file_fixture &then(stage s) {
-    stages.push_back(std::move(s));
+  file_fixture &then(screen_script::stage s) {
+    script.then(std::move(s));
     return *this;
   }
-  // Forgets the stages and screens of an earlier run.
-  void restart() {
-    stages.clear();
-    next_stage = 0;
-    screen->frames.clear();
-  }
-  // Runs `body`; false (with the screen in the failure) when it waited for
-  // a key after the last stage.
-  bool run(const std::function<void()> &body) {
-    try {
-      body();
-    } catch (const platform::out_of_keys &) {
-      ADD_FAILURE() << "waited for a key after the last stage:\n" << screen->dump();
-      return false;
-    }
-    EXPECT_EQ(next_stage, stages.size()) << "stages left unused";
-    return true;
-  }
+  void restart() { script.restart(); }
+  bool run(const std::function<void()> &body) { return script.run(body); }
 
   // Keys that move through the eleven file boxes (focus on box 1) and leave
   // exactly the files in `want` ticked, starting from file_flags.
@@ -165,9 +105,8 @@ protected:
     } while (!m.at_end());
   }
 
+  screen_script script;
   frame_backend *screen = nullptr;
   temp_dir dir;
-  std::vector<stage> stages;
-  std::size_t next_stage = 0;
   std::string saved_device;
 };
