@@ -104,10 +104,8 @@ mods xterm_mods(int m) {
   return r;
 }
 
-// Key of a CSI sequence with its numbers and final byte.
-key_id csi_key(const std::vector<int> &p, char final, mods &m) {
-  int p0 = p.empty() ? -1 : p[0];
-  if (p.size() > 1) m = xterm_mods(p[1]);
+// Final bytes that mean the same after CSI and after SS3.
+key_id cursor_or_pf_key(char final) {
   switch (final) {
     case 'A': return k_up;
     case 'B': return k_down;
@@ -119,6 +117,16 @@ key_id csi_key(const std::vector<int> &p, char final, mods &m) {
     case 'Q': return k_f2;
     case 'R': return k_f3;
     case 'S': return k_f4;
+    default: return k_none;
+  }
+}
+
+// Key of a CSI sequence with its numbers and final byte.
+key_id csi_key(const std::vector<int> &p, char final, mods &m) {
+  int p0 = p.empty() ? -1 : p[0];
+  if (p.size() > 1) m = xterm_mods(p[1]);
+  if (key_id k = cursor_or_pf_key(final); k != k_none) return k;
+  switch (final) {
     case 'Z':
       m.shift = true;
       return k_tab;
@@ -158,17 +166,8 @@ key_id csi_key(const std::vector<int> &p, char final, mods &m) {
 
 // Key of an SS3 sequence (application cursor and keypad keys).
 key_id ss3_key(char final, mods &m, std::uint16_t &ascii) {
+  if (key_id k = cursor_or_pf_key(final); k != k_none) return k;
   switch (final) {
-    case 'A': return k_up;
-    case 'B': return k_down;
-    case 'C': return k_right;
-    case 'D': return k_left;
-    case 'H': return k_home;
-    case 'F': return k_end;
-    case 'P': return k_f1;
-    case 'Q': return k_f2;
-    case 'R': return k_f3;
-    case 'S': return k_f4;
     // rxvt: Ctrl with arrows in lower case.
     case 'a': m.ctrl = true; return k_up;
     case 'b': m.ctrl = true; return k_down;
