@@ -228,6 +228,13 @@ TEST_F(TranBox, CompareWithAndWithoutDifferences) {
   set_value(101, 99);
   script.keys(tick_only({1, 6}));
   script.keys({K_ENTER});
+  // The difference is shown in the question box with both values; Enter
+  // goes on.
+  script.then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(888))) << b.dump();
+    EXPECT_TRUE(b.showing(T(886))) << b.dump();
+    b.push_key(K_ENTER);
+  });
   script.message(892);
   ASSERT_TRUE(script.run([] { tran_box(668, tran_box::op_compare).run_transfer(); }));
   EXPECT_EQ(value(101), 99) << "a comparison never changes a parameter";
