@@ -22,12 +22,10 @@ qv_win xfer_prog_win;
 
 namespace {
 
-// Initial states of the two options and of the two buttons; the box never
-// stores the user's choice back into them.
+// Initial states of the two options; the box never stores the user's
+// choice back into them.
 std::int16_t ask_flag = 0;
 std::int16_t changed_flag = 0;
-std::int16_t ok_init = 1;
-std::int16_t cancel_init = 0;
 
 constexpr int box_cols = 52;
 constexpr int prog_rows = 4;
@@ -93,57 +91,35 @@ void tran_box::run_transfer() {
     box.add(prompt.get());
   }
 
-  std::int16_t file_vals[file_kinds];
-  std::int16_t *file_ptrs[file_kinds];
-  const char *file_texts[file_kinds];
-  for (int i = 0; i < file_kinds; ++i) {
-    file_vals[i] = file_flags[i + 1];
-    file_ptrs[i] = &file_vals[i];
-    file_texts[i] = text_of(611 + i);
-  }
-  dial_grp files(GRP_CHECK, "", 2, 1, file_kinds, file_ptrs, file_texts);
-  box.add(&files);
-
-  std::int16_t ask_val = ask_flag, changed_val = changed_flag;
-  std::int16_t *ask_ptr[1] = {&ask_val}, *changed_ptr[1] = {&changed_val};
-  const char *ask_text[1] = {text_of(634)}, *changed_text[1] = {text_of(630)};
-  std::unique_ptr<dial_grp> ask_grp, changed_grp;
+  file_checks files(2, 1);
+  box.add(&files.group());
+  std::unique_ptr<option_check> ask_opt, changed_opt;
   if (operation_ == op_write || operation_ == op_read) {
-    ask_grp = std::make_unique<dial_grp>(GRP_CHECK, "", 14, 1, 1, ask_ptr, ask_text);
-    box.add(ask_grp.get());
+    ask_opt = std::make_unique<option_check>(634, 14, 1, ask_flag);
+    box.add(&ask_opt->group());
   }
   if (operation_ == op_write) {
-    changed_grp = std::make_unique<dial_grp>(GRP_CHECK, "", 2, 29, 1, changed_ptr, changed_text);
-    box.add(changed_grp.get());
+    changed_opt = std::make_unique<option_check>(630, 2, 29, changed_flag);
+    box.add(&changed_opt->group());
   }
+  button_pair buttons(602, 8, 39, 601, 11, 39);
+  buttons.add_to(box);
 
-  std::int16_t ok_val = ok_init, cancel_val = cancel_init;
-  std::int16_t *ok_ptr[1] = {&ok_val}, *cancel_ptr[1] = {&cancel_val};
-  const char *ok_text[1] = {text_of(602)}, *cancel_text[1] = {text_of(601)};
-  dial_grp ok(GRP_BUTTON, "", 8, 39, 1, ok_ptr, ok_text);
-  dial_grp cancel(GRP_BUTTON, "", 11, 39, 1, cancel_ptr, cancel_text);
-  box.add(&ok);
-  box.add(&cancel);
-
-  bool accepted = box.run() == 1 && cancel_ptr[0] && *cancel_ptr[0] == 0;
-  auto ticked = [&](int j) { return file_ptrs[j - 1] && *file_ptrs[j - 1] == 1; };
-  qv_error question;
-  if (accepted && ticked(2) && ask_key(question, 890, 891, 4, 40) != 0) accepted = false;
+  const bool accepted = box.run() == 1 && buttons.cancel_dark() && file_two_agreed(files);
   if (!accepted) {
     box.close();
     return;
   }
 
-  for (int j = 1; j <= file_kinds; ++j)
-    if (file_ptrs[j - 1]) file_flags[j] = *file_ptrs[j - 1];
+  files.store();
   the_eng.set_db(&the_db);
-  const bool only_changed = changed_grp && changed_ptr[0] && *changed_ptr[0] == 1;
-  const bool ask = ask_grp && ask_ptr[0] && *ask_ptr[0] == 1;
+  const bool only_changed = changed_opt && changed_opt->ticked();
+  const bool ask = ask_opt && ask_opt->ticked();
 
   int code = 0, go_on = 1, result = 0;
   bool differs = false, refused = false;
   for (int j = 1; j <= file_kinds && result == 0 && go_on; ++j) {
-    if (!ticked(j)) continue;
+    if (!files.ticked(j)) continue;
     code = 0;
     switch (operation_) {
       case op_write:
@@ -261,4 +237,54 @@ int tran_box::show_history() {
   platform::read_key();
   note_close(xfer_prog_win);
   return r;
+}
+
+file_checks::file_checks(int row, int col) {
+  for (int i = 0; i < file_kinds; ++i) {
+    vals_[i] = file_flags[i + 1];
+    ptrs_[i] = &vals_[i];
+    texts_[i] = text_of(611 + i);
+  }
+  group_ = std::make_unique<dial_grp>(GRP_CHECK, "", row, col, file_kinds, ptrs_, texts_);
+}
+
+bool file_checks::ticked(int j) const {
+  return j >= 1 && j <= file_kinds && ptrs_[j - 1] && *ptrs_[j - 1] == 1;
+}
+
+void file_checks::tick(int j) {
+  if (j >= 1 && j <= file_kinds && ptrs_[j - 1] && *ptrs_[j - 1] != 2) *ptrs_[j - 1] = 1;
+}
+
+void file_checks::store() const {
+  for (int j = 1; j <= file_kinds; ++j)
+    if (ptrs_[j - 1]) file_flags[j] = *ptrs_[j - 1];
+}
+
+option_check::option_check(int text, int row, int col, std::int16_t initial) : val_(initial) {
+  ptr_[0] = &val_;
+  text_[0] = text_of(text);
+  group_ = std::make_unique<dial_grp>(GRP_CHECK, "", row, col, 1, ptr_, text_);
+}
+
+button_pair::button_pair(int ok_text, int ok_row, int ok_col, int cancel_text, int cancel_row,
+                         int cancel_col) {
+  ok_ptr_[0] = &ok_val_;
+  cancel_ptr_[0] = &cancel_val_;
+  ok_text_[0] = text_of(ok_text);
+  cancel_text_[0] = text_of(cancel_text);
+  ok_ = std::make_unique<dial_grp>(GRP_BUTTON, "", ok_row, ok_col, 1, ok_ptr_, ok_text_);
+  cancel_ = std::make_unique<dial_grp>(GRP_BUTTON, "", cancel_row, cancel_col, 1, cancel_ptr_,
+                                       cancel_text_);
+}
+
+void button_pair::add_to(dial_box &box) {
+  box.add(ok_.get());
+  box.add(cancel_.get());
+}
+
+bool file_two_agreed(const file_checks &files) {
+  if (!files.ticked(2)) return true;
+  qv_error question;
+  return ask_key(question, 890, 891, 4, 40) == 0;
 }

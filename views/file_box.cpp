@@ -27,10 +27,8 @@ namespace {
 constexpr std::size_t name_max = 80;
 constexpr std::size_t des_text_max = 305;
 
-// Initial states of the option box and of the two buttons.
+// Initial state of the option box.
 std::int16_t option_init = 0;
-std::int16_t ok_init = 1;
-std::int16_t cancel_init = 0;
 
 const char *text_of(int n) {
   const char *s = the_txt.get(n);
@@ -105,18 +103,13 @@ void edit_des(const std::string &base) {
   dial_box box(text_of(754), 2, 2, 10, 62);
   const char *ed_text[1] = {joined.c_str()};
   dial_grp editor(GRP_MLEDIT, title.c_str(), 0, 1, 1, nullptr, ed_text);
-  std::int16_t ok_val = 1, cancel_val = 0;
-  std::int16_t *ok_ptr[1] = {&ok_val}, *cancel_ptr[1] = {&cancel_val};
-  const char *ok_text[1] = {text_of(600)}, *cancel_text[1] = {text_of(601)};
-  dial_grp ok(GRP_BUTTON, "", 6, 30, 1, ok_ptr, ok_text);
-  dial_grp cancel(GRP_BUTTON, "", 6, 50, 1, cancel_ptr, cancel_text);
+  button_pair buttons(600, 6, 30, 601, 6, 50);
   box.add(&editor);
-  box.add(&ok);
-  box.add(&cancel);
+  buttons.add_to(box);
 
   const int result = box.run();
   const std::string edited = ed_text[0] ? ed_text[0] : "";
-  if (result == 1 && ok_ptr[0] && *ok_ptr[0] == 1 && !edited.empty()) {
+  if (result == 1 && buttons.ok_lit() && !edited.empty()) {
     // Cut as the editor shows it: a line ends at a line feed or after its
     // 60th character.
     for (auto &l : des_lines) l.clear();
@@ -154,60 +147,33 @@ void file_box::run_file_box() {
     box.add(name_grp.get());
   }
 
-  std::int16_t file_vals[file_kinds];
-  std::int16_t *file_ptrs[file_kinds];
-  const char *file_texts[file_kinds];
-  for (int i = 0; i < file_kinds; ++i) {
-    file_vals[i] = file_flags[i + 1];
-    file_ptrs[i] = &file_vals[i];
-    file_texts[i] = text_of(611 + i);
-  }
-  dial_grp files_grp(GRP_CHECK, "", 3, 1, file_kinds, file_ptrs, file_texts);
-  box.add(&files_grp);
-
-  std::int16_t opt_val = option_init;
-  std::int16_t *opt_ptr[1] = {&opt_val};
-  const char *opt_text[1] = {text_of(mode_ == mode_print ? 45 : 630)};
-  std::unique_ptr<dial_grp> opt_grp;
+  file_checks files(3, 1);
+  box.add(&files.group());
+  std::unique_ptr<option_check> option;
   if (mode_ == mode_save || mode_ == mode_print) {
-    opt_grp = std::make_unique<dial_grp>(GRP_CHECK, "", 3, 29, 1, opt_ptr, opt_text);
-    box.add(opt_grp.get());
+    option = std::make_unique<option_check>(mode_ == mode_print ? 45 : 630, 3, 29, option_init);
+    box.add(&option->group());
   }
+  button_pair buttons(602, 8, 47, 601, 11, 47);
+  buttons.add_to(box);
 
-  std::int16_t ok_val = ok_init, cancel_val = cancel_init;
-  std::int16_t *ok_ptr[1] = {&ok_val}, *cancel_ptr[1] = {&cancel_val};
-  const char *ok_text[1] = {text_of(602)}, *cancel_text[1] = {text_of(601)};
-  dial_grp ok(GRP_BUTTON, "", 8, 47, 1, ok_ptr, ok_text);
-  dial_grp cancel(GRP_BUTTON, "", 11, 47, 1, cancel_ptr, cancel_text);
-  box.add(&ok);
-  box.add(&cancel);
-
-  bool accepted = box.run() == 1 && cancel_ptr[0] && *cancel_ptr[0] == 0;
-  auto ticked = [&](int j) { return file_ptrs[j - 1] && *file_ptrs[j - 1] == 1; };
-  if (accepted && ticked(2)) {
-    qv_error q;
-    if (ask_key(q, 890, 891, 4, 40) != 0) accepted = false;
-  }
-  if (accepted && ticked(1) && file_ptrs[5] && *file_ptrs[5] != 2) *file_ptrs[5] = 1;
+  const bool accepted = box.run() == 1 && buttons.cancel_dark() && file_two_agreed(files);
+  if (accepted && files.ticked(1)) files.tick(6);
   if (!accepted) {
     box.close();
     return;
   }
 
-  std::int16_t chosen[file_kinds + 1] = {};
-  for (int j = 1; j <= file_kinds; ++j) {
-    if (file_ptrs[j - 1]) file_flags[j] = *file_ptrs[j - 1];
-    chosen[j] = ticked(j) ? 1 : 0;
-  }
+  files.store();
   const std::string typed = name_grp && name_text[0] ? name_text[0] : "";
-  const bool option = opt_grp && opt_ptr[0] && *opt_ptr[0] == 1;
+  const bool opt = option && option->ticked();
 
   bool ok_done = true;
   switch (mode_) {
-    case mode_save: ok_done = save_set(typed, option, chosen); break;
-    case mode_load: ok_done = load_set(typed, chosen); break;
-    case mode_revert: revert_set(chosen); break;
-    case mode_print: ok_done = print_set(typed, option, chosen); break;
+    case mode_save: ok_done = save_set(typed, opt, files); break;
+    case mode_load: ok_done = load_set(typed, files); break;
+    case mode_revert: revert_set(files); break;
+    case mode_print: ok_done = print_set(typed, opt, files); break;
     default: break;
   }
 
@@ -219,11 +185,11 @@ void file_box::run_file_box() {
   box.close();
 }
 
-bool file_box::save_set(const std::string &name, bool only_changed, const std::int16_t *ticked) {
+bool file_box::save_set(const std::string &name, bool only_changed, const file_checks &files) {
   if (!usable_set_name(name)) return false;
   for (int j = 1; j <= file_kinds; ++j) {
     int err = 0;
-    if (ticked[j] && file_exists(name + "." + par_db::extension(j), err)) {
+    if (files.ticked(j) && file_exists(name + "." + par_db::extension(j), err)) {
       yes_box overwrite(857);
       if (overwrite.ask(0) != 1) return false;
       break;
@@ -233,36 +199,36 @@ bool file_box::save_set(const std::string &name, bool only_changed, const std::i
   note_box(file_prog_win, 871, 0, 4, 60);
   the_db.set_set_base(name);
   for (int j = 1; j <= file_kinds && !failed; ++j)
-    if (ticked[j] && the_db.save(j, only_changed) == 1) failed = true;
+    if (files.ticked(j) && the_db.save(j, only_changed) == 1) failed = true;
   note_close(file_prog_win);
   edit_des(the_db.set_base());
   return !failed;
 }
 
-bool file_box::load_set(const std::string &name, const std::int16_t *ticked) {
+bool file_box::load_set(const std::string &name, const file_checks &files) {
   if (!usable_set_name(name)) return false;
   bool failed = false;
   note_box(file_prog_win, 872, 0, 4, 60);
   the_db.set_set_base(name);
   for (int j = 1; j <= file_kinds && !failed; ++j)
-    if (ticked[j] && the_db.load(j) == 1) failed = true;
+    if (files.ticked(j) && the_db.load(j) == 1) failed = true;
   note_close(file_prog_win);
   return !failed;
 }
 
-void file_box::revert_set(const std::int16_t *ticked) {
+void file_box::revert_set(const file_checks &files) {
   note_box(file_prog_win, 873, 0, 4, 60);
   the_db.use_master_as_set();
   for (int j = 1; j <= file_kinds; ++j)
-    if (ticked[j]) the_db.revert_file(j);
+    if (files.ticked(j)) the_db.revert_file(j);
   note_close(file_prog_win);
 }
 
-bool file_box::print_set(const std::string &dest, bool page_per_group, const std::int16_t *ticked) {
+bool file_box::print_set(const std::string &dest, bool page_per_group, const file_checks &files) {
   int result = list_done;
   note_box(file_prog_win, 875, 0, 4, 60);
   for (int j = 1; j <= file_kinds && result == list_done; ++j)
-    if (ticked[j]) result = print_listing(the_db, dest, j, page_per_group);
+    if (files.ticked(j)) result = print_listing(the_db, dest, j, page_per_group);
   note_close(file_prog_win);
   if (result == list_no_dest) reason_ = listing_error();
   return result == list_done;

@@ -7,6 +7,8 @@
 
 #include "screen/qv_win.h"
 
+class file_checks;
+
 class file_box {
 public:
   // Modes: 0 save, 1 load, 3 revert, 8 print.
@@ -21,10 +23,10 @@ public:
   void run_file_box();
 
 private:
-  bool save_set(const std::string &name, bool only_changed, const std::int16_t *ticked);
-  bool load_set(const std::string &name, const std::int16_t *ticked);
-  void revert_set(const std::int16_t *ticked);
-  bool print_set(const std::string &dest, bool page_per_group, const std::int16_t *ticked);
+  bool save_set(const std::string &name, bool only_changed, const file_checks &files);
+  bool load_set(const std::string &name, const file_checks &files);
+  void revert_set(const file_checks &files);
+  bool print_set(const std::string &dest, bool page_per_group, const file_checks &files);
 
   const char *title_;
   std::int16_t mode_;

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "platform/paths.h"
 #include "shell/quor_main.h"
 #include "tests/link/sim_child.h"
+#include "tests/support/box_setup.h"
 #include "tests/support/screen_script.h"
 #include "tests/support/temp_dir.h"
 
@@ -120,20 +120,7 @@ protected:
   }
 
   // The simulator's memory byte at `addr`, from its kept state.
-  int sim_mem(int addr) {
-    std::istringstream in(radio.get("state.txt"));
-    std::string line;
-    char head[16];
-    std::snprintf(head, sizeof head, "mem %04x ", addr & ~15);
-    while (std::getline(in, line)) {
-      if (line.rfind(head, 0) != 0) continue;
-      std::istringstream bytes(line.substr(9));
-      std::string b;
-      for (int i = 0; i <= (addr & 15); ++i) bytes >> b;
-      return static_cast<int>(std::stoul(b, nullptr, 16));
-    }
-    return 0xFF;
-  }
+  int sim_mem(int addr) { return sim_memory(radio.get("state.txt"), addr); }
 
   struct env_var {
     std::string name, value;

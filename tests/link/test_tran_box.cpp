@@ -22,6 +22,7 @@
 #include "shell/qv_cfg.h"
 #include "shell/run_flags.h"
 #include "tests/link/sim_child.h"
+#include "tests/support/box_setup.h"
 #include "tests/support/screen_script.h"
 #include "tests/support/temp_dir.h"
 
@@ -39,29 +40,17 @@ class TranBox : public ::testing::Test {
 protected:
   void SetUp() override {
     screen = &script.install();
-    the_txt.set_dir(QUOR_BIN_DIR);
-    ASSERT_EQ(the_txt.load(0), 0);
-    screen_setup();
-    the_help.fill_lines();
-    the_help.open_bar();
-
-    std::destroy_at(&the_db);
-    std::construct_at(&the_db);
+    bring_up_screen();
     for (int k = 0; k <= file_kinds; ++k) file_flags[k] = (k == 1 || k == 6) ? 1 : 0;
     the_cfg.set_port_opt(0);
-
-    std::string master = std::string(par_db::master_header) + "\n";
+    std::string master;
     for (const auto &d : defs) {
       char line[80];
       std::snprintf(line, sizeof line, ">  1 %2d  1 %2d %3d 611  1   0 %3d   0 255\n", d.fg, d.sg,
                     d.num, d.value);
       master += line;
     }
-    dir.put("QUOR_PAR.AP0", master);
-    the_db.set_master_base(dir / "QUOR_PAR");
-    the_db.set_set_base(dir / "*");
-    ASSERT_EQ(the_db.load(0), 0);
-    the_db.refresh_key_values();
+    fresh_db(dir, master);
     the_eng.set_db(&the_db);
   }
 
@@ -108,20 +97,7 @@ protected:
   }
 
   // The simulator's memory byte at `addr`, from its kept state.
-  int sim_mem(int addr) {
-    std::istringstream in(dir.get("state.txt"));
-    std::string line;
-    char head[16];
-    std::snprintf(head, sizeof head, "mem %04x ", addr & ~15);
-    while (std::getline(in, line)) {
-      if (line.rfind(head, 0) != 0) continue;
-      std::istringstream bytes(line.substr(9));
-      std::string b;
-      for (int i = 0; i <= (addr & 15); ++i) bytes >> b;
-      return static_cast<int>(std::stoul(b, nullptr, 16));
-    }
-    return 0xFF;
-  }
+  int sim_mem(int addr) { return sim_memory(dir.get("state.txt"), addr); }
 
   // The request lines the program sent that read (sub-command 1) or write
   // (3) memory at `addr`, as positions in the log.

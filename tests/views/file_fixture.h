@@ -19,6 +19,7 @@
 #include "shell/qv_cfg.h"
 #include "shell/run_flags.h"
 #include "shell/txt.h"
+#include "tests/support/box_setup.h"
 #include "tests/support/screen_script.h"
 #include "tests/support/temp_dir.h"
 #include "views/filen_lst.h"
@@ -28,29 +29,18 @@ protected:
   void SetUp() override {
     screen = &script.install();
 
-    the_txt.set_dir(QUOR_BIN_DIR);
-    ASSERT_EQ(the_txt.load(0), 0);
-    screen_setup();
-    the_help.fill_lines();
-    the_help.open_bar();
-
-    std::destroy_at(&the_db);
-    std::construct_at(&the_db);
+    bring_up_screen();
     the_filen_lst.clear_list();
     for (int k = 0; k <= file_kinds; ++k) file_flags[k] = (k == 1 || k == 6) ? 1 : 0;
     saved_device = the_cfg.prn_device();
-
     // One byte parameter per set file: number 10 + j, value j, group 1.
-    std::string master = std::string(par_db::master_header) + "\n";
+    std::string master;
     for (int j = 1; j <= 11; ++j) {
       char line[80];
       std::snprintf(line, sizeof line, ">  1  0  1 %2d %3d 611  1   0 %3d   0 255\n", j, 10 + j, j);
       master += line;
     }
-    dir.put("QUOR_PAR.AP0", master);
-    the_db.set_master_base(dir / "QUOR_PAR");
-    the_db.set_set_base(dir / "*");
-    ASSERT_EQ(the_db.load(0), 0);
+    fresh_db(dir, master);
   }
 
   void TearDown() override { the_cfg.set_prn_device(saved_device); }
