@@ -68,19 +68,6 @@ protected:
     setenv("QUOR_COM1", sim->link().c_str(), 1);
   }
 
-  // Keys that leave exactly the files in `want` ticked; the focus starts on
-  // the first file box.
-  static std::vector<std::uint16_t> tick_only(std::vector<int> want) {
-    std::vector<std::uint16_t> ks;
-    for (int j = 1; j <= 11; ++j) {
-      bool on = false;
-      for (int w : want) on = on || w == j;
-      if (on != (file_flags[j] == 1)) ks.push_back(K_SPACE);
-      if (j < 11) ks.push_back(K_DOWN);
-    }
-    return ks;
-  }
-
   static parameter *par(int num) {
     par_lst &m = the_db.master();
     m.first();

@@ -9,10 +9,13 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "params/par_db.h"
 #include "screen/help_bar.h"
 #include "screen/qv_win.h"
+#include "screen/key_codes.h"
+#include "shell/run_flags.h"
 #include "shell/txt.h"
 #include "tests/support/temp_dir.h"
 
@@ -51,4 +54,18 @@ inline int sim_memory(const std::string &state, int addr) {
     return static_cast<int>(std::stoul(b, nullptr, 16));
   }
   return 0xFF;
+}
+
+// Keys that move through the eleven file boxes of a transfer or file box
+// (the focus on box 1) and leave exactly the files in `want` ticked,
+// starting from file_flags.
+inline std::vector<std::uint16_t> tick_only(std::vector<int> want) {
+  std::vector<std::uint16_t> ks;
+  for (int j = 1; j <= 11; ++j) {
+    bool on = false;
+    for (int w : want) on = on || w == j;
+    if (on != (file_flags[j] == 1)) ks.push_back(K_SPACE);
+    if (j < 11) ks.push_back(K_DOWN);
+  }
+  return ks;
 }

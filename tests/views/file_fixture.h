@@ -60,19 +60,6 @@ protected:
   void restart() { script.restart(); }
   bool run(const std::function<void()> &body) { return script.run(body); }
 
-  // Keys that move through the eleven file boxes (focus on box 1) and leave
-  // exactly the files in `want` ticked, starting from file_flags.
-  static std::vector<std::uint16_t> tick_only(std::vector<int> want) {
-    std::vector<std::uint16_t> ks;
-    for (int j = 1; j <= 11; ++j) {
-      bool on = false;
-      for (int w : want) on = on || w == j;
-      if (on != (file_flags[j] == 1)) ks.push_back(K_SPACE);
-      if (j < 11) ks.push_back(K_DOWN);
-    }
-    return ks;
-  }
-
   // The value of the byte parameter of file j.
   static int value_of(int j) {
     par_lst &m = the_db.master();
