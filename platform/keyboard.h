@@ -1,0 +1,16 @@
+// The keyboard: 16-bit PC key words from the installed backend (the
+// character in the low byte, or the scan code in the high byte).
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+// Waits for the next key word. The screen is brought up to date first.
+std::uint16_t read_key();
+// True when a key can be read without waiting (the screen is brought up to
+// date first, so long operations that poll show their progress).
+bool keys_waiting();
+// Throws away every key typed but not yet read.
+void drain_keys();
+
+}  // namespace platform

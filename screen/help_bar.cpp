@@ -1,0 +1,43 @@
+// help_bar: bottom help line filled from the language texts.
+#include "screen/help_bar.h"
+
+#include "shell/txt.h"
+
+help_bar the_help;
+
+namespace {
+
+std::string text_of(int num) {
+  const char *t = the_txt.get(num);
+  return t ? t : "";
+}
+
+}  // namespace
+
+void help_bar::fill_lines() {
+  lines_[0] = text_of(500) + text_of(501);
+  for (int i = 1; i < lines; ++i) lines_[i] = text_of(501 + i);
+  for (std::string &l : lines_)
+    if (l.size() > max_len) l.resize(max_len);
+}
+
+void help_bar::open_bar() {
+  set_pos(24, 0);
+  set_size(1, 80);
+  colour_set(4);
+  open();
+  clear();
+  show();
+  set_cursor(0, 0);
+  print_text(lines_[0].c_str());
+  index_ = 0;
+}
+
+void help_bar::show_line(int index) {
+  if (index < 0 || index >= lines) return;
+  show();
+  clear();
+  set_cursor(0, 0);
+  print_text(lines_[index].c_str());
+  index_ = index;
+}

@@ -1,0 +1,31 @@
+// help_bar: the one-line help and status bar on the bottom screen row,
+// with its four lines of text.
+#pragma once
+#include <string>
+
+#include "screen/qv_win.h"
+
+class help_bar : public qv_win {
+ public:
+  static constexpr int lines = 4;
+  static constexpr std::size_t max_len = 79;
+
+  help_bar() = default;
+
+  // Line 0 = text 500 directly followed by text 501, lines 1..3 = texts
+  // 502..504 of the_txt, each cut at 79 characters.
+  void fill_lines();
+  // Opens the bar on row 24 (1 x 80, colour set 4) showing line 0.
+  void open_bar();
+  // Shows the bar with line `index` (0..3; others are ignored).
+  void show_line(int index);
+
+  const std::string &line(int index) const { return lines_[index < 0 || index >= lines ? 0 : index]; }
+  int index() const { return index_; }
+
+ private:
+  std::string lines_[lines];
+  int index_ = 0;
+};
+
+extern help_bar the_help;

@@ -1,0 +1,273 @@
+// File services: case-insensitive lookup, reading, line splitting, safe
+// replacement (with real failures), appending, status and directory search.
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+TEST(FindFile, ExactNameThenAnyCaseInItsDirectory) {
+  temp_dir d;
+  d.put("QUOR_PAR.AP0", "master");
+  d.put("set.ap1", "lower");
+  fs::create_directory(d / "Sub");
+  d.put("Sub/x.des", "x");
+
+  EXPECT_EQ(files::find_file(d / "QUOR_PAR.AP0"), d / "QUOR_PAR.AP0");
+  EXPECT_EQ(files::find_file(d / "SET.AP1"), d / "set.ap1");
+  EXPECT_EQ(files::find_file(d / "Set.Ap1"), d / "set.ap1");
+  EXPECT_EQ(files::find_file(d / "Sub/X.DES"), d / "Sub/x.des");
+  // Only the last component is matched loosely.
+  EXPECT_EQ(files::find_file(d / "SUB/x.des"), "");
+  EXPECT_EQ(files::find_file(d / "SET.AP2"), "");
+  EXPECT_EQ(files::find_file(d / "nodir/SET.AP1"), "");
+  EXPECT_EQ(files::find_file(""), "");
+}
+
+TEST(FindFile, SeveralCaseTwinsGiveTheFirstInByteOrder) {
+  temp_dir d;
+  d.put("name.ap1", "c");
+  d.put("Name.ap1", "b");
+  d.put("NAME.Ap1", "a");
+  EXPECT_EQ(files::find_file(d / "NAME.AP1"), d / "NAME.Ap1");
+}
+
+TEST(ReadFile, GivesTheBytesAsTheyAre) {
+  temp_dir d;
+  const std::string bytes("a\x84\x00\xff\r\nz", 7);
+  d.put("DATA.BIN", bytes);
+  std::string out;
+  ASSERT_TRUE(files::read_file(d / "data.bin", out));
+  EXPECT_EQ(out, bytes);
+
+  d.put("EMPTY", "");
+  out = "x";
+  ASSERT_TRUE(files::read_file(d / "EMPTY", out));
+  EXPECT_EQ(out, "");
+}
+
+TEST(ReadFile, FailsWithoutTouchingTheOutput) {
+  temp_dir d;
+  fs::create_directory(d / "adir");
+  std::string out = "keep";
+  EXPECT_FALSE(files::read_file(d / "missing", out));
+  EXPECT_FALSE(files::read_file(d / "adir", out));
+  EXPECT_FALSE(files::read_file("", out));
+  EXPECT_EQ(out, "keep");
+}
+
+TEST(LineReader, SplitsOnLfAndCrLf) {
+  struct {
+    std::string data;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\n", {"a"}},
+      {"a\nb", {"a", "b"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"\n", {""}},
+      {"\r\n\r\n", {"", ""}},
+      {"a\n\nb\n", {"a", "", "b"}},
+      {"a\rb\n", {"a\rb"}},     // a lone CR is part of the line
+      {"a\r", {"a\r"}},         // ... also at the very end
+      {"x\r\r\n", {"x\r"}},     // only the CR before LF goes
+  };
+  for (const auto &c : cases) {
+    files::line_reader r(c.data);
+    std::vector<std::string> got;
+    std::string_view l;
+    while (r.next(l)) got.emplace_back(l);
+    EXPECT_EQ(got, c.lines) << testing::PrintToString(c.data);
+  }
+}
+
+TEST(ReadLines, ReadsAFileAsLines) {
+  temp_dir d;
+  d.put("T.TXT", "one\r\ntwo\nthree");
+  std::vector<std::string> lines = {"old"};
+  ASSERT_TRUE(files::read_lines(d / "t.txt", lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_FALSE(files::read_lines(d / "none", lines));
+  EXPECT_EQ(lines.size(), 3u);
+}
+
+TEST(WriteFile, CreatesAndReplacesLeavingNoTemporaryFile) {
+  temp_dir d;
+  ASSERT_TRUE(files::write_file(d / "QUOR.CFG", "first\n"));
+  EXPECT_EQ(d.get("QUOR.CFG"), "first\n");
+  ASSERT_TRUE(files::write_file(d / "QUOR.CFG", "second, longer\n"));
+  EXPECT_EQ(d.get("QUOR.CFG"), "second, longer\n");
+  ASSERT_TRUE(files::write_file(d / "QUOR.CFG", ""));
+  EXPECT_EQ(d.get("QUOR.CFG"), "");
+  EXPECT_EQ(d.count(), 1);
+}
+
+TEST(WriteFile, KeepsThePermissionBitsOfTheOldFile) {
+  temp_dir d;
+  d.put("SET.AP1", "old");
+  fs::permissions(d / "SET.AP1", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(files::write_file(d / "SET.AP1", "new"));
+  EXPECT_EQ(fs::status(d / "SET.AP1").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(WriteFile, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
+  temp_dir d;
+  fs::create_directory(d / "real");
+  d.put("real/QUOR.CFG", "old");
+  fs::create_symlink(d / "real/QUOR.CFG", d / "QUOR.CFG");
+  ASSERT_TRUE(files::write_file(d / "QUOR.CFG", "new"));
+  EXPECT_TRUE(fs::is_symlink(d / "QUOR.CFG"));
+  EXPECT_EQ(d.get("real/QUOR.CFG"), "new");
+}
+
+TEST(WriteFile, FailsWhenNothingCanBeCreated) {
+  temp_dir d;
+  d.put("plain", "a file, not a directory");
+  fs::create_directory(d / "adir");
+  d.put("adir/inside", "kept");
+  EXPECT_FALSE(files::write_file(d / "plain/QUOR.CFG", "x"));  // parent is a file
+  EXPECT_FALSE(files::write_file(d / "nodir/QUOR.CFG", "x"));
+  EXPECT_FALSE(files::write_file(d / "adir", "x"));            // target is a directory
+  EXPECT_FALSE(files::write_file("", "x"));
+  EXPECT_TRUE(fs::is_directory(d / "adir"));
+  EXPECT_EQ(d.get("adir/inside"), "kept");
+  EXPECT_EQ(d.get("plain"), "a file, not a directory");
+  EXPECT_EQ(d.count(), 2);
+}
+
+TEST(WriteFile, AWriteThatFailsPartWayKeepsTheOldFile) {
+  temp_dir d;
+  const std::string old_content = "the old set, which must survive\n";
+  d.put("SET.AP1", old_content);
+  const std::string big(64 * 1024, 'x');
+  // The disk "fills up" after 4 KiB: the write fails in the middle.
+  const int rc = run_with_file_limit(4096, [&] { return files::write_file(d / "SET.AP1", big) ? 1 : 0; });
+  EXPECT_EQ(rc, 0) << "the failed write must report failure";
+  EXPECT_EQ(d.get("SET.AP1"), old_content);
+  EXPECT_EQ(d.count(), 1) << "temporary file left behind";
+
+  // The same limit lets a small file through, so the limit is what failed.
+  EXPECT_EQ(run_with_file_limit(4096, [&] { return files::write_file(d / "SET.AP1", "small") ? 1 : 0; }), 1);
+  EXPECT_EQ(d.get("SET.AP1"), "small");
+}
+
+TEST(AppendFile, CreatesThenAppends) {
+  temp_dir d;
+  ASSERT_TRUE(files::append_file(d / "debug.dat", "one\n"));
+  ASSERT_TRUE(files::append_file(d / "debug.dat", "two\n"));
+  ASSERT_TRUE(files::append_file(d / "debug.dat", ""));
+  EXPECT_EQ(d.get("debug.dat"), "one\ntwo\n");
+  EXPECT_FALSE(files::append_file(d / "nodir/debug.dat", "x"));
+  fs::create_directory(d / "adir");
+  EXPECT_FALSE(files::append_file(d / "adir", "x"));
+}
+
+TEST(AppendFile, AFailedAppendReportsFailure) {
+  temp_dir d;
+  d.put("LIST.TXT", "page 1\n");
+  const std::string big(64 * 1024, 'y');
+  EXPECT_EQ(run_with_file_limit(4096, [&] { return files::append_file(d / "LIST.TXT", big) ? 1 : 0; }), 0);
+}
+
+TEST(FileStatus, ExistsAndModificationTimeFollowTheLookup) {
+  temp_dir d;
+  d.put("quor.exe", "");
+  struct timespec times[2] = {{1000000000, 0}, {1234567890, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (d / "quor.exe").c_str(), times, 0), 0);
+  fs::create_directory(d / "adir");
+
+  EXPECT_TRUE(files::file_exists(d / "quor.exe"));
+  EXPECT_TRUE(files::file_exists(d / "QUOR.EXE"));
+  EXPECT_TRUE(files::file_exists(d / "adir"));
+  EXPECT_FALSE(files::file_exists(d / "QUOR.CFG"));
+  EXPECT_FALSE(files::file_exists(""));
+
+  std::time_t t = 0;
+  ASSERT_TRUE(files::file_mtime(d / "QUOR.EXE", t));
+  EXPECT_EQ(t, 1234567890);
+  t = 7;
+  EXPECT_FALSE(files::file_mtime(d / "missing", t));
+  EXPECT_EQ(t, 7);
+}
+
+TEST(PatternMatch, DosStylePatterns) {
+  struct {
+    const char *pattern, *name;
+    bool exact, nocase;
+  } cases[] = {
+      {"*", "anything", true, true},
+      {"*", "", true, true},
+      {"*.*", "NODOT", true, true},
+      {"*.*", "A.B", true, true},
+      {"*.AP1", "SET.AP1", true, true},
+      {"*.AP1", "set.ap1", false, true},
+      {"*.AP1", "SET.AP10", false, false},
+      {"*.AP1", "SET.AP1.BAK", false, false},
+      {"*.AP?", "X.APB", true, true},
+      {"*.AP?", "X.AP", false, false},
+      {"?", "a", true, true},
+      {"?", "", false, false},
+      {"?", "ab", false, false},
+      {"A*B*C", "AxxBxxC", true, true},
+      {"A*B*C", "AxxBxx", false, false},
+      {"A*B*C", "ABCBC", true, true},
+      {"**.DES", "X.DES", true, true},
+      {"QUOR_PAR.AP0", "QUOR_PAR.AP0", true, true},
+      {"QUOR_PAR.AP0", "quor_par.ap0", false, true},
+      {"", "", true, true},
+      {"", "a", false, false},
+      {"a", "", false, false},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(files::pattern_match(c.pattern, c.name, false), c.exact) << c.pattern << " " << c.name;
+    EXPECT_EQ(files::pattern_match(c.pattern, c.name, true), c.nocase) << c.pattern << " " << c.name;
+  }
+}
+
+TEST(DirSearch, NamesSortedWithTheirKind) {
+  temp_dir d;
+  d.put("B.AP1", "");
+  d.put("a.ap1", "");
+  d.put("C.AP2", "");
+  d.put(".hidden.AP1", "");
+  fs::create_directory(d / "dir.AP1");
+  fs::create_directory(d / "other");
+  fs::create_directory_symlink(d / "other", d / "link.AP1");
+
+  std::vector<files::dir_entry> out;
+  ASSERT_TRUE(files::dir_search(d.path(), "*.AP1", true, out));
+  std::vector<std::pair<std::string, bool>> got;
+  for (const auto &e : out) got.emplace_back(e.name, e.is_dir);
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, bool>>{
+                     {"B.AP1", false}, {"a.ap1", false}, {"dir.AP1", true}, {"link.AP1", true}}));
+
+  ASSERT_TRUE(files::dir_search(d.path(), "*.AP1", false, out));
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0].name, "B.AP1");
+
+  ASSERT_TRUE(files::dir_search(d.path(), ".*", false, out));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].name, ".hidden.AP1");
+
+  // Without a trailing '/', and a pattern that matches nothing.
+  std::string dir = d.path();
+  dir.pop_back();
+  ASSERT_TRUE(files::dir_search(dir, "*.*", false, out));
+  EXPECT_EQ(out.size(), 6u);
+  ASSERT_TRUE(files::dir_search(dir, "*.XYZ", false, out));
+  EXPECT_TRUE(out.empty());
+
+  out.push_back({"keep", false});
+  EXPECT_FALSE(files::dir_search(d / "missing", "*", false, out));
+  EXPECT_FALSE(files::dir_search(d / "B.AP1", "*", false, out));
+  EXPECT_EQ(out.size(), 1u);
+}
