@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/compositor.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "screen/qv_win.h"
@@ -106,7 +107,7 @@ void about_box(qv_win &w) {
     const std::string when = calendar_time(mtime);
     if (!when.empty()) put(w, 5, 10, ("QUOR release time : " + when).c_str());
   }
-  flush_screen();
+  platform::flush_screen();
   platform::pause_ms(about_ms);
   w.close();
 }

@@ -4,6 +4,7 @@
 // command line, then the menu loop until the technician quits.
 #include "shell/quor_main.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "link/tran_eng.h"
 #include "params/par_db.h"
+#include "params/par_lst.h"
 #include "params/parameter.h"
 #include "platform/compositor.h"
 #include "platform/files.h"
@@ -22,6 +24,7 @@
 #include "shell/about_box.h"
 #include "shell/argument.h"
 #include "shell/cmd_line.h"
+#include "shell/crit_error.h"
 #include "shell/globals.h"
 #include "shell/install_id.h"
 #include "shell/msg_box.h"
@@ -35,25 +38,32 @@ namespace {
 const char *const press_enter = "\n\nPress enter to continue !!";
 
 // Writes `text` at the console cursor straight onto the screen, as console
-// output beside the text windows; a line feed starts the next line.
+// output beside the text windows; a line feed starts the next line. Text
+// that would run off the bottom starts higher up instead, as a console
+// would have scrolled it.
 void console_write(const std::string &text) {
   platform::compositor &c = platform::the_compositor();
-  int row = c.caret_row(), col = c.caret_col();
+  int lines = 1, col = c.caret_col();
   for (const char ch : text) {
-    if (ch == '\n') {
-      ++row;
-      col = 0;
-      continue;
-    }
-    if (col >= platform::screen_cols) {
-      ++row;
+    if (ch == '\n' || col >= platform::screen_cols) {
+      ++lines;
       col = 0;
     }
-    if (row >= platform::screen_rows) row = platform::screen_rows - 1;
-    c.put_char(row, col++, static_cast<std::uint8_t>(ch));
+    if (ch != '\n') ++col;
   }
-  c.set_caret(row < platform::screen_rows ? row : platform::screen_rows - 1,
-              col < platform::screen_cols ? col : platform::screen_cols - 1);
+  int row = c.caret_row();
+  if (row + lines > platform::screen_rows) row = std::max(0, platform::screen_rows - lines);
+  col = c.caret_col();
+  for (const char ch : text) {
+    if (ch == '\n' || col >= platform::screen_cols) {
+      ++row;
+      col = 0;
+      if (ch == '\n') continue;
+    }
+    if (row < platform::screen_rows) c.put_char(row, col, static_cast<std::uint8_t>(ch));
+    ++col;
+  }
+  c.set_caret(std::min(row, platform::screen_rows - 1), std::min(col, platform::screen_cols - 1));
 }
 
 // A start-up failure: the lines on the console, one key, and the same lines
@@ -101,16 +111,14 @@ std::uint16_t install_word() {
 // A parameter whose file index is above 11 has no file: the marks and the
 // transfers know files 0..11 only. Finds the first such parameter.
 const parameter *bad_file_index() {
-  the_db.select_list(0);
-  the_db.list_first();
-  const parameter *bad = nullptr;
-  while (!the_db.list_at_end() && !bad) {
-    the_db.list_next();
-    const parameter *p = the_db.list_item();
-    if (p && p->sg() > 11) bad = p;
+  par_lst &all = the_db.master();
+  all.first();
+  while (!all.at_end()) {
+    all.next();
+    const parameter *p = all.item();
+    if (p && p->sg() > 11) return p;
   }
-  the_db.select_list(1);
-  return bad;
+  return nullptr;
 }
 
 // Loads the set named with -L or -T: every set file that exists, until one
@@ -143,8 +151,8 @@ void load_cmdline_set() {
 std::string run_windows(int status) {
   qv_menu menu;
   // Ctrl-C reaches the program as an ordinary key (the terminal backend
-  // keeps the keyboard raw), and Linux reports disk faults as failed calls,
-  // so there is no break checking to switch off and no handler to install.
+  // keeps the keyboard raw): there is no break checking to switch off.
+  crit_install();
   if (status != 0) {
     return report({"\n\nError: Configuration file not found\n", "Please copy the configuration file ( ",
                    "QUOR.CFG", " ) to the program directory!\n", press_enter})
@@ -173,7 +181,7 @@ std::string run_windows(int status) {
   the_eng.set_db(&the_db);
   the_eng.set_port(the_cfg.port_opt());
   the_db.refresh_key_values();
-  the_db.set_out_word(install_word());
+  the_db.set_outgoing_word(install_word());
 
   if (cmdline_set) load_cmdline_set();
   menu.menu_loop();
@@ -212,11 +220,16 @@ int quor_run(int argc, char **argv, std::string *failure) {
 int quor_main(int argc, char **argv) {
   const cmd_line words = parse_cmd_line(argc, argv);
   if (words.help || words.version) return quor_run(argc, argv);
-  platform::the_compositor().set_backend(platform::make_terminal_backend());
+  std::string why;
+  if (!platform::use_terminal(why)) {
+    // Not a start-up of the program at all: nothing was shown or changed.
+    std::fprintf(stderr, "quor: cannot use this terminal: %s\n", why.c_str());
+    return 1;
+  }
   std::string failed;
   const int rc = quor_run(argc, argv, &failed);
   // Gives the terminal back as it was, then leaves the failure in it.
-  platform::the_compositor().set_backend(nullptr);
+  platform::end_terminal();
   if (!failed.empty()) {
     std::fputs(failed.c_str(), stdout);
     std::fputs("\n", stdout);

@@ -5,9 +5,10 @@
 #include "dialogs/edit_box.h"
 #include "link/tran_box.h"
 #include "params/par_db.h"
+#include "platform/compositor.h"
+#include "platform/keyboard.h"
 #include "screen/help_bar.h"
 #include "screen/hot_keys.h"
-#include "screen/keyboard.h"
 #include "shell/about_box.h"
 #include "shell/msg_box.h"
 #include "shell/opti_box.h"
@@ -93,7 +94,7 @@ int menu_box::run(bool direct, int item, int bar_col) {
     return item;
   }
   for (;;) {
-    const key_code k = read_key();
+    const key_code k = platform::read_key();
     if (k == K_UP) {
       bar_up();
     } else if (k == K_DOWN) {
@@ -121,7 +122,10 @@ qv_menu::qv_menu() {
   bar_.cursor_off();
 }
 
-qv_menu::~qv_menu() { cursor_normal(); }
+qv_menu::~qv_menu() {
+  platform::set_cursor_shape(platform::cursor_shape::underline);
+  platform::the_compositor().set_caret_visible(true);
+}
 
 void qv_menu::draw_titles() {
   bar_.remove_bar();
@@ -142,11 +146,11 @@ key_code qv_menu::next_key(bool &first) {
       k = start_key;
       start_key = 0;
     } else {
-      k = read_key();
+      k = platform::read_key();
     }
     cmdline_set = 0;
   } else {
-    k = read_key();
+    k = platform::read_key();
   }
   first = false;
   return k;

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "params/par_db.h"
+#include "platform/keyboard.h"
 #include "params/parameter.h"
-#include "screen/keyboard.h"
 #include "screen/qv_str.h"
 #include "shell/msg_box.h"
 #include "shell/txt.h"
@@ -179,7 +179,7 @@ void view_win::view_key(key_code key) {
 void view_win::view_loop() {
   view_key(0);
   for (;;) {
-    const key_code k = read_key();
+    const key_code k = platform::read_key();
     if (k == K_ESC) {
       view_key(k);
       return;
