@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace paths {
 
 std::string with_slash(std::string dir) {
@@ -39,7 +41,17 @@ std::string program_dir() {
   const std::string exe = exe_path();
   const auto slash = exe.rfind('/');
   if (slash == std::string::npos) return current_dir();
-  return exe.substr(0, slash + 1);
+  return program_dir_of(exe.substr(0, slash + 1));
+}
+
+std::string program_dir_of(const std::string &exe_dir) {
+  if (files::file_exists(exe_dir + "QUOR.CFG")) return exe_dir;
+  // <prefix>/bin/ -> <prefix>/share/quor/, where the install puts the data.
+  const std::string dir = exe_dir.size() > 1 ? exe_dir.substr(0, exe_dir.size() - 1) : std::string();
+  const auto slash = dir.rfind('/');
+  if (slash == std::string::npos) return exe_dir;
+  const std::string shared = dir.substr(0, slash + 1) + "share/quor/";
+  return files::file_exists(shared + "QUOR.CFG") ? shared : exe_dir;
 }
 
 }  // namespace paths

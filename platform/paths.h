@@ -13,9 +13,15 @@ std::string current_dir();
 std::string exe_path();
 
 // The program directory: QUOR_HOME when it is set and not empty, otherwise
-// the executable's directory (the current directory when that is unknown);
-// always with a trailing '/'.
+// `program_dir_of` the executable's directory (the current directory when
+// that is unknown); always with a trailing '/'.
 std::string program_dir();
+
+// The program directory of an executable in `exe_dir` (with its trailing
+// '/'): `exe_dir` itself when it holds QUOR.CFG or when there is no installed
+// data directory; otherwise, for an installed executable in <prefix>/bin/,
+// <prefix>/share/quor/ when that holds QUOR.CFG.
+std::string program_dir_of(const std::string &exe_dir);
 
 // `dir` with a trailing '/' added when it has none ("" stays "").
 std::string with_slash(std::string dir);

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 // Sets or unsets QUOR_HOME for one test and puts back what was there.
@@ -65,4 +67,22 @@ TEST(Paths, ProgramDirIsTheExecutablesDirectoryUnlessQuorHomeIsSet) {
     home_env e("/srv/quor/");
     EXPECT_EQ(paths::program_dir(), "/srv/quor/");
   }
+}
+
+// An installed executable in <prefix>/bin/ finds its data in
+// <prefix>/share/quor/; one that has QUOR.CFG beside it (the build tree, a
+// copied program directory) keeps its own directory.
+TEST(Paths, InstalledExecutableFindsTheSharedDataDirectory) {
+  temp_dir t;
+  std::filesystem::create_directories(t / "bin");
+  std::filesystem::create_directories(t / "share/quor");
+  const std::string bin = t / "bin/";
+  const std::string shared = t / "share/quor/";
+
+  EXPECT_EQ(paths::program_dir_of(bin), bin) << "no QUOR.CFG anywhere";
+  t.put("share/quor/QUOR.CFG", "1\n");
+  EXPECT_EQ(paths::program_dir_of(bin), shared);
+  t.put("bin/QUOR.CFG", "1\n");
+  EXPECT_EQ(paths::program_dir_of(bin), bin) << "QUOR.CFG beside the executable wins";
+  EXPECT_EQ(paths::program_dir_of("/"), "/");
 }
