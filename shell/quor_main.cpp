@@ -26,7 +26,6 @@
 #include "shell/cmd_line.h"
 #include "shell/crit_error.h"
 #include "shell/globals.h"
-#include "shell/install_id.h"
 #include "shell/msg_box.h"
 #include "shell/qv_cfg.h"
 #include "shell/qv_menu.h"
@@ -82,30 +81,33 @@ failure report(const std::vector<std::string> &parts) {
   return f;
 }
 
-// The outgoing word from QUOR_INSTALL_ID; a bad value is shown once and
-// the default used.
+// The outgoing word from QUOR_INSTALL_ID; a bad value is shown once (the
+// default is used then) and waits for a key.
 std::uint16_t install_word() {
   std::uint16_t id = default_install_id;
-  const char *env = std::getenv("QUOR_INSTALL_ID");
-  if (!env || !*env) return id;
-  if (parse_install_id(env, id)) return id;
-  qv_win w;
-  w.set_pos(10, 10);
-  w.set_size(4, 60);
+  std::string why;
+  if (install_id_from_env(id, why)) return id;
+  constexpr int cols = 60;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < why.size(); at += cols) lines.push_back(why.substr(at, cols));
+  lines.push_back("");
+  lines.push_back("Press any key to continue.");
+  qv_error w;
+  w.set_pos(10, 40 - cols / 2);
+  w.set_size(static_cast<int>(lines.size()), cols);
   w.colour_set(7);
   w.framed();
   w.open();
   w.clear();
-  w.set_cursor(0, 0);
-  w.print_text("QUOR_INSTALL_ID must be a number from 0 to 65535");
-  w.set_cursor(1, 0);
-  w.print_text("(decimal or 0x-hex). The radio gets the word 0.");
-  w.set_cursor(3, 0);
-  w.print_text("Press any key to continue.");
+  w.set_title(the_txt.get(800));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    w.set_cursor(static_cast<int>(i), 0);
+    w.print_text(lines[i].c_str());
+  }
   platform::drain_keys();
   platform::read_key();
   w.close();
-  return default_install_id;
+  return id;
 }
 
 // A parameter whose file index is above 11 has no file: the marks and the

@@ -128,6 +128,8 @@ qv_menu::~qv_menu() {
 }
 
 void qv_menu::draw_titles() {
+  // The bar stays above the full-screen window that opens after it.
+  bar_.show();
   bar_.remove_bar();
   for (int m = 0; m < 4; ++m) {
     bar_.set_cursor(0, title_col[m]);

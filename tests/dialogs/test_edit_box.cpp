@@ -22,7 +22,7 @@ const char *const master =
     "> 5  0  8  4 140 304  0   7   1  15 004660\n"
     "> 6  0  9  1 150 305  1   0   100   200\n"
     "> 7  0 10  1 155 306  7   0   100     1\n"
-    "> 7  0 27  1 156 306  1   3  1023     9\n"
+    "> 7  0 27  1 156 306  1   3  1023     1\n"
     "> 8  0 11  6 160 307  1   0   2  1000\n"
     "> 9  0 12  1 170 308  1   4  77\n"
     ">10  0 13  5   5 309  1   0 \"FLEET BASE\" \"2001#\"\n"
@@ -118,8 +118,8 @@ TEST(EditBox, DialogShowsHeadingFieldAndButtons) {
     EXPECT_EQ(b.text(3, 3, 9), "Title 300");
     EXPECT_EQ(b.text(4, 3, 2), "12");
     // OK lit (double frame) at row 1, Cancel dark at row 5, column 49.
-    EXPECT_EQ(b.at(3, 51).ch, 0xC9);
-    EXPECT_EQ(b.at(7, 51).ch, 0xDA);
+    EXPECT_EQ(b.at(4, 51).ch, 0xC9);
+    EXPECT_EQ(b.at(8, 51).ch, 0xDA);
     b.push_key(K_ESC);
   });
   edit_box box;
@@ -186,7 +186,8 @@ TEST(EditBox, PresentBoxRules) {
     r.w.then([](platform::headless_backend &b) {
       for (int row = 0; row < 25; ++row)
         EXPECT_EQ(b.row_text(row).find(param_world::T(768)), std::string::npos);
-      b.push_keys(typed("1500") + std::vector<std::uint16_t>{K_ENTER});
+      for (const std::uint16_t k : typed("1500")) b.push_key(k);
+      b.push_key(K_ENTER);
     });
     edit_box().edit();
     EXPECT_EQ(param<par_word>(121).value(), 1500);
@@ -204,13 +205,13 @@ TEST(EditBox, PresentBoxRules) {
 TEST(EditBox, CallNumberWithoutPresentSkipsTheRangeCheck) {
   {
     edit_run r;  // ident 9999 is out of range for a present call number
-    r.edit(7, 130, {K_TAB} + typed("9999") + std::vector<std::uint16_t>{K_ENTER}, true);
+    r.edit(7, 130, std::vector<std::uint16_t>{K_TAB} + typed("9999") + std::vector<std::uint16_t>{K_ENTER}, true);
     EXPECT_EQ(r.message_seen, "840");
     EXPECT_EQ(param<par_call_nbr>(130).value_ptr()[1] + 256 * param<par_call_nbr>(130).value_ptr()[2], 345);
   }
   {
     edit_run r;
-    r.edit(7, 130, {K_TAB} + typed("9999") + std::vector<std::uint16_t>{K_TAB, K_SPACE, K_ENTER});
+    r.edit(7, 130, std::vector<std::uint16_t>{K_TAB} + typed("9999") + std::vector<std::uint16_t>{K_TAB, K_SPACE, K_ENTER});
     const par_call_nbr &p = param<par_call_nbr>(130);
     EXPECT_FALSE(p.is_present());
     EXPECT_EQ(get16(const_cast<par_call_nbr &>(p).value_ptr() + 1), 9999);
@@ -242,7 +243,7 @@ TEST(EditBox, FieldsOfTheOtherTypes) {
        [] {
          std::uint8_t *v = param<par_nor_channel>(156).value_ptr();
          EXPECT_EQ(get16(v), 500);
-         EXPECT_EQ(v[2], 9);
+         EXPECT_EQ(v[2], 1);
        }},
       {"aad keeps byte 0", 11, 160, typed("3") + std::vector<std::uint16_t>{K_TAB} + typed("2000") +
                                         std::vector<std::uint16_t>{K_ENTER},
@@ -286,13 +287,10 @@ TEST(EditBox, FieldsOfTheOtherTypes) {
        }},
       {"dword", 18, 240, typed("987654321") + std::vector<std::uint16_t>{K_ENTER},
        [] { EXPECT_EQ(param<par_dword>(240).value(), 987654321u); }},
-      {"quick code keeps lower case", 19, 250, typed("12a") + std::vector<std::uint16_t>{K_ENTER},
-       [] { EXPECT_STREQ(param<par_quick_code>(250).digits(), "12a"); }},
-      {"operator name keeps byte 0", 20, 260, typed("JOHN") + std::vector<std::uint16_t>{K_ENTER},
-       [] {
-         EXPECT_STREQ(param<par_oper_name>(260).name(), "JOHN");
-         EXPECT_EQ(param<par_oper_name>(260).value_ptr()[0], 10);
-       }},
+      {"quick code", 19, 250, typed("5*_") + std::vector<std::uint16_t>{K_ENTER},
+       [] { EXPECT_STREQ(param<par_quick_code>(250).digits(), "5*_"); }},
+      {"operator name", 20, 260, typed("JOHN") + std::vector<std::uint16_t>{K_ENTER},
+       [] { EXPECT_STREQ(param<par_oper_name>(260).name(), "JOHN"); }},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);

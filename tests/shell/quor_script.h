@@ -96,8 +96,9 @@ class quor_script {
     });
   }
 
-  // Runs quor with `args`. False when the program was still waiting for
-  // keys after the last stage (it is then ended with Esc and Alt-X).
+  // Runs quor with `args`. False when the program ended before the last
+  // stage, or was still waiting for keys after it (it is then ended with
+  // Esc and Alt-X).
   bool run(std::vector<std::string> args = {}) {
     const char *h = std::getenv("QUOR_HOME");
     had_home = h != nullptr;
@@ -127,7 +128,8 @@ class quor_script {
       exit_code = -1;
     }
     stages_run = next;
-    return !ran_out;
+    // Every stage ran, and the program ended by itself after the last one.
+    return !ran_out && next == stages.size();
   }
 
   temp_dir home;

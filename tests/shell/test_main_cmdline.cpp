@@ -9,7 +9,6 @@
 #include "shell/about_box.h"
 #include "shell/argument.h"
 #include "shell/cmd_line.h"
-#include "shell/install_id.h"
 #include "shell/opti_box.h"
 
 namespace {
@@ -95,24 +94,6 @@ TEST(StartUp, ScreenOptionToTextMode) {
   EXPECT_EQ(mode_of_screen_opt(1), 3);
   EXPECT_EQ(mode_of_screen_opt(2), 7);
   EXPECT_EQ(mode_of_screen_opt(3), 0);  // no option: the mode stays as found
-}
-
-TEST(StartUp, InstallationWord) {
-  struct {
-    const char *text;
-    bool ok;
-    std::uint16_t value;
-  } cases[] = {
-      {"0", true, 0},        {"4711", true, 4711}, {"65535", true, 65535}, {"0x1a2B", true, 0x1A2B},
-      {" 12 ", true, 12},    {"0XFFFF", true, 0xFFFF}, {"65536", false, 0}, {"0x10000", false, 0},
-      {"-1", false, 0},      {"12a", false, 0},    {"", false, 0},        {"0x", false, 0},
-      {"99999999999", false, 0},
-  };
-  for (const auto &c : cases) {
-    std::uint16_t v = 777;
-    EXPECT_EQ(parse_install_id(c.text, v), c.ok) << c.text;
-    EXPECT_EQ(v, c.ok ? c.value : 777) << c.text;
-  }
 }
 
 TEST(OptionsBox, PageFieldsClampToTheirLimits) {

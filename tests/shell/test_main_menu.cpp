@@ -149,10 +149,9 @@ TEST(MainMenu, EveryHotKeyLandsOnItsItem) {
     // Views, sub-menus, messages and the options box close with one Esc;
     // the other commands need no key.
     const bool needs_esc = h.menu == 1 || h.key == K_ALT_O;
-    s.then([h, needs_esc](recording_backend &b) {
-      b.push_key(h.key);
-      if (needs_esc) b.push_key(K_ESC);
-    });
+    // Message boxes throw away keys typed ahead: the Esc comes on its own.
+    s.keys({h.key});
+    if (needs_esc) s.keys({K_ESC});
     s.then([h](recording_backend &b) {
       EXPECT_EQ(lit_title(b), h.menu) << std::hex << h.key;
       EXPECT_TRUE(pull_down_shown(b, h.menu)) << std::hex << h.key << "\n" << b.dump();
