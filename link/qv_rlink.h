@@ -84,7 +84,7 @@ class qv_rlink {
   int mode_start();  // access start; state 3 on success
   int mode_end();    // access end; state 16 on success
 
-  // Memory at a 16-bit radio address; count 1..mem_max_count (larger: 1,
+  // Memory at a 16-bit radio address; count 0..mem_max_count (larger: 1,
   // nothing sent). read_mem leaves buf untouched unless a reply with the
   // right destination and command came.
   int write_mem(std::uint16_t addr, const std::uint8_t *data, int count);

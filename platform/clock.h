@@ -11,6 +11,11 @@ std::uint32_t clock_ms();
 // must not wrap.
 std::int64_t monotonic_ms();
 
+// Microseconds of the monotonic clock, for fine pacing.
+std::int64_t monotonic_us();
+// Sleeps until the monotonic clock reads `t` microseconds.
+void sleep_until_us(std::int64_t t);
+
 // Sleeps for the given number of milliseconds on the monotonic clock
 // (resumed after signals, so the whole pause is always taken).
 void pause_ms(std::uint32_t ms);

@@ -11,6 +11,11 @@ namespace platform {
 // QUOR_COM2 name other devices; otherwise /dev/ttyS0 and /dev/ttyS1.
 std::string com_device(int port_index);
 
+// Why `device` cannot be used, in words, for the open error `err` (errno):
+// no such device; busy, held by another program; no permission (naming the
+// group that owns the device, which the user would need to join).
+std::string serial_open_reason(const std::string &device, int err);
+
 // Results of serial_port::read_byte besides a byte 0..255.
 inline constexpr int serial_timeout = -1;  // nothing came before the deadline
 inline constexpr int serial_gone = -2;     // the device went away (hang-up, error)

@@ -1,0 +1,265 @@
+// Frame layer: sending frames in one burst, receiving them through the
+// filters, the acknowledgement exchange and the debug.dat trace.
+#include "link/frame.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/serial.h"
+
+link_state the_link;
+std::uint8_t ctrl_buf[ctrl_buf_size];
+frame_head ctrl_head;
+std::uint8_t debug_on = 0;
+
+namespace {
+
+platform::serial_port port_dev;
+std::string port_error;
+
+// Name of the trace file while a trace is open, empty otherwise.
+std::string trace_path;
+bool trace_is_open = false;
+
+constexpr std::int64_t byte_gap_ms = 10 * 1000;  // longest gap inside a frame
+
+void trace_write(const std::string &line) {
+  if (!trace_is_open || !debug_on) return;
+  files::append_file(trace_path, line);
+}
+
+void trace_elapsed() {
+  std::uint32_t now = platform::clock_ms();
+  char line[48];
+  std::snprintf(line, sizeof line, "   %02.2f\n", (now - the_link.trace_mark) / 1000.0);
+  trace_write(line);
+  the_link.trace_mark = now;
+}
+
+// One trace line for a frame with `n` data bytes shown.
+void trace_line(const frame_head &h, const std::uint8_t *data, std::size_t n, char dir) {
+  if (!trace_is_open) return;
+  char buf[32];
+  std::string line;
+  std::snprintf(buf, sizeof buf, "%c> ", dir);
+  line += buf;
+  std::snprintf(buf, sizeof buf, "%02x  %02x %02x %02x %02x  ", h.seq, h.dest, h.src,
+                h.len, h.cmd);
+  line += buf;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::snprintf(buf, sizeof buf, "%02x ", data[i]);
+    line += buf;
+  }
+  line += '\n';
+  trace_write(line);
+}
+
+int set_filter(char (&filter)[40], std::string_view text) {
+  // The filter is a zero-terminated byte string: a zero ends it.
+  std::size_t n = text.find('\0');
+  if (n == std::string_view::npos) n = text.size();
+  if (n >= sizeof filter) return 2;
+  std::memcpy(filter, text.data(), n);
+  filter[n] = 0;
+  return 0;
+}
+
+bool in_filter(const char (&filter)[40], std::uint8_t b) {
+  if (b == 0) return false;
+  return std::memchr(filter, b, std::strlen(filter)) != nullptr;
+}
+
+}  // namespace
+
+std::string link_device(int port) { return platform::com_device(port); }
+
+int link_open(int port) {
+  the_link.port = static_cast<std::uint16_t>(port);
+  port_error.clear();
+  if (port_dev.open(link_device(port)) != 0) {
+    port_error = port_dev.error();
+    return 1;
+  }
+  return 0;
+}
+
+int link_close() {
+  port_dev.close();
+  return 0;
+}
+
+const std::string &link_error() { return port_error; }
+
+std::uint8_t frame_sum(std::uint8_t dest, std::uint8_t src, std::uint8_t len,
+                       std::uint8_t cmd, const std::uint8_t *data, std::uint8_t seq) {
+  std::uint8_t s = dest ^ src ^ len ^ cmd;
+  for (int i = 0; i < (len & 0x7F); ++i) s ^= data[i];
+  return s ^ seq;
+}
+
+int frame_send(std::uint8_t dest, std::uint8_t src, std::uint8_t len, std::uint8_t cmd,
+               const std::uint8_t *data) {
+  if (cmd != cmd_ack) the_link.seq = the_link.seq == 255 ? 1 : the_link.seq + 1;
+  const bool no_len = cmd == cmd_ack || cmd == cmd_three;
+  const int n = len & 0x7F;
+  std::uint8_t out[4 + 127 + 2];
+  std::size_t k = 0;
+  out[k++] = dest;
+  out[k++] = src;
+  if (!no_len) out[k++] = len;
+  out[k++] = cmd;
+  for (int i = 0; i < n; ++i) out[k++] = data[i];
+  out[k++] = the_link.seq;
+  // A length byte that is not sent enters the sum as 0.
+  std::uint8_t sum = frame_sum(dest, src, len, cmd, data, the_link.seq);
+  if (no_len) sum ^= len;
+  out[k++] = sum;
+  // The whole frame is one write, so it leaves as one unbroken burst.
+  platform::pause_ms(10);
+  int r = port_dev.write_all(out, k);
+  frame_head h{dest, src, cmd == cmd_ack ? std::uint8_t(0) : len, cmd, the_link.seq};
+  trace_line(h, data, n, 'W');
+  return r;
+}
+
+namespace {
+int recv_byte_until(std::int64_t deadline) {
+  int b = port_dev.read_byte(deadline);
+  return b < 0 ? -1 : b;
+}
+}  // namespace
+
+int recv_byte() { return recv_byte_until(platform::monotonic_ms() + byte_gap_ms); }
+
+int frame_recv(std::uint8_t &dest, std::uint8_t &src, std::uint8_t &len, std::uint8_t &cmd,
+               std::uint8_t *data, std::size_t cap, std::uint8_t &seq) {
+  for (;;) {
+    int score = 0;
+    bool is_ack = false;
+    // The first byte may take the reply time-out; later ones 10 s each.
+    int first = recv_byte_until(platform::monotonic_ms() +
+                                std::int64_t(the_link.reply_timeout) * 1000);
+    if (first < 0) return 1;
+
+    frame_head h;
+    std::uint8_t seen[127];
+    std::size_t nseen = 0;
+    bool cut = false;
+    do {
+      h.dest = static_cast<std::uint8_t>(first);
+      if (the_link.dest_filter[0] == 0 || in_filter(the_link.dest_filter, h.dest)) ++score;
+      int b = recv_byte();
+      if (b < 0) { cut = true; break; }
+      h.src = static_cast<std::uint8_t>(b);
+      if ((b = recv_byte()) < 0) { cut = true; break; }
+      int low = b & 0x7F;
+      if (low == cmd_three) {
+        h.cmd = cmd_three;
+        h.len = 3;
+      } else if (low == cmd_ack) {
+        h.cmd = cmd_ack;
+        h.len = 0;
+        is_ack = true;
+      } else {
+        h.len = static_cast<std::uint8_t>(low);
+        if ((b = recv_byte()) < 0) { cut = true; break; }
+        h.cmd = static_cast<std::uint8_t>(b);
+      }
+      if (the_link.cmd_filter[0] == 0 ||
+          (h.cmd != 0 && std::memchr(the_link.cmd_filter, h.cmd,
+                                     std::strlen(the_link.cmd_filter)) != nullptr))
+        ++score;
+      const bool keep = score == 2;
+      for (int i = 0; i < h.len; ++i) {
+        if ((b = recv_byte()) < 0) { cut = true; break; }
+        seen[nseen++] = static_cast<std::uint8_t>(b);
+        // Bytes beyond the caller's buffer are read and dropped.
+        if (keep && static_cast<std::size_t>(i) < cap) data[i] = static_cast<std::uint8_t>(b);
+      }
+      if (cut) break;
+      if ((b = recv_byte()) < 0) { cut = true; break; }
+      h.seq = static_cast<std::uint8_t>(b);
+      if (the_link.seq_filter == 0 || the_link.seq_filter == h.seq) ++score;
+      if (!(h.seq == the_link.last_seq && h.src == the_link.last_src)) {
+        the_link.last_src = h.src;
+        if (!is_ack) the_link.last_seq = h.seq;
+        ++score;
+      }
+      // The checksum byte ends the frame; it is not verified.
+      if ((b = recv_byte()) < 0) { cut = true; break; }
+    } while (false);
+
+    trace_line(h, seen, nseen, 'R');
+    dest = h.dest;
+    src = h.src;
+    len = h.len;
+    cmd = h.cmd;
+    seq = h.seq;
+    if (cut) return 1;
+    if (score == 4) return 0;
+  }
+}
+
+int set_dest_filter(std::string_view text) { return set_filter(the_link.dest_filter, text); }
+int set_cmd_filter(std::string_view text) { return set_filter(the_link.cmd_filter, text); }
+void set_seq_filter(std::uint8_t seq) { the_link.seq_filter = seq; }
+
+void clear_filters() {
+  the_link.dest_filter[0] = 0;
+  the_link.cmd_filter[0] = 0;
+  the_link.seq_filter = 0;
+}
+
+void set_reply_timeout(std::uint16_t seconds) { the_link.reply_timeout = seconds; }
+std::uint8_t get_seq() { return the_link.seq; }
+void set_seq(std::uint8_t seq) { the_link.seq = seq; }
+
+int wait_ack(std::uint8_t addr) {
+  set_seq_filter(the_link.seq);
+  const char dest[2] = {static_cast<char>(addr), 0};
+  const char cmd[2] = {static_cast<char>(cmd_ack), 0};
+  set_dest_filter(dest);
+  set_cmd_filter(cmd);
+  int r = frame_recv(ctrl_head.dest, ctrl_head.src, ctrl_head.len, ctrl_head.cmd, ctrl_buf,
+                     sizeof ctrl_buf, ctrl_head.seq);
+  clear_filters();
+  return r;
+}
+
+int send_ack(std::uint8_t dest, std::uint8_t seq) {
+  std::uint8_t saved = the_link.seq;
+  the_link.seq = seq;
+  frame_send(dest, addr_pc, 0, cmd_ack, nullptr);
+  the_link.seq = saved;
+  return 1;
+}
+
+void trace_open() {
+  // A trace left open by an operation that ended early is simply taken
+  // over: every line is appended on its own.
+  trace_is_open = false;
+  if (!debug_on) return;
+  trace_path = "debug.dat";
+  trace_is_open = files::append_file(trace_path, "");
+  trace_elapsed();
+}
+
+void trace_close() {
+  if (!trace_is_open) return;
+  trace_elapsed();
+  trace_is_open = false;
+  trace_path.clear();
+}
+
+void trace_frame(std::uint8_t dest, std::uint8_t src, std::uint8_t len, std::uint8_t cmd,
+                 const std::uint8_t *data, std::uint8_t seq, char dir) {
+  frame_head h{dest, src, len, cmd, seq};
+  trace_line(h, data, len & 0x7F, dir);
+}
+
+int link_pause(std::uint32_t ms) {
+  platform::pause_ms(ms);
+  return 0;
+}

@@ -1,0 +1,221 @@
+// Serial port on a Linux tty device: exclusive raw 9600 8N1, no flow control,
+// frames written in one go, input awaited with poll against deadlines.
+#include "platform/serial.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/clock.h"
+
+namespace platform {
+
+std::string com_device(int port_index) {
+  const char *var = port_index == 1 ? "QUOR_COM2" : "QUOR_COM1";
+  const char *dev = std::getenv(var);
+  if (dev && *dev) return dev;
+  return port_index == 1 ? "/dev/ttyS1" : "/dev/ttyS0";
+}
+
+namespace {
+
+// Name of the group owning the device, for the "no permission" advice.
+std::string owner_group(const std::string &device) {
+  struct stat st{};
+  if (::stat(device.c_str(), &st) != 0) return "";
+  if (const group *g = ::getgrgid(st.st_gid)) return g->gr_name;
+  return std::to_string(st.st_gid);
+}
+
+}  // namespace
+
+std::string serial_open_reason(const std::string &device, int err) {
+  switch (err) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+    case ENOTDIR:
+      return device + ": no such device";
+    case EBUSY:
+    case EWOULDBLOCK:
+      return device + ": busy, held by another program";
+    case EACCES:
+    case EPERM: {
+      std::string grp = owner_group(device);
+      if (grp.empty() || grp == "root")
+        return device + ": no permission to use the device";
+      return device + ": no permission; join the group " + grp +
+             " (usermod -aG " + grp + " USER) and log in again";
+    }
+    default:
+      return device + ": cannot be opened";
+  }
+}
+
+namespace {
+
+bool settings_hold(const termios &t) {
+  return cfgetispeed(&t) == B9600 && cfgetospeed(&t) == B9600 &&
+         (t.c_cflag & CSIZE) == CS8 && !(t.c_cflag & (PARENB | CSTOPB | CRTSCTS)) &&
+         (t.c_cflag & (CLOCAL | CREAD)) == (CLOCAL | CREAD) &&
+         !(t.c_iflag & (IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP)) &&
+         !(t.c_oflag & OPOST) && !(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) &&
+         t.c_cc[VMIN] == 0 && t.c_cc[VTIME] == 0;
+}
+
+}  // namespace
+
+serial_port::~serial_port() { close(); }
+
+int serial_port::open(const std::string &device) {
+  close();
+  device_ = device;
+  error_.clear();
+  gone_ = false;
+  in_pos_ = in_end_ = 0;
+  int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error_ = serial_open_reason(device, errno);
+    return 1;
+  }
+  // flock first: it holds even for root, who passes TIOCEXCL.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error_ = serial_open_reason(device, errno == EWOULDBLOCK ? EBUSY : errno);
+    ::close(fd);
+    return 1;
+  }
+  if (!::isatty(fd)) {
+    error_ = device + ": not a serial device";
+    ::close(fd);
+    return 1;
+  }
+  ::ioctl(fd, TIOCEXCL);
+
+  termios t{};
+  if (::tcgetattr(fd, &t) != 0) {
+    error_ = device + ": the line settings cannot be read";
+    ::ioctl(fd, TIOCNXCL);
+    ::close(fd);
+    return 1;
+  }
+  cfmakeraw(&t);
+  t.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
+  t.c_cflag |= CS8 | CLOCAL | CREAD;
+  t.c_iflag &= ~(IXON | IXOFF | IXANY);
+  t.c_oflag &= ~OPOST;
+  t.c_cc[VMIN] = 0;
+  t.c_cc[VTIME] = 0;
+  cfsetispeed(&t, B9600);
+  cfsetospeed(&t, B9600);
+  termios back{};
+  if (::tcsetattr(fd, TCSANOW, &t) != 0 || ::tcgetattr(fd, &back) != 0 ||
+      !settings_hold(back)) {
+    error_ = device + ": the line cannot be set to 9600 baud 8N1";
+    ::ioctl(fd, TIOCNXCL);
+    ::close(fd);
+    return 1;
+  }
+  // RTS and DTR on; a pseudo-terminal has no modem lines and says so.
+  int lines = TIOCM_RTS | TIOCM_DTR;
+  if (::ioctl(fd, TIOCMBIS, &lines) != 0 && errno != ENOTTY && errno != EINVAL) {
+    error_ = device + ": the modem lines cannot be switched on";
+    ::ioctl(fd, TIOCNXCL);
+    ::close(fd);
+    return 1;
+  }
+  // USB adapters buffer input for up to 16 ms unless asked for low latency.
+  serial_struct ss{};
+  if (::ioctl(fd, TIOCGSERIAL, &ss) == 0 && !(ss.flags & ASYNC_LOW_LATENCY)) {
+    ss.flags |= ASYNC_LOW_LATENCY;
+    ::ioctl(fd, TIOCSSERIAL, &ss);
+  }
+  ::tcflush(fd, TCIOFLUSH);
+  fd_ = fd;
+  return 0;
+}
+
+void serial_port::close() {
+  if (fd_ < 0) return;
+  // The exclusive mark stays on the tty while anyone keeps it open (the
+  // simulated radio does), so take it off before letting go.
+  ::ioctl(fd_, TIOCNXCL);
+  ::close(fd_);
+  fd_ = -1;
+  in_pos_ = in_end_ = 0;
+}
+
+int serial_port::write_all(const std::uint8_t *data, std::size_t n) {
+  if (fd_ < 0 || gone_) return 1;
+  const std::int64_t deadline = monotonic_ms() + 5000;
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t w = ::write(fd_, data + done, n - done);
+    if (w > 0) {
+      done += static_cast<std::size_t>(w);
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && errno == EAGAIN) {
+      std::int64_t left = deadline - monotonic_ms();
+      if (left <= 0) return 1;
+      pollfd p{fd_, POLLOUT, 0};
+      int r = ::poll(&p, 1, static_cast<int>(left));
+      if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        gone_ = true;
+        return 1;
+      }
+      continue;
+    }
+    gone_ = true;
+    return 1;
+  }
+  while (::tcdrain(fd_) != 0) {
+    if (errno != EINTR) break;
+  }
+  return 0;
+}
+
+int serial_port::read_byte(std::int64_t deadline) {
+  if (in_pos_ < in_end_) return in_[in_pos_++];
+  if (fd_ < 0 || gone_) return serial_gone;
+  for (;;) {
+    std::int64_t left = deadline - monotonic_ms();
+    if (left < 0) left = 0;
+    pollfd p{fd_, POLLIN, 0};
+    int r = ::poll(&p, 1, static_cast<int>(left));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      gone_ = true;
+      return serial_gone;
+    }
+    if (r == 0) {
+      if (left == 0) return serial_timeout;
+      continue;  // woke early: wait out the rest
+    }
+    if (p.revents & POLLIN) {
+      ssize_t n = ::read(fd_, in_, sizeof in_);
+      if (n > 0) {
+        in_pos_ = 1;
+        in_end_ = static_cast<std::size_t>(n);
+        return in_[0];
+      }
+      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      gone_ = true;  // 0 bytes after poll said input, or a read error
+      return serial_gone;
+    }
+    // POLLHUP, POLLERR, POLLNVAL without input: the device went away.
+    gone_ = true;
+    return serial_gone;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,219 @@
+// The simulated radio's memory and tables, its answers and its state file.
+#include "radiosim/radio_model.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace {
+
+constexpr std::uint8_t addr_mem = 0x0A, addr_text = 0x0B, addr_digits = 0x0C;
+constexpr std::uint8_t cmd_mem = 0x3F, cmd_mem_reply = 0x40;
+constexpr std::uint8_t cmd_digits = 0x09, cmd_digits_reply = 0x0A;
+constexpr std::uint8_t cmd_status = 0x50, cmd_data = 0x51, cmd_code = 0x52;
+
+// An empty text: the mark 0xFF, then blanks.
+template <std::size_t N>
+std::array<std::uint8_t, N> empty_text() {
+  std::array<std::uint8_t, N> t;
+  t.fill(0x20);
+  t[0] = 0xFF;
+  return t;
+}
+
+template <std::size_t N>
+void fill_empty_text(std::array<std::array<std::uint8_t, N>, 256> &table) {
+  for (auto &t : table) t = empty_text<N>();
+}
+
+template <std::size_t N>
+void put_rows(std::string &out, const char *name,
+              const std::array<std::array<std::uint8_t, N>, 256> &table,
+              const std::array<std::uint8_t, N> &empty) {
+  char head[32];
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (table[i] == empty) continue;
+    std::snprintf(head, sizeof head, "%s %zu ", name, i);
+    out += head;
+    out += sim_hex(std::vector<std::uint8_t>(table[i].begin(), table[i].end()));
+    out += '\n';
+  }
+}
+
+template <std::size_t N>
+bool get_row(std::array<std::uint8_t, N> &row, const std::vector<std::uint8_t> &bytes) {
+  if (bytes.size() != N) return false;
+  std::copy(bytes.begin(), bytes.end(), row.begin());
+  return true;
+}
+
+}  // namespace
+
+radio_model::radio_model() {
+  mem_.fill(0xFF);
+  fill_empty_text(status_);
+  fill_empty_text(data_);
+  fill_empty_text(code_);
+  for (auto &d : digits_) d.fill(0x20);
+  for (auto &h : history_) h.fill(0);
+}
+
+std::uint8_t radio_model::peek(std::uint16_t addr, int offset) const {
+  if (addr >= history_addr && addr < history_addr + history_count && offset < history_len)
+    return history_[addr - history_addr][static_cast<std::size_t>(offset)];
+  return mem_[static_cast<std::uint16_t>(addr + offset)];
+}
+
+void radio_model::poke(std::uint16_t addr, int offset, std::uint8_t b) {
+  if (addr >= history_addr && addr < history_addr + history_count && offset < history_len)
+    history_[addr - history_addr][static_cast<std::size_t>(offset)] = b;
+  else
+    mem_[static_cast<std::uint16_t>(addr + offset)] = b;
+}
+
+bool radio_model::answer(const sim_frame &req, sim_frame &reply, bool &changed) {
+  changed = false;
+  const std::vector<std::uint8_t> &d = req.data;
+  if (d.empty()) return false;
+  reply = sim_frame{};
+  reply.dest = req.src;
+  reply.src = req.dest;
+  reply.seq = req.seq;  // a reply carries the number of its request
+  const std::uint8_t sub = d[0];
+
+  if (req.dest == addr_mem && req.cmd == cmd_mem) {
+    reply.cmd = cmd_mem_reply;
+    if (sub == 6 || sub == 5) {
+      access_ = sub == 6;
+      reply.data = {sub, 0, 0};
+    } else if ((sub == 1 || sub == 3) && d.size() >= 3) {
+      std::uint16_t addr = static_cast<std::uint16_t>(d[1] << 8 | d[2]);
+      int n = static_cast<int>(d.size()) - 3;
+      auto ref = refusals_.find(addr);
+      std::uint8_t status = ref != refusals_.end() ? ref->second : sub;
+      reply.data = {status, d[1], d[2]};
+      if (sub == 1) {
+        for (int i = 0; i < n; ++i) reply.data.push_back(peek(addr, i));
+      } else if (ref == refusals_.end()) {
+        for (int i = 0; i < n; ++i) poke(addr, i, d[static_cast<std::size_t>(3 + i)]);
+        changed = n > 0;
+      }
+    } else {
+      reply.data = {0, 0, 0};  // a sub-command the radio does not know
+    }
+  } else if (req.dest == addr_digits && req.cmd == cmd_digits && d.size() >= 2) {
+    reply.cmd = cmd_digits_reply;
+    auto &row = digits_[d[1]];
+    if (sub == 3) {
+      row.fill(0x20);
+      for (std::size_t i = 2; i < d.size() && i - 2 < row.size(); ++i) row[i - 2] = d[i];
+      changed = true;
+      reply.data = {1, d[1]};
+    } else if (sub == 1) {
+      reply.data = {5, d[1]};
+      reply.data.insert(reply.data.end(), row.begin(), row.end());
+    } else {
+      reply.data = {0, d[1]};
+    }
+  } else if (req.dest == addr_text && d.size() >= 2 &&
+             (req.cmd == cmd_status || req.cmd == cmd_data || req.cmd == cmd_code)) {
+    reply.cmd = req.cmd;
+    std::uint8_t *row = nullptr;
+    std::size_t n = 0;
+    if (req.cmd == cmd_status) row = status_[d[1]].data(), n = status_len;
+    if (req.cmd == cmd_data) row = data_[d[1]].data(), n = data_len;
+    if (req.cmd == cmd_code) row = code_[d[1]].data(), n = code_len;
+    if (sub == 2) {
+      std::fill(row, row + n, 0x20);
+      for (std::size_t i = 2; i < d.size() && i - 2 < n; ++i) row[i - 2] = d[i];
+      changed = true;
+      reply.data = {0, d[1], static_cast<std::uint8_t>(n), 0};
+    } else if (sub == 1) {
+      reply.data = {0, d[1], static_cast<std::uint8_t>(n), 0};
+      reply.data.insert(reply.data.end(), row, row + n);
+    } else {
+      reply.data = {0xFF, d[1], 0, 0};
+    }
+  } else {
+    return false;
+  }
+  reply.len = static_cast<std::uint8_t>(reply.data.size());
+  return true;
+}
+
+std::string radio_model::save() const {
+  std::string out = "# radiosim state: memory rows of 16 bytes that are not all ff,\n"
+                    "# text tables, digit strings and history records in hex\n";
+  char head[32];
+  for (std::size_t a = 0; a < mem_.size(); a += 16) {
+    bool blank = std::all_of(mem_.begin() + a, mem_.begin() + a + 16,
+                             [](std::uint8_t b) { return b == 0xFF; });
+    if (blank) continue;
+    std::snprintf(head, sizeof head, "mem %04zx ", a);
+    out += head;
+    out += sim_hex(std::vector<std::uint8_t>(mem_.begin() + a, mem_.begin() + a + 16));
+    out += '\n';
+  }
+  put_rows(out, "status", status_, empty_text<status_len>());
+  put_rows(out, "data", data_, empty_text<data_len>());
+  put_rows(out, "code", code_, empty_text<code_len>());
+  std::array<std::uint8_t, digits_len> no_digits;
+  no_digits.fill(0x20);
+  put_rows(out, "digits", digits_, no_digits);
+  for (std::size_t k = 0; k < history_.size(); ++k) {
+    std::snprintf(head, sizeof head, "history %zu ", k);
+    out += head;
+    out += sim_hex(std::vector<std::uint8_t>(history_[k].begin(), history_[k].end()));
+    out += '\n';
+  }
+  return out;
+}
+
+bool radio_model::load(const std::string &text, std::string &why) {
+  files::line_reader lines(text);
+  std::string_view line;
+  int number = 0;
+  while (lines.next(line)) {
+    ++number;
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream in{std::string(line)};
+    std::string kind, where;
+    in >> kind >> where;
+    std::string rest;
+    std::getline(in, rest);
+    std::vector<std::uint8_t> bytes;
+    unsigned long at = 0;
+    bool ok = sim_parse_hex(rest, bytes) && !where.empty();
+    if (ok) {
+      try {
+        at = std::stoul(where, nullptr, kind == "mem" ? 16 : 10);
+      } catch (...) {
+        ok = false;
+      }
+    }
+    if (ok && kind == "mem") {
+      ok = at + bytes.size() <= mem_.size();
+      if (ok) std::copy(bytes.begin(), bytes.end(), mem_.begin() + static_cast<long>(at));
+    } else if (ok && kind == "history") {
+      ok = at < history_.size() && get_row(history_[at], bytes);
+    } else if (ok && at < 256 && kind == "status") {
+      ok = get_row(status_[at], bytes);
+    } else if (ok && at < 256 && kind == "data") {
+      ok = get_row(data_[at], bytes);
+    } else if (ok && at < 256 && kind == "code") {
+      ok = get_row(code_[at], bytes);
+    } else if (ok && at < 256 && kind == "digits") {
+      ok = get_row(digits_[at], bytes);
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      why = "line " + std::to_string(number) + " is not understood";
+      return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,127 @@
+// Test scaffolding: radiosim as a child process on its own pseudo-terminal,
+// linked into a private directory and logging every frame there; frame
+// expectations in the log's hex form.
+#pragma once
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/files.h"
+#include "tests/support/temp_dir.h"
+
+extern char **environ;
+
+class sim_child {
+ public:
+  // Starts radiosim with `args` plus --link DIR/radio --log DIR/sim.log and
+  // waits until it has printed its device.
+  sim_child(const temp_dir &dir, std::vector<std::string> args)
+      : link_(dir / "radio"), log_(dir / "sim.log") {
+    std::vector<std::string> words = {std::string(QUOR_BIN_DIR) + "radiosim", "--link", link_,
+                                      "--log", log_};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (auto &w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) std::abort();
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
+    posix_spawn_file_actions_addclose(&fa, fds[1]);
+    int rc = posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    if (rc != 0) {
+      close(fds[0]);
+      pid_ = -1;
+      ADD_FAILURE() << "radiosim cannot be started: " << rc;
+      return;
+    }
+    // The first line is the device; end of file means radiosim gave up.
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') device_ += c;
+    close(fds[0]);
+    if (device_.empty()) ADD_FAILURE() << "radiosim printed no device";
+  }
+  ~sim_child() { stop(); }
+  sim_child(const sim_child &) = delete;
+  sim_child &operator=(const sim_child &) = delete;
+
+  // The link to the device, for QUOR_COM1.
+  const std::string &link() const { return link_; }
+  const std::string &device() const { return device_; }
+  const std::string &log_path() const { return log_; }
+
+  // Ends radiosim (the other side of the line goes away).
+  void stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int st = 0;
+    while (waitpid(pid_, &st, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+  }
+
+  // Every line of the log.
+  std::vector<std::string> log_lines() const {
+    std::vector<std::string> lines;
+    files::read_lines(log_, lines);
+    return lines;
+  }
+
+  // The frame lines ("in ..." and "out ...") once at least `n` are there;
+  // radiosim logs on its own time, so this waits for them (a few seconds at
+  // most, then gives what there is).
+  std::vector<std::string> frames(std::size_t n) const {
+    std::vector<std::string> out;
+    for (int tries = 0; tries < 2500; ++tries) {
+      out.clear();
+      for (auto &l : log_lines())
+        if (l.rfind("in ", 0) == 0 || l.rfind("out ", 0) == 0) out.push_back(l);
+      if (out.size() >= n) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return out;
+  }
+
+ private:
+  std::string link_, log_, device_;
+  pid_t pid_ = -1;
+};
+
+// A frame in the log's form: "in  " for frames the program sent, "out "
+// for frames the radio sent; the checksum is worked out here.
+inline std::string frame_line(bool from_program, std::vector<std::uint8_t> bytes_wo_sum) {
+  std::uint8_t sum = 0;
+  for (std::uint8_t b : bytes_wo_sum) sum ^= b;
+  bytes_wo_sum.push_back(sum);
+  std::string s = from_program ? "in  " : "out ";
+  char b[4];
+  for (std::size_t i = 0; i < bytes_wo_sum.size(); ++i) {
+    std::snprintf(b, sizeof b, "%02x", bytes_wo_sum[i]);
+    if (i) s += ' ';
+    s += b;
+  }
+  return s;
+}
+
+// Milliseconds of a steady clock, for the lower bounds of waits.
+inline long long steady_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
