@@ -152,6 +152,11 @@ void load_cmdline_set() {
 // the failure to print once the screen is given back (empty: none).
 std::string run_windows(int status) {
   qv_menu menu;
+  // At the end every window goes first, then the menu bar object (which
+  // puts the cursor shape back).
+  struct window_layer_end {
+    ~window_layer_end() { platform::the_compositor().shutdown(); }
+  } end_windows;
   // Ctrl-C reaches the program as an ordinary key (the terminal backend
   // keeps the keyboard raw): there is no break checking to switch off.
   crit_install();
@@ -205,8 +210,6 @@ int quor_run(int argc, char **argv, std::string *failure) {
     int status = 0;
     argument arg(argc, argv, "QUOR.CFG", status);
     failed = run_windows(status);
-    // All windows off the screen; the menu bar went with run_windows.
-    platform::the_compositor().shutdown();
     platform::flush_screen();
   }
   if (failure) {
