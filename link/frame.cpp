@@ -17,6 +17,7 @@ std::uint8_t debug_on = 0;
 namespace {
 
 platform::serial_port port_dev;
+byte_source recv_source = nullptr;
 std::string port_error;
 
 // Name of the trace file while a trace is open, empty otherwise.
@@ -126,10 +127,13 @@ int frame_send(std::uint8_t dest, std::uint8_t src, std::uint8_t len, std::uint8
 
 namespace {
 int recv_byte_until(std::int64_t deadline) {
+  if (recv_source) return recv_source();
   int b = port_dev.read_byte(deadline);
   return b < 0 ? -1 : b;
 }
 }  // namespace
+
+void set_byte_source(byte_source source) { recv_source = source; }
 
 int recv_byte() { return recv_byte_until(platform::monotonic_ms() + byte_gap_ms); }
 

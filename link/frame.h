@@ -57,6 +57,12 @@ std::uint8_t frame_sum(std::uint8_t dest, std::uint8_t src, std::uint8_t len,
 // is gone).
 int recv_byte();
 
+// Where received bytes come from: the serial port, unless a source is set
+// (the fuzz targets feed the receiver this way). A source gives the next
+// byte 0..255, or -1 when there is none; null puts the serial port back.
+using byte_source = int (*)();
+void set_byte_source(byte_source source);
+
 // Filters: each byte of the text is one accepted value. A text of 40
 // characters or more is refused with 2 and the filter stays as it was.
 int set_dest_filter(std::string_view text);

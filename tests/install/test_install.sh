@@ -47,4 +47,8 @@ done
 DESTPATH='C:\QUOR\' "$prefix/bin/destchk" || fail "destchk: a path ending in a backslash gave $?"
 if DESTPATH='C:\QUOR' "$prefix/bin/destchk"; then fail "destchk: a path without a backslash gave 0"; fi
 
+if [ -x "$prefix/bin/radiosim" ]; then
+  "$prefix/bin/radiosim" --help | grep -q -- '--state' || fail "installed radiosim --help"
+fi
+
 echo "install: $prefix holds the programs, $n data files and the manual pages"

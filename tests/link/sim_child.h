@@ -23,38 +23,51 @@
 
 extern char **environ;
 
+// Starts radiosim with the arguments, its standard output (and error, with
+// `both`) on a pipe whose reading end lands in `out`. The child's pid, or -1.
+inline pid_t spawn_radiosim(std::vector<std::string> args, bool both, int &out) {
+  args.insert(args.begin(), std::string(QUOR_BIN_DIR) + "radiosim");
+  std::vector<char *> argv;
+  for (auto &w : args) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+  if (both) posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
+  posix_spawn_file_actions_addclose(&fa, fds[0]);
+  posix_spawn_file_actions_addclose(&fa, fds[1]);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    return -1;
+  }
+  out = fds[0];
+  return pid;
+}
+
 class sim_child {
  public:
   // Starts radiosim with `args` plus --link DIR/radio --log DIR/sim.log and
   // waits until it has printed its device.
   sim_child(const temp_dir &dir, std::vector<std::string> args)
       : link_(dir / "radio"), log_(dir / "sim.log") {
-    std::vector<std::string> words = {std::string(QUOR_BIN_DIR) + "radiosim", "--link", link_,
-                                      "--log", log_};
+    std::vector<std::string> words = {"--link", link_, "--log", log_};
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (auto &w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    int fds[2];
-    if (pipe(fds) != 0) std::abort();
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    posix_spawn_file_actions_addclose(&fa, fds[1]);
-    int rc = posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    if (rc != 0) {
-      close(fds[0]);
-      pid_ = -1;
-      ADD_FAILURE() << "radiosim cannot be started: " << rc;
+    int out = -1;
+    pid_ = spawn_radiosim(words, false, out);
+    if (pid_ < 0) {
+      ADD_FAILURE() << "radiosim cannot be started";
       return;
     }
     // The first line is the device; end of file means radiosim gave up.
     char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') device_ += c;
-    close(fds[0]);
+    while (read(out, &c, 1) == 1 && c != '\n') device_ += c;
+    close(out);
     if (device_.empty()) ADD_FAILURE() << "radiosim printed no device";
   }
   ~sim_child() { stop(); }
@@ -102,6 +115,28 @@ class sim_child {
   std::string link_, log_, device_;
   pid_t pid_ = -1;
 };
+
+// Runs radiosim to its end with `args`; its exit code and its standard
+// output and error together.
+struct sim_run {
+  int code = -1;
+  std::string output;
+};
+inline sim_run run_radiosim(std::vector<std::string> args) {
+  sim_run r;
+  int out = -1;
+  const pid_t pid = spawn_radiosim(std::move(args), true, out);
+  if (pid < 0) return r;
+  char buf[512];
+  ssize_t n;
+  while ((n = read(out, buf, sizeof buf)) > 0) r.output.append(buf, static_cast<std::size_t>(n));
+  close(out);
+  int st = 0;
+  while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+  }
+  r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
 
 // A frame in the log's form: "in  " for frames the program sent, "out "
 // for frames the radio sent; the checksum is worked out here.

@@ -1,0 +1,86 @@
+// Fuzz target: the frame receiver on any byte stream from the radio. The
+// first two bytes choose the reception filters (none, an acknowledgement
+// from one address, or a reply to one request as the radio commands wait
+// for it) and the size of the caller's data buffer; the rest is the line.
+// Besides not crashing or writing past the buffer, every frame it accepts
+// passes the filters that were set, and it returns once the line is quiet.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "link/frame.h"
+#include "link/link_state.h"
+#include "link/qv_rlink.h"
+
+namespace {
+
+const std::uint8_t *line = nullptr;
+std::size_t line_left = 0;
+std::size_t line_read = 0;
+
+int next_line_byte() {
+  if (line_left == 0) return -1;
+  --line_left;
+  ++line_read;
+  return *line++;
+}
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  if (size < 2) return 0;
+  const std::uint8_t mode = data[0] % 3;
+  const std::size_t cap = data[1] % 128;
+  line = data + 2;
+  line_left = size - 2;
+  line_read = 0;
+
+  the_link = link_state{};
+  set_byte_source(next_line_byte);
+  std::uint8_t want_dest = 0, want_cmd = 0, want_seq = 0;
+  if (mode == 1) {  // an acknowledgement from the memory handler
+    want_dest = addr_pc;
+    want_cmd = cmd_ack;
+    want_seq = 7;
+  } else if (mode == 2) {  // a memory reply
+    want_dest = addr_pc;
+    want_cmd = cmd_mem_reply;
+    want_seq = 0;
+  }
+  if (want_dest) {
+    const char d[2] = {static_cast<char>(want_dest), 0};
+    const char c[2] = {static_cast<char>(want_cmd), 0};
+    check(set_dest_filter(d) == 0 && set_cmd_filter(c) == 0);
+    set_seq_filter(want_seq);
+  }
+
+  // The caller's buffer is exactly `cap` bytes on the heap, so a write past
+  // it is caught.
+  std::vector<std::uint8_t> buf(cap);
+  for (;;) {
+    const std::size_t before = line_read;
+    std::uint8_t dest = 0, src = 0, len = 0, cmd = 0, seq = 0;
+    const int r = frame_recv(dest, src, len, cmd, buf.data(), cap, seq);
+    if (r != 0) {
+      check(r == 1);
+      check(line_left == 0);  // only the end of the line ends reception
+      break;
+    }
+    check(line_read - before >= 5);  // an acknowledgement is the shortest frame
+    check(len <= 127);
+    if (want_dest) {
+      check(dest == want_dest);
+      check(cmd == want_cmd);
+      if (want_seq) check(seq == want_seq);
+    }
+  }
+  clear_filters();
+  set_byte_source(nullptr);
+  return 0;
+}

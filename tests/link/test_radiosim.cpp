@@ -1,0 +1,124 @@
+// radiosim itself: its help, its refusal of bad options, the contents it
+// keeps between runs, its pace and its end with the program that started it.
+#include <cstring>
+#include <filesystem>
+
+#include "link/frame.h"
+#include "link/qv_rlink.h"
+#include "tests/link/link_fixture.h"
+
+namespace {
+
+using bytes = std::vector<std::uint8_t>;
+
+TEST(radiosim, help_explains_it_to_a_person) {
+  const sim_run r = run_radiosim({"--help"});
+  EXPECT_EQ(r.code, 0);
+  for (const char *word : {"Usage: radiosim", "QUOR_COM1", "--link PATH", "--state FILE",
+                           "--log FILE", "--no-ack N", "--no-reply N", "--refuse ADDR=S",
+                           "--repeat N", "--stray HEX", "--stall MS", "--pace"})
+    EXPECT_NE(r.output.find(word), std::string::npos) << word;
+}
+
+TEST(radiosim, bad_options_are_refused_with_a_reason) {
+  const struct {
+    std::vector<std::string> args;
+    const char *says;
+  } cases[] = {
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"--no-ack"}, "--no-ack needs a value"},
+      {{"--no-ack", "many"}, "--no-ack: many is not a number"},
+      {{"--refuse", "600=5"}, "the status is 7 or 9"},
+      {{"--refuse", "600"}, "wants ADDR=VALUE"},
+      {{"--stray", "0g"}, "not a row of hex bytes"},
+      {{"--mem", "70000=01"}, "is not a number from 0 to 65535"},
+  };
+  for (const auto &c : cases) {
+    const sim_run r = run_radiosim(c.args);
+    EXPECT_EQ(r.code, 2) << c.args[0];
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+  }
+}
+
+TEST(radiosim, a_broken_state_file_is_reported) {
+  temp_dir dir;
+  dir.put("state", "mem 0010 01 02\nwhat is this\n");
+  const sim_run r = run_radiosim({"--state", dir / "state"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find("line 2 is not understood"), std::string::npos) << r.output;
+}
+
+class radiosim_state : public link_fixture {};
+
+TEST_F(radiosim_state, everything_written_is_kept_between_runs) {
+  const std::string state = dir / "radio.state";
+  start({"--state", state});
+  const std::uint8_t mem[3] = {0xC0, 0xFF, 0xEE};
+  ASSERT_EQ(the_rlink.write_mem(0x4000, mem, 3), rl_done);
+  ASSERT_EQ(the_rlink.write_word(0x1234), rl_done);
+  ASSERT_EQ(the_rlink.select_bank(9, 0x21), rl_done);
+  const std::uint8_t hist[5] = {0x00, 0x2A, 1, 2, 3};
+  ASSERT_EQ(the_rlink.write_mem(622, hist, 5), rl_done);
+  ASSERT_EQ(the_rlink.write_status_text(10, "READY"), rl_done);
+  ASSERT_EQ(the_rlink.write_data_text(11, "ON SITE"), rl_done);
+  ASSERT_EQ(the_rlink.write_code_text(12, "BASE"), rl_done);
+  ASSERT_EQ(the_rlink.write_digits(13, "0*9#"), rl_done);
+  the_rlink.close_port();
+  sim.reset();
+
+  start({"--state", state});
+  std::uint8_t back[3] = {0, 0, 0};
+  EXPECT_EQ(the_rlink.read_mem(0x4000, back, 3), rl_done);
+  EXPECT_EQ(bytes(back, back + 3), bytes(mem, mem + 3));
+  std::uint16_t w = 0;
+  EXPECT_EQ(the_rlink.read_word(w), rl_done);
+  EXPECT_EQ(w, 0x1234);
+  std::uint8_t sel = 0;
+  EXPECT_EQ(the_rlink.read_mem(4, &sel, 1), rl_done);
+  EXPECT_EQ(sel, 0x21);
+  // History records do not overlap: 622 holds its own five bytes.
+  radio_record rec;
+  EXPECT_EQ(the_rlink.read_record(622, rec), rl_done);
+  EXPECT_EQ(rec.word, 0x002A);
+  EXPECT_EQ(bytes(rec.b, rec.b + 3), (bytes{1, 2, 3}));
+  EXPECT_EQ(the_rlink.read_record(623, rec), rl_done);
+  EXPECT_EQ(rec.word, 0);
+  std::string text;
+  EXPECT_EQ(the_rlink.read_status_text(10, text), rl_done);
+  EXPECT_EQ(text, "READY");
+  EXPECT_EQ(the_rlink.read_data_text(11, text), rl_done);
+  EXPECT_EQ(text, "ON SITE");
+  EXPECT_EQ(the_rlink.read_code_text(12, text), rl_done);
+  EXPECT_EQ(text, "BASE");
+  EXPECT_EQ(the_rlink.read_digits(13, text), rl_done);
+  EXPECT_EQ(text, "0*9#");
+}
+
+TEST_F(radiosim_state, paced_replies_take_their_time_on_the_line) {
+  start({"--pace"});
+  std::string text;
+  const long long t0 = steady_ms();
+  EXPECT_EQ(the_rlink.read_data_text(1, text), rl_done);
+  // Acknowledgement (5 bytes) and reply (4 + 4 + 100 + 2 bytes) at ten bits a byte.
+  EXPECT_GE(steady_ms() - t0, (5 + 110) * 10 * 1000 / 9600);
+}
+
+TEST(radiosim, ends_when_the_program_that_started_it_ends) {
+  temp_dir dir;
+  const std::string link = dir / "radio";
+  // A child starts radiosim and leaves at once.
+  const int code = run_with_file_limit(RLIM_INFINITY, [&] {
+    sim_child *sim = new sim_child(dir, {});  // deliberately not stopped
+    return sim->device().empty() ? 1 : 0;
+  });
+  ASSERT_EQ(code, 0);
+  // radiosim removes its link as it ends.
+  bool gone = false;
+  for (int i = 0; i < 2500 && !gone; ++i) {
+    gone = !std::filesystem::is_symlink(link);
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(gone);
+}
+
+}  // namespace
