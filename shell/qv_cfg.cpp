@@ -9,7 +9,7 @@
 #include "platform/files.h"
 #include "screen/opt_array.h"
 
-qv_cfg the_cfg;
+// the_cfg is defined with the other global objects in shell/globals.cpp.
 
 namespace {
 

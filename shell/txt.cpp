@@ -8,7 +8,7 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 
-txt the_txt;
+// the_txt is defined with the other global objects in shell/globals.cpp.
 
 namespace {
 
