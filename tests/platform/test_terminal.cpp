@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -201,6 +203,28 @@ TEST_F(terminal_test, gives_the_terminal_back_at_the_end) {
   EXPECT_TRUE(cap->cooked());
   std::string out = cap->take_output();
   EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << "left the alternate screen";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(terminal_open, refuses_what_it_cannot_drive) {
+  std::string err;
+  EXPECT_FALSE(terminal_capture::open("no-such-terminal-type", 25, 80, err));
+  EXPECT_NE(err.find("no-such-terminal-type"), std::string::npos) << err;
+  // A pipe is no terminal.
+  platform::terminal_options opt;
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  opt.in_fd = fds[0];
+  opt.out_fd = fds[1];
+  opt.term = "xterm";
+  err.clear();
+  EXPECT_FALSE(platform::terminal_backend::open(opt, err));
+  EXPECT_FALSE(err.empty());
+  close(fds[0]);
+  close(fds[1]);
 }
 
 }  // namespace
