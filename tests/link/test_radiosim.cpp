@@ -48,6 +48,23 @@ TEST(radiosim, a_broken_state_file_is_reported) {
   EXPECT_NE(r.output.find("line 2 is not understood"), std::string::npos) << r.output;
 }
 
+TEST(radiosim, a_state_file_address_beyond_the_memory_is_refused) {
+  // Each bad line comes first, so that taking it shows as a report of line 2.
+  for (const char *bad : {"mem -1 00", "mem ffffffffffffffff 00 11", "mem 10000 00",
+                          "mem fff0 " "00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f 10"}) {
+    temp_dir dir;
+    dir.put("state", std::string(bad) + "\nbogus\n");
+    const sim_run r = run_radiosim({"--state", dir / "state"});
+    EXPECT_EQ(r.code, 1) << bad;
+    EXPECT_NE(r.output.find("line 1 is not understood"), std::string::npos) << bad << ": " << r.output;
+  }
+  // The last row of the memory is still a row.
+  temp_dir dir;
+  dir.put("state", "mem fff0 00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f\nbogus\n");
+  const sim_run r = run_radiosim({"--state", dir / "state"});
+  EXPECT_NE(r.output.find("line 2 is not understood"), std::string::npos) << r.output;
+}
+
 class radiosim_state : public link_fixture {};
 
 TEST_F(radiosim_state, everything_written_is_kept_between_runs) {
