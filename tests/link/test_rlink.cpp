@@ -271,6 +271,8 @@ TEST(callnbr, record_layout_and_ranges) {
 
 TEST(rlink_state, construction_sets_the_reply_time_out_and_state_zero) {
   EXPECT_EQ(the_link.reply_timeout, 3);
+  // Another value first, so that only the constructor can bring back 3.
+  set_reply_timeout(7);
   qv_rlink other;
   EXPECT_EQ(other.get_state(), 0);
   EXPECT_EQ(the_link.reply_timeout, 3);
