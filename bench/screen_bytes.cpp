@@ -1,0 +1,90 @@
+// Counts the bytes the terminal backend sends on a pseudo-terminal for
+// typical screen changes: a full redraw, opening a 10 x 40 window on a full
+// screen, moving a highlight bar one row, closing the window again.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/headless.h"
+#include "platform/terminal_capture.h"
+#include "screen/qv_win.h"
+
+namespace {
+
+struct figure {
+  const char *what;
+  std::size_t bytes;
+};
+
+int run(const char *term, const char *locale) {
+  setenv("LC_ALL", locale, 1);
+  platform::use_headless(3);
+  std::string err;
+  auto cap = platform::terminal_capture::open(term, 25, 80, err);
+  if (!cap) {
+    std::printf("%s: %s\n", term, err.c_str());
+    return 1;
+  }
+  platform::the_compositor().set_backend(cap->share_backend());
+  auto sent = [&] {
+    platform::flush_screen();
+    return cap->take_output().size();
+  };
+  sent();
+
+  // A full working screen: every row of the background holds text.
+  screen_setup();
+  for (int r = 0; r < 25; ++r) {
+    std::string line;
+    for (int i = 0; i < 80; ++i) line.push_back(static_cast<char>('a' + (r * 3 + i) % 26));
+    screen_win.set_cursor(r, 0);
+    screen_win.print_text(line.c_str());
+  }
+  std::size_t first = sent();
+  cap->backend().notice_resize();
+  std::size_t full = sent();
+
+  qv_win w;
+  w.set_size(10, 40);
+  w.set_pos(6, 20);
+  w.colour_set(2);
+  w.open();
+  w.set_title(" Parameters ");
+  for (int r = 0; r < 10; ++r) {
+    w.set_cursor(r, 1);
+    std::string line = "Parameter " + std::to_string(100 + r) + "   value " + std::to_string(r * 17);
+    w.print_text(line.c_str());
+  }
+  std::size_t open_bytes = sent();
+  w.set_bar(0, 0, -1);
+  w.draw_bar();
+  sent();
+  w.bar_down();
+  std::size_t bar = sent();
+  w.close();
+  std::size_t close_bytes = sent();
+
+  const figure figs[] = {{"first screen", first},
+                         {"full redraw", full},
+                         {"open 10 x 40 window", open_bytes},
+                         {"bar one row down", bar},
+                         {"close the window", close_bytes}};
+  std::printf("%s, %s\n", term, locale);
+  for (const figure &f : figs) std::printf("  %-22s %6zu bytes\n", f.what, f.bytes);
+  bool ok = open_bytes < full && bar <= 300;
+  std::printf("  targets: window < full redraw (%s), bar <= 300 bytes (%s)\n",
+              open_bytes < full ? "met" : "MISSED", bar <= 300 ? "met" : "MISSED");
+  platform::use_headless(3);
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main() {
+  int bad = 0;
+  bad += run("xterm-256color", "C.UTF-8");
+  bad += run("xterm", "C.UTF-8");
+  bad += run("tmux-256color", "C.UTF-8");
+  bad += run("linux", "C");
+  return bad == 0 ? 0 : 1;
+}

@@ -1,0 +1,353 @@
+// par_db: the parameter database, its files and its per-file radio
+// operations.
+#include "params/par_db.h"
+
+#include <string_view>
+#include <vector>
+
+#include "params/par_ask.h"
+#include "params/par_types.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "screen/qv_str.h"
+
+par_db the_db;
+
+namespace {
+
+constexpr int line_capacity = par_db::line_keep + 1;
+constexpr int retries = 3;
+constexpr int esc_key = 27;
+constexpr int refused = 3;
+
+bool is_key_code(int fg) { return fg >= 8 && fg <= 13; }
+
+// Visits every parameter of a list in order: first, then next until the
+// end, skipping nodes without a parameter.
+template <typename F>
+void walk(par_lst &l, F f) {
+  l.first();
+  do {
+    l.next();
+    if (parameter *p = l.item()) f(*p);
+  } while (!l.at_end());
+}
+
+}  // namespace
+
+int poll_keyboard() {
+  if (!platform::keys_waiting()) return -1;
+  return platform::read_key();
+}
+
+par_db::par_db() : key_poll_(&poll_keyboard) {
+  for (auto &l : lists_) l = std::make_unique<par_lst>();
+  for (int t = 0; t < static_cast<int>(scratch_.size()); ++t) scratch_[t] = new_parameter(t);
+}
+
+par_db::~par_db() {
+  // Only the master list frees the parameters; the group lists drop their
+  // references first.
+  for (int g = 1; g < list_count; ++g) {
+    par_lst &l = *lists_[g];
+    l.first();
+    do {
+      l.next();
+      l.clear_item();
+    } while (!l.at_end());
+  }
+}
+
+void par_db::select_list(int g) {
+  if (g >= 0 && g < list_count) sel_ = g;
+}
+
+void par_db::list_position(int &position, int &count) const {
+  const par_lst &l = *lists_[sel_];
+  position = l.count_before();
+  count = position + l.count_after();
+}
+
+parameter *par_db::scratch(int t) const {
+  if (t < 0 || t >= static_cast<int>(scratch_.size())) return nullptr;
+  return scratch_[t].get();
+}
+
+void par_db::set_key_poll(key_poll_fn f) { key_poll_ = f ? f : &poll_keyboard; }
+
+bool par_db::esc_pressed() const {
+  int k = key_poll_();
+  return k >= 0 && (k & 0xFF) == esc_key;
+}
+
+// --- files --------------------------------------------------------------------
+
+const char *par_db::extension(int j) {
+  static const char *const ext[file_count] = {"AP0", "AP1", "AP2", "AP3", "AP4", "AP5",
+                                              "AP6", "AP7", "AP8", "AP9", "APA", "APB"};
+  return valid_file(j) ? ext[j] : "";
+}
+
+std::string par_db::file_name(int j) const {
+  return (j == 0 ? master_base_ : set_base_) + "." + extension(j);
+}
+
+bool par_db::any_set_file_loaded() const {
+  for (auto m : loaded_)
+    if (m) return true;
+  return false;
+}
+
+void par_db::merge(int j, const parameter &p) {
+  par_lst &m = *lists_[0];
+  m.first();
+  do {
+    m.next();
+    parameter *q = m.item();
+    if (q && q->t() == p.t() && q->num() == p.num() && q->sg() == j) {
+      assign_parameter(*q, p, true);
+      q->set_state(st_set);
+      return;
+    }
+  } while (!m.at_end());
+}
+
+int par_db::load(int j) {
+  if (!valid_file(j)) return 1;
+  const bool full = j == 0;
+  std::vector<std::string> lines;
+  if (!files::read_lines(file_name(j), lines)) {
+    refresh_key_values();
+    return 1;
+  }
+  qv_str line(line_capacity);
+  par_lst &master = *lists_[0];
+  for (const std::string &text : lines) {
+    line.assign(std::string_view(text).substr(0, line_keep));
+    std::unique_ptr<parameter> p = make_parameter(line, full);
+    if (!p) continue;
+    if (!full) {
+      merge(j, *p);
+      continue;
+    }
+    parameter *raw = p.release();
+    master.last();
+    master.append(raw);
+    if (raw->vg() >= 1 && raw->vg() < list_count) {
+      par_lst &g = *lists_[raw->vg()];
+      g.last();
+      g.append(raw);
+    }
+  }
+  loaded_[j] = full ? 0 : 1;
+  refresh_key_values();
+  return 0;
+}
+
+int par_db::save(int j, bool only_changed) {
+  if (!valid_file(j)) return 1;
+  refresh_key_values();
+  recompute_changed();
+  if (only_changed && !file_changed(j)) return 0;
+
+  const bool full = j == 0;
+  std::string out;
+  if (full) {
+    out += master_header;
+    out += '\n';
+  }
+  // Writing a line sets the parameter's state; keep the old states so that
+  // a save that fails leaves every change still marked as unsaved.
+  std::vector<std::pair<parameter *, std::uint16_t>> written;
+  qv_str line(line_capacity);
+  walk(*lists_[0], [&](parameter &p) {
+    if (!full && p.sg() != j) return;
+    written.emplace_back(&p, p.state());
+    line.clear();
+    p.format_line(line, full);
+    out += line.text();
+    out += '\n';
+  });
+  if (!files::write_file(file_name(j), out)) {
+    for (auto &[p, st] : written) p->set_state(st);
+    return 1;
+  }
+  // The master values become the reference values once they are on disk.
+  if (full)
+    for (auto &w : written) w.first->commit();
+  changed_[j] = 0;
+  loaded_[j] = full ? 0 : 1;
+  return 0;
+}
+
+void par_db::revert_file(int j) {
+  select_list(0);
+  walk(*lists_[0], [&](parameter &p) {
+    if (p.sg() == j) p.revert();
+  });
+}
+
+void par_db::recompute_changed() {
+  for (int j = 1; j < file_count; ++j) changed_[j] = 0;
+  select_list(0);
+  walk(*lists_[0], [&](parameter &p) {
+    // Parameters of file indexes beyond the set files have no mark.
+    if (p.is_changed() && valid_file(p.sg())) changed_[p.sg()] = 1;
+  });
+}
+
+bool par_db::file_changed(int j) const {
+  if (j == any_set_file) {
+    for (int k = 1; k < file_count; ++k)
+      if (changed_[k]) return true;
+    return false;
+  }
+  return valid_file(j) && changed_[j] != 0;
+}
+
+// --- key values -----------------------------------------------------------------
+
+void par_db::refresh_key_values() {
+  walk(*lists_[0], [&](parameter &p) { store_key_value(p); });
+}
+
+void par_db::store_key_value(parameter &p) {
+  if (!is_key_code(p.fg())) return;
+  if (const std::uint8_t *v = p.value_ptr()) key_[p.fg() - 8] = v[0];
+}
+
+std::uint8_t par_db::key_value(int j) const {
+  if (j < 6 || j > 11) return 0;
+  return key_[j - 6];
+}
+
+parameter *par_db::find(int sg, int num) {
+  parameter *found = nullptr;
+  par_lst &m = *lists_[0];
+  m.first();
+  do {
+    m.next();
+    parameter *q = m.item();
+    if (q && q->sg() == sg && q->num() == num) found = q;
+  } while (!found && !m.at_end());
+  return found;
+}
+
+bool par_db::mark_changed_at(int sg, int num) {
+  int old = sel_;
+  int ahead = lists_[old]->count_before();
+  select_list(0);
+  parameter *p = find(sg, num);
+  if (p) p->mark_changed();
+  select_list(old);
+  list_first();
+  for (int k = 0; k < ahead; ++k) list_next();
+  return p == nullptr;
+}
+
+bool par_db::copy_value_at(int sg, int num, const par_byte &src) {
+  int old = sel_;
+  int ahead = lists_[old]->count_before();
+  select_list(0);
+  parameter *p = find(sg, num);
+  // Only the byte classes take a byte's value; a twin of another class is
+  // left alone.
+  bool byte_class = p && (p->t() == t_byte || p->t() == t_bit || p->t() == t_trim);
+  if (byte_class) static_cast<par_byte &>(*p).assign(src, true);
+  select_list(old);
+  list_first();
+  for (int k = 0; k < ahead; ++k) list_next();
+  return !byte_class;
+}
+
+// --- the radio ----------------------------------------------------------------
+
+int par_db::write_file_to_radio(int j, bool only_changed, bool ask, int &refusal, int &go_on) {
+  int result = 0;
+  bool go = true;
+  par_lst &m = *lists_[0];
+  m.first();
+  do {
+    m.next();
+    parameter *p = m.item();
+    if (p && p->sg() == j && (!only_changed || p->is_changed())) {
+      int r = 0;
+      for (int k = 0; k < retries; ++k) {
+        r = p->to_radio();
+        if (r == 0 || r == refused) break;
+      }
+      if (r == refused) {
+        refusal = refused;
+        r = 0;
+        if (ask && !par_question(*p, nullptr)) go = false;
+      }
+      result = r;
+    }
+    if (esc_pressed()) result = 2;
+  } while (result == 0 && go && !m.at_end());
+  if (!go) go_on = 0;
+  return result;
+}
+
+int par_db::read_file_from_radio(int j, bool ask, int &refusal, int &go_on) {
+  int result = 0;
+  bool go = true;
+  par_lst &m = *lists_[0];
+  m.first();
+  do {
+    m.next();
+    parameter *p = m.item();
+    if (p && p->sg() == j) {
+      int r = 0;
+      for (int k = 0; k < retries; ++k) {
+        r = p->from_radio();
+        if (r == 0 || r == refused) break;
+      }
+      if (r == 0) store_key_value(*p);
+      if (r == refused) {
+        refusal = refused;
+        r = 0;
+        if (ask && !par_question(*p, nullptr)) go = false;
+      }
+      result = r;
+    }
+    if (esc_pressed()) result = 2;
+  } while (result == 0 && go && !m.at_end());
+  if (!go) go_on = 0;
+  return result;
+}
+
+int par_db::compare_file_with_radio(int j, int &difference, int &go_on) {
+  difference = 0;
+  go_on = 1;
+  int result = 0;
+  bool go = true;
+  par_lst &m = *lists_[0];
+  m.first();
+  do {
+    m.next();
+    parameter *p = m.item();
+    // The security code cannot be compared: it counts as equal.
+    if (p && p->sg() == j && p->t() != t_secur) {
+      parameter *radio = scratch(p->t());
+      int r = 1;
+      for (int k = 0; radio && k < retries; ++k) {
+        assign_parameter(*radio, *p, false);
+        r = radio->from_radio();
+        if (r == 0) break;
+      }
+      if (r == 0 && parameters_differ(*p, *radio)) {
+        difference = 1;
+        if (!par_question(*p, radio)) go = false;
+      } else if (r == refused) {
+        difference = refused;
+        r = 0;
+        if (!par_question(*p, nullptr)) go = false;
+      }
+      result = r;
+    }
+    if (esc_pressed()) result = 2;
+  } while (result == 0 && go && !m.at_end());
+  if (!go) go_on = 0;
+  return result;
+}

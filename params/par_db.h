@@ -1,0 +1,115 @@
+// par_db: the parameter database. It owns every parameter, keeps the master
+// list and the 87 group lists, loads and saves the parameter files, keeps
+// the per-file changed and loaded marks and the key-value table, and moves
+// the parameters of one file to or from the radio.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "params/par_lst.h"
+
+class parameter;
+class par_byte;
+
+class par_db {
+ public:
+  static constexpr int list_count = 88;  // 0 = master list, 1..87 group lists
+  static constexpr int file_count = 12;  // 0 = master file, 1..11 set files
+  static constexpr int any_set_file = 12;
+  // At most this many characters of a file line are kept.
+  static constexpr int line_keep = 199;
+  static constexpr const char *master_header = "!  t fg vg  sg  num txt e  i  { def [min max ] }";
+
+  // Looks whether a key is waiting and takes it: its key word, or -1 when
+  // none is waiting. The file operations with the radio stop on Esc.
+  using key_poll_fn = int (*)();
+
+  par_db();
+  ~par_db();
+  par_db(const par_db &) = delete;
+  par_db &operator=(const par_db &) = delete;
+
+  // --- the selected list
+  void select_list(int g);
+  int selected_list() const { return sel_; }
+  void list_first() { cur().first(); }
+  void list_next() { cur().next(); }
+  void list_prev() { cur().prev(); }
+  bool list_at_end() const { return lists_[sel_]->at_end(); }
+  bool list_at_first() const { return lists_[sel_]->at_first_item(); }
+  void list_position(int &position, int &count) const;
+  parameter *list_item() const { return lists_[sel_]->item(); }
+
+  // --- files
+  // 0 = read, 1 = the file cannot be opened.
+  int load(int j);
+  // 0 = written or nothing to write, 1 = the file could not be written (the
+  // old file is then left as it was and no parameter counts as saved).
+  int save(int j, bool only_changed);
+  void revert_file(int j);
+  void set_master_base(const std::string &base) { master_base_ = base; }
+  const std::string &master_base() const { return master_base_; }
+  void set_set_base(const std::string &base) { set_base_ = base; }
+  const std::string &set_base() const { return set_base_; }
+  void use_master_as_set() { set_base_ = master_base_; }
+  static const char *extension(int j);
+  std::string file_name(int j) const;
+  bool any_set_file_loaded() const;
+  // True when the values of file j come from a set file.
+  bool file_loaded(int j) const { return valid_file(j) && loaded_[j] != 0; }
+  void recompute_changed();
+  // File j, or any_set_file for any of 1..11.
+  bool file_changed(int j) const;
+
+  // --- the radio (results: 0 done, 2 stopped with Esc, other: the failure
+  // code of the parameter that failed three times)
+  int write_file_to_radio(int j, bool only_changed, bool ask, int &refusal, int &go_on);
+  int read_file_from_radio(int j, bool ask, int &refusal, int &go_on);
+  int compare_file_with_radio(int j, int &difference, int &go_on);
+  void refresh_key_values();
+  void store_key_value(parameter &p);
+  // The selector byte of file 6..11; 0 for every other file index.
+  std::uint8_t key_value(int j) const;
+  bool mark_changed_at(int sg, int num);
+  bool copy_value_at(int sg, int num, const par_byte &src);
+  std::uint16_t outgoing_word() const { return outgoing_; }
+  void set_outgoing_word(std::uint16_t w) { outgoing_ = w; }
+  std::uint16_t incoming_word() const { return incoming_; }
+  void set_incoming_word(std::uint16_t w) { incoming_ = w; }
+
+  // The scratch object of type code t (comparisons read into these), or
+  // null for a code that names no class.
+  parameter *scratch(int t) const;
+
+  // Where the radio operations look for Esc; the keyboard by default.
+  void set_key_poll(key_poll_fn f);
+
+  // The master list itself, for walks that must not disturb the selection.
+  par_lst &master() { return *lists_[0]; }
+
+ private:
+  static bool valid_file(int j) { return j >= 0 && j < file_count; }
+  par_lst &cur() { return *lists_[sel_]; }
+  bool esc_pressed() const;
+  parameter *find(int sg, int num);
+  void merge(int j, const parameter &p);
+
+  int sel_ = 1;
+  std::array<std::unique_ptr<par_lst>, list_count> lists_;
+  std::string master_base_;
+  std::string set_base_;
+  std::array<std::uint16_t, file_count> changed_{};
+  std::array<std::uint16_t, file_count> loaded_{};
+  std::array<std::uint8_t, 6> key_{};
+  std::uint16_t outgoing_ = 0;
+  std::uint16_t incoming_ = 0;
+  std::array<std::unique_ptr<parameter>, 19> scratch_;
+  key_poll_fn key_poll_;
+};
+
+extern par_db the_db;
+
+// The keyboard's answer for key_poll_fn.
+int poll_keyboard();

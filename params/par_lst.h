@@ -1,0 +1,38 @@
+// par_lst: a doubly linked list of parameters with a head node and a
+// built-in cursor. Destroying a list frees the parameters it still holds.
+#pragma once
+
+class parameter;
+
+class par_lst {
+ public:
+  par_lst();
+  ~par_lst();
+  par_lst(const par_lst &) = delete;
+  par_lst &operator=(const par_lst &) = delete;
+
+  // Appends after the cursor node (callers append with the cursor on the
+  // last node) and moves the cursor onto the new node. The list takes the
+  // parameter over: it is freed with the list unless `clear_item` drops it.
+  void append(parameter *p);
+  void first() { cur_ = head_; }
+  void last();
+  void next();
+  void prev();
+  bool at_end() const { return cur_->next == nullptr; }
+  bool at_first_item() const { return cur_->prev == head_; }
+  parameter *item() const { return cur_->item; }
+  void clear_item() { cur_->item = nullptr; }
+  // Nodes behind and ahead of the cursor; the head node counts as ahead.
+  int count_after() const;
+  int count_before() const;
+
+ private:
+  struct node {
+    parameter *item;
+    node *next;
+    node *prev;
+  };
+  node *head_;
+  node *cur_;
+};

@@ -1,0 +1,230 @@
+// Tests of the terminal backend on a pseudo-terminal: what it sends for
+// changes, characters by locale, colours, the request to enlarge a small
+// terminal, keys typed on it, and the terminal's mode given back.
+#include "platform/terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/compositor.h"
+#include "platform/headless.h"
+#include "platform/keyboard.h"
+#include "platform/terminal_capture.h"
+
+namespace {
+
+using platform::compositor;
+using platform::terminal_capture;
+
+// A captured terminal under the program's compositor, in a chosen locale.
+class terminal_test : public ::testing::Test {
+ protected:
+  void start(const char *term, const char *locale, int rows = 25, int cols = 80) {
+    setenv("LC_ALL", locale, 1);
+    platform::use_headless(3);
+    std::string err;
+    cap = terminal_capture::open(term, rows, cols, err);
+    ASSERT_TRUE(cap) << err;
+    platform::the_compositor().set_backend(cap->share_backend());
+    platform::flush_screen();
+    first = cap->take_output();
+  }
+  void TearDown() override {
+    platform::use_headless(3);
+    cap.reset();
+    unsetenv("LC_ALL");
+  }
+  // Flushes and returns what was sent.
+  std::string sent() {
+    platform::flush_screen();
+    return cap->take_output();
+  }
+  compositor &c() { return platform::the_compositor(); }
+  std::unique_ptr<terminal_capture> cap;
+  std::string first;
+};
+
+// A screen full of text, as the program shows it at work.
+void fill_screen(compositor &c) {
+  int h = c.create(25, 80, 0x31);
+  c.show(h);
+  for (int r = 0; r < 25; ++r) {
+    std::string line;
+    for (int i = 0; i < 80; ++i) line.push_back(static_cast<char>('A' + (r * 7 + i) % 26));
+    c.write(h, r, 0, line);
+  }
+}
+
+TEST_F(terminal_test, sends_only_what_changes) {
+  start("xterm-256color", "C.UTF-8");
+  fill_screen(c());
+  std::string full = sent();
+  EXPECT_GT(full.size(), 2000u);
+
+  cap->backend().notice_resize();  // the whole screen once more
+  const std::size_t redraw = sent().size();
+  EXPECT_GT(redraw, 2000u);
+
+  int w = c().create(10, 40, 0x71);
+  c().place(w, 5, 20);
+  platform::frame_chars single = {0xC4, 0xB3, 0xDA, 0xBF, 0xD9, 0xC0, 0xC2, 0xB4, 0xC1, 0xC3, 0xC5};
+  c().set_frame(w, single, 0x71);
+  c().show(w);
+  for (int r = 0; r < 10; ++r) c().write(w, r, 1, "Parameter " + std::to_string(r));
+  const std::size_t open_bytes = sent().size();
+  EXPECT_LT(open_bytes, redraw);
+  EXPECT_GT(open_bytes, 400u) << "the window itself must have been sent";
+
+  c().recolour(w, 3, 0, 40, 0x17);
+  sent();
+  c().recolour(w, 3, 0, 40, 0x71);
+  c().recolour(w, 4, 0, 40, 0x17);
+  const std::size_t bar_bytes = sent().size();
+  EXPECT_LE(bar_bytes, 300u);
+  EXPECT_GT(bar_bytes, 0u);
+
+  EXPECT_EQ(sent().size(), 0u) << "nothing changed, nothing sent";
+}
+
+TEST_F(terminal_test, code_page_437_as_utf8) {
+  start("xterm-256color", "C.UTF-8");
+  EXPECT_TRUE(cap->backend().utf8());
+  int w = c().create(1, 10, 0x07);
+  c().show(w);
+  c().write(w, 0, 0, "\xC9\xCD\xBB \x84\x94\x8E");
+  std::string out = sent();
+  EXPECT_NE(out.find("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"), std::string::npos);  // ╔═╗
+  EXPECT_NE(out.find("\xC3\xA4\xC3\xB6\xC3\x84"), std::string::npos);              // äöÄ
+}
+
+TEST_F(terminal_test, ascii_look_alikes_outside_utf8) {
+  start("xterm-256color", "C");
+  EXPECT_FALSE(cap->backend().utf8());
+  int w = c().create(1, 10, 0x07);
+  c().show(w);
+  c().write(w, 0, 0, "\xDA\xC4\xBF\xB3\x84\x99\xB0");
+  std::string out = sent();
+  EXPECT_NE(out.find("+-+|aO#"), std::string::npos) << out;
+  for (unsigned char ch : out) EXPECT_LT(ch, 0x80);
+}
+
+TEST_F(terminal_test, colour_depth_follows_the_terminal) {
+  // Bright white on red: 16 colours name the bright white; 8 colours use
+  // white with bold; without colour only bold is left.
+  struct row {
+    const char *term;
+    platform::colour_depth depth;
+    std::vector<std::string> want;
+  };
+  const row rows[] = {
+      {"xterm-256color", platform::colour_depth::sixteen, {"\x1b[97m", "\x1b[41m"}},
+      {"xterm", platform::colour_depth::eight, {"1m", "\x1b[37m", "\x1b[41m"}},
+      {"linux", platform::colour_depth::eight, {"1m", "\x1b[37m", "\x1b[41m"}},
+      {"vt100", platform::colour_depth::none, {"\x1b[0;1m"}},
+  };
+  for (const row &r : rows) {
+    start(r.term, "C.UTF-8");
+    EXPECT_EQ(cap->backend().depth(), r.depth) << r.term;
+    int w = c().create(1, 4, 0x4F);
+    c().show(w);
+    c().write(w, 0, 0, "ab");
+    std::string out = sent();
+    EXPECT_NE(out.find("ab"), std::string::npos) << r.term;
+    for (const std::string &w : r.want) EXPECT_NE(out.find(w), std::string::npos) << r.term << ": " << w;
+    if (r.depth == platform::colour_depth::none) {
+      EXPECT_EQ(out.find("\x1b[4"), std::string::npos) << r.term;
+      EXPECT_EQ(out.find("\x1b[3"), std::string::npos) << r.term;
+    }
+    TearDown();
+  }
+}
+
+TEST_F(terminal_test, text_modes_change_how_attributes_look) {
+  // Text mode 2 shows the colours as greys (the 256-colour ramp here);
+  // mode 7 follows the monochrome rules (0x70 inverse, foreground 1
+  // underlined).
+  start("xterm-256color", "C.UTF-8");
+  c().set_text_mode(2);
+  int w = c().create(1, 4, 0x4F);
+  c().show(w);
+  c().write(w, 0, 0, "ab");
+  std::string grey = sent();
+  EXPECT_NE(grey.find("\x1b[38;5;231m"), std::string::npos);
+  EXPECT_NE(grey.find("\x1b[48;5;237m"), std::string::npos);
+  EXPECT_EQ(grey.find("\x1b[41m"), std::string::npos);
+  c().set_text_mode(7);
+  c().set_attr(w, 0x01);
+  c().write(w, 0, 0, "u");
+  std::string mono = sent();
+  EXPECT_NE(mono.find(";4m"), std::string::npos) << "underline";
+  EXPECT_EQ(mono.find("\x1b[34m"), std::string::npos) << "no blue in monochrome";
+}
+
+TEST_F(terminal_test, small_terminal_shows_a_request_until_large_enough) {
+  start("xterm-256color", "C.UTF-8", 20, 70);
+  EXPECT_TRUE(cap->backend().too_small());
+  EXPECT_NE(first.find("Please enlarge the terminal to 80 x 25"), std::string::npos) << first;
+  int w = c().create(1, 10, 0x07);
+  c().show(w);
+  c().write(w, 0, 0, "hidden");
+  EXPECT_EQ(sent().find("hidden"), std::string::npos);
+  cap->type("x");
+  EXPECT_FALSE(platform::keys_waiting()) << "keys typed blind are dropped";
+
+  cap->resize(25, 80);
+  EXPECT_FALSE(cap->backend().too_small());
+  std::string out = sent();
+  EXPECT_NE(out.find("hidden"), std::string::npos) << "the screen is drawn again";
+}
+
+TEST_F(terminal_test, keys_typed_on_the_terminal) {
+  start("xterm-256color", "C.UTF-8");
+  cap->type("\x1b[1;3P\x7f\x08\xc3\xa4\r\x1bx");
+  const std::uint16_t want[] = {0x6800, 8, 127, 0x84, 13, 0x2D00};
+  for (std::uint16_t k : want) EXPECT_EQ(platform::read_key(), k);
+  cap->type("\x1b");
+  EXPECT_EQ(platform::read_key(), 27) << "a lone Esc after the delay";
+  cap->type("abc");
+  while (!platform::keys_waiting()) {
+  }
+  platform::drain_keys();
+  EXPECT_FALSE(platform::keys_waiting());
+}
+
+TEST_F(terminal_test, gives_the_terminal_back_at_the_end) {
+  start("xterm-256color", "C.UTF-8");
+  EXPECT_FALSE(cap->cooked());
+  cap->backend().end();
+  EXPECT_TRUE(cap->cooked());
+  std::string out = cap->take_output();
+  EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << "left the alternate screen";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(terminal_open, refuses_what_it_cannot_drive) {
+  std::string err;
+  EXPECT_FALSE(terminal_capture::open("no-such-terminal-type", 25, 80, err));
+  EXPECT_NE(err.find("no-such-terminal-type"), std::string::npos) << err;
+  // A pipe is no terminal.
+  platform::terminal_options opt;
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  opt.in_fd = fds[0];
+  opt.out_fd = fds[1];
+  opt.term = "xterm";
+  err.clear();
+  EXPECT_FALSE(platform::terminal_backend::open(opt, err));
+  EXPECT_FALSE(err.empty());
+  close(fds[0]);
+  close(fds[1]);
+}
+
+}  // namespace
