@@ -222,6 +222,14 @@ TEST_F(rlink_test, replies_judged_by_their_status_byte) {
   EXPECT_EQ(text, "");
 }
 
+TEST_F(rlink_test, a_write_of_no_bytes_needs_no_data) {
+  start();
+  EXPECT_EQ(the_rlink.write_mem(0x30, nullptr, 0), rl_done);
+  const std::vector<std::string> want =
+      exchange({0x0A, 0x30, 0x03, 0x3F, 3, 0x00, 0x30}, {0x30, 0x0A, 0x03, 0x40, 3, 0x00, 0x30}, 2);
+  EXPECT_EQ(sim->frames(want.size()), want);
+}
+
 TEST_F(rlink_test, every_method_steps_the_activity_indicator_once) {
   start();
   the_alive.start();
