@@ -8,7 +8,7 @@
 #include "platform/files.h"
 #include "screen/num_chk.h"
 
-txt the_txt;
+// the_txt is defined with the other global objects in shell/globals.cpp.
 
 namespace {
 

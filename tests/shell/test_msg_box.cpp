@@ -11,43 +11,10 @@
 #include "screen/key_codes.h"
 #include "screen/qv_win.h"
 #include "shell/msg_box.h"
+#include "test_msg_box_fixture.h"
 #include "shell/txt.h"
 
-namespace {
-
-class msg_box_test : public ::testing::Test {
- protected:
-  void SetUp() override {
-    the_txt.set_dir(QUOR_DATA_DIR);
-    ASSERT_EQ(the_txt.load(0), 0);
-    hb = &platform::use_headless();
-    screen_setup();
-  }
-  void TearDown() override { hb->on_empty(nullptr); }
-
-  // Keys given only while the box waits; the screen rows seen then.
-  void answer_with(std::vector<key_code> keys) {
-    keys_ = std::move(keys);
-    next_ = 0;
-    seen.clear();
-    hb->on_empty([this](platform::headless_backend &b) {
-      std::vector<std::string> rows;
-      for (int r = 0; r < 25; ++r) rows.push_back(b.row_text(r));
-      seen.push_back(rows);
-      if (next_ < keys_.size()) b.push_key(keys_[next_++]);
-    });
-  }
-  static std::string t(int n) { return the_txt.get(n); }
-
-  platform::headless_backend *hb = nullptr;
-  std::vector<std::vector<std::string>> seen;
-
- private:
-  std::vector<key_code> keys_;
-  std::size_t next_ = 0;
-};
-
-}  // namespace
+using msg_box_test = msg_box_fixture;
 
 TEST_F(msg_box_test, answers_by_first_letters_in_either_case) {
   const char yes = t(810)[0], no = t(811)[0];
