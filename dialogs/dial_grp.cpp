@@ -1,6 +1,7 @@
 // Group construction, drawing and key handling.
 #include "dialogs/dial_grp.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -56,7 +57,7 @@ dial_grp::dial_grp(int type, const char *title, int row, int col, int count, std
         break;
       case GRP_INPUT: {
         const std::size_t n = text ? std::strlen(text) : 0;
-        if (n > 8) c->set_width(static_cast<std::uint16_t>(n + 1));
+        if (n > 8) c->set_width(static_cast<std::uint16_t>(std::min<std::size_t>(n + 1, 0xFFFF)));
         if (suffixes) static_cast<input_box *>(c.get())->set_suffix(suffixes[i]);
         break;
       }

@@ -395,6 +395,14 @@ std::unique_ptr<terminal_backend> terminal_backend::open(const terminal_options 
   const char *cs = nl_langinfo(CODESET);
   s.utf8 = cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
 
+  // Ask terminfo first: a refused newterm leaves memory behind in curses.
+  int known = 0;
+  if (setupterm(term.c_str(), opt.out_fd, &known) != OK) {
+    error = "the terminal type '" + term + "' is not known";
+    return nullptr;
+  }
+  del_curterm(cur_term);
+
   int in_dup = dup(opt.in_fd), out_dup = dup(opt.out_fd);
   s.in_fp = in_dup >= 0 ? fdopen(in_dup, "r") : nullptr;
   s.out_fp = out_dup >= 0 ? fdopen(out_dup, "w") : nullptr;

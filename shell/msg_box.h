@@ -1,0 +1,60 @@
+// Message and question boxes: the question box answered by one letter key,
+// the note box that stays while the caller works, the yes/no box and the
+// ask box that shows parameter values during transfers with the radio.
+// Every box throws away keys typed ahead of it, so that only a key pressed
+// while it is shown answers it.
+#pragma once
+#include <cstdint>
+
+#include "screen/qv_win.h"
+
+class parameter;
+
+// Window objects of the question box and of the note box (and about box).
+class qv_error : public qv_win {};
+class qv_info : public qv_win {};
+
+// Question box: texts `first` .. `last` (last 0: only the first), one a row,
+// in a rows x cols window at row 10, centred; waits for one key. Returns 0
+// when the key is the first letter of text 810, 1 for that of text 811
+// (either case), 2 for any other key.
+int ask_key(qv_win &win, int first, int last, int rows, int cols);
+
+// Note box: texts `first` .. `last` in a rows x cols window at row 10,
+// column 10. The box stays on the screen until `note_close`.
+void note_box(qv_win &win, int first, int last, int rows, int cols);
+void note_close(qv_win &win);
+
+// Yes/no box: the question with the buttons of texts 884 and 883.
+class yes_box {
+ public:
+  explicit yes_box(int question);
+  // keep 1: the buttons start from their stored states; otherwise the 884
+  // button is stored (and starts) lit. 1 when the 883 button is lit at the
+  // end, however the box ended.
+  int ask(int keep);
+
+ private:
+  const char *question_;
+};
+
+// Ask box: one or two parameters shown above the question, with the buttons
+// of texts 883 and 884.
+class ask_box {
+ public:
+  explicit ask_box(int question);
+  // The parameter and the radio's value of it (texts 886 and 887 before
+  // their view lines). 1 when the 883 button is lit at the end.
+  int ask_compare(int keep, const parameter &mine, const parameter &radio);
+  // One parameter by its title line (after text 896).
+  int ask_param(int keep, const parameter &p);
+
+ private:
+  const char *question_;
+};
+
+// The question of the parameter database during transfers (text 888, keep
+// flag 1): the radio's value beside the parameter when `radio` is given,
+// else the parameter the radio refused. True to go on. It answers the
+// database's questions from the start of the run.
+bool ask_transfer(const parameter &p, const parameter *radio);
