@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/edit_box.h"
+#include "screen/qv_str.h"
 #include "tests/dialogs/param_fixture.h"
 
 namespace {
@@ -67,6 +68,7 @@ struct edit_run {
     edit_box box;
     box.edit();
     EXPECT_EQ(w.stages_left(), 0u);
+    EXPECT_EQ(w.b->keys_left(), 0u);  // the dialog took every key given
   }
 };
 
@@ -91,7 +93,7 @@ TEST(EditBox, ByteAcceptedCancelledAndRefused) {
     bool changed;
   } cases[] = {
       {"accepted", typed("7") + std::vector<std::uint16_t>{K_ENTER}, false, "", 7, true},
-      {"Esc", typed("7") + std::vector<std::uint16_t>{K_ESC, K_ESC}, false, "", 12, false},
+      {"Esc", typed("7") + std::vector<std::uint16_t>{K_ESC}, false, "", 12, false},
       {"Tab to Cancel, Enter", typed("7") + std::vector<std::uint16_t>{K_TAB, K_TAB, K_ENTER}, false, "", 12, false},
       {"number check", typed("300") + std::vector<std::uint16_t>{K_ENTER}, true, "836", 12, false},
       {"empty field", ctrl_bs + std::vector<std::uint16_t>{K_ENTER}, true, "836", 12, false},
@@ -299,4 +301,93 @@ TEST(EditBox, FieldsOfTheOtherTypes) {
     c.check();
     EXPECT_TRUE(param_world::find(c.num)->is_changed());
   }
+}
+
+namespace {
+
+std::string view_line(int num) {
+  qv_str line(200);
+  param_world::find(num)->format_view(line);
+  return line.text();
+}
+
+struct dialog_of {
+  const char *what;
+  int group, num;
+};
+const dialog_of every_dialog[] = {
+    {"byte", 4, 100},      {"bit", 5, 110},          {"word", 6, 120},        {"call number", 7, 130},
+    {"channel", 9, 150},   {"nor channel", 10, 155}, {"aad", 11, 160},        {"trim", 12, 170},
+    {"short code", 13, 5}, {"status text", 14, 200}, {"data text", 15, 210},  {"ccir", 16, 220},
+    {"sel table", 17, 230}, {"dword", 18, 240},      {"quick code", 19, 250}, {"operator", 20, 260},
+};
+
+}  // namespace
+
+TEST(EditBox, EveryDialogCancelledChangesNothing) {
+  // Something typed first, then Esc; or Shift-Tab from the first field to
+  // Cancel and Enter there; or Tab through every group to Cancel and Enter.
+  for (const dialog_of &d : every_dialog) {
+    for (int way = 0; way < 2; ++way) {
+      SCOPED_TRACE(std::string(d.what) + (way == 0 ? " Esc" : " Cancel"));
+      edit_run r;
+      const std::string before = view_line(d.num);
+      std::vector<std::uint16_t> keys = {'7'};
+      if (way == 0) {
+        keys.push_back(K_ESC);
+      } else {
+        keys.push_back(K_SHIFT_TAB);
+        keys.push_back(K_ENTER);
+      }
+      r.edit(d.group, d.num, keys);
+      EXPECT_EQ(view_line(d.num), before);
+      EXPECT_FALSE(param_world::find(d.num)->is_changed());
+    }
+  }
+}
+
+TEST(EditBox, NumberFieldsRefuseBadNumbers) {
+  // A letter that is no digit in the first number field: 836/837.
+  for (const dialog_of &d : every_dialog) {
+    const std::string w = d.what;
+    const bool numbers = w == "byte" || w == "word" || w == "call number" || w == "channel" || w == "nor channel" ||
+                         w == "aad" || w == "trim" || w == "sel table" || w == "dword";
+    if (!numbers) continue;
+    SCOPED_TRACE(d.what);
+    edit_run r;
+    const std::string before = view_line(d.num);
+    r.edit(d.group, d.num, std::vector<std::uint16_t>{'x', K_ENTER}, true);
+    EXPECT_EQ(r.message_seen, "836");
+    EXPECT_EQ(view_line(d.num), before);
+  }
+}
+
+TEST(EditBox, RangeCheckRefusalsPutTheValueBack) {
+  struct {
+    const char *what;
+    int group, num;
+    std::vector<std::uint16_t> keys;
+  } cases[] = {
+      {"word below its minimum", 6, 120, typed("50") + std::vector<std::uint16_t>{K_ENTER}},
+      {"sel table ident", 17, 230, std::vector<std::uint16_t>{K_TAB, K_TAB} + typed("8101") +
+                                       std::vector<std::uint16_t>{K_ENTER}},
+      {"quick code with a letter", 19, 250, typed("12A") + std::vector<std::uint16_t>{K_ENTER}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    edit_run r;
+    const std::string before = view_line(c.num);
+    r.edit(c.group, c.num, c.keys, true);
+    EXPECT_EQ(r.message_seen, "840");
+    EXPECT_EQ(view_line(c.num), before);
+    EXPECT_FALSE(param_world::find(c.num)->is_changed());
+  }
+}
+
+TEST(EditBox, TypeWithoutDialogDoesNothing) {
+  edit_run r;
+  the_db.select_list(87);  // an empty list: no current parameter
+  the_db.list_first();
+  edit_box().edit();
+  EXPECT_EQ(r.w.stages_left(), 0u);
 }
