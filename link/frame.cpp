@@ -79,7 +79,12 @@ std::string link_device(int port) { return platform::com_device(port); }
 int link_open(int port) {
   the_link.port = static_cast<std::uint16_t>(port);
   port_error.clear();
-  if (port_dev.open(link_device(port)) != 0) {
+  const std::string device = link_device(port);
+  if (device.empty()) {
+    port_error = "no serial port is selected: choose COM1 or COM2 in the options";
+    return 1;
+  }
+  if (port_dev.open(device) != 0) {
     port_error = port_dev.error();
     return 1;
   }

@@ -30,7 +30,8 @@ extern frame_head ctrl_head;
 extern std::uint8_t debug_on;
 
 // Opens and configures the port of the index (0 COM1, 1 COM2). 0 on success;
-// 1 when the device cannot be opened, with the reason in link_error().
+// 1 when the device cannot be opened, or the index names no port (none is
+// selected in the configuration), with the reason in link_error().
 int link_open(int port);
 int link_close();
 // Which device failed and why, in words, after link_open returned 1.

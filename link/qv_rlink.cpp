@@ -10,7 +10,7 @@
 #include "screen/charset.h"
 
 std::uint8_t cmd_buf[cmd_buf_size];
-qv_rlink the_rlink;
+// the_rlink is defined with the other global objects in shell/globals.cpp.
 
 namespace {
 
@@ -118,7 +118,7 @@ int qv_rlink::write_mem(std::uint16_t addr, const std::uint8_t *data, int count)
   cmd_buf[0] = sub_write;
   cmd_buf[1] = static_cast<std::uint8_t>(addr >> 8);
   cmd_buf[2] = static_cast<std::uint8_t>(addr);
-  std::memcpy(cmd_buf + 3, data, static_cast<std::size_t>(count));
+  if (count > 0) std::memcpy(cmd_buf + 3, data, static_cast<std::size_t>(count));
   frame_head r;
   int res = exchange(addr_radio_mem, cmd_mem, count + 3, r);
   if (res == rl_done) {

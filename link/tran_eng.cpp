@@ -6,7 +6,7 @@
 
 #include "params/par_db.h"
 
-tran_eng the_eng;
+// the_eng is defined with the other global objects in shell/globals.cpp.
 
 namespace {
 

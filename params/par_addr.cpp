@@ -42,6 +42,11 @@ void par_call_nbr::parse(qv_str &line, bool full) {
 void par_call_nbr::format_line(qv_str &line, bool full) {
   format_common(line, full);
   line.append_num(prefix(), 3);
+  // A valid ident has at most four digits, so its padding separates it from
+  // the prefix; an ident of five digits (one read from a radio that holds
+  // no valid number) gets a blank of its own, or it would read back as part
+  // of the prefix.
+  if (ident() > 9999) line.append_char(' ');
   line.append_num(ident(), 5);
   line.rewind();
 }
@@ -137,7 +142,14 @@ void par_secur::format_line(qv_str &line, bool full) {
   line.append_char(' ');
   line.append_num(second(), 3);
   line.append_char(' ');
-  append_padded(line, static_cast<std::int32_t>(code()), 6, '0');
+  // A code of 2^31 or more (an erased radio gives 0xFFFFFFFF) is written as
+  // the negative decimal of its 32-bit pattern; zeros before its sign would
+  // read back as 0, so it is padded with blanks instead.
+  const auto v = static_cast<std::int32_t>(code());
+  if (v >= 0)
+    append_padded(line, v, 6, '0');
+  else
+    line.append_num(v, 6);
   line.rewind();
 }
 

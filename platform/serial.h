@@ -8,7 +8,8 @@
 namespace platform {
 
 // Device of a configured port index: 0 is COM1, 1 is COM2. QUOR_COM1 and
-// QUOR_COM2 name other devices; otherwise /dev/ttyS0 and /dev/ttyS1.
+// QUOR_COM2 name other devices; otherwise /dev/ttyS0 and /dev/ttyS1. Any
+// other index (a configuration with no port selected) names no device: "".
 std::string com_device(int port_index);
 
 // Why `device` cannot be used, in words, for the open error `err` (errno):

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -63,7 +64,14 @@ int pty_line::open() {
 }
 
 int pty_line::link(const std::string &path) {
-  ::unlink(path.c_str());
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (!S_ISLNK(st.st_mode)) {
+      error_ = "cannot make the link " + path + ": something other than a link stands there";
+      return 1;
+    }
+    ::unlink(path.c_str());
+  }
   if (::symlink(name_.c_str(), path.c_str()) != 0) {
     error_ = "cannot make the link " + path + ": " + std::strerror(errno);
     return 1;

@@ -23,8 +23,9 @@ class pty_line {
   const std::string &name() const { return name_; }
   const std::string &error() const { return error_; }
 
-  // Makes `path` a symbolic link to the device, replacing an old link;
-  // the link is removed again by the destructor. 0 on success.
+  // Makes `path` a symbolic link to the device, replacing an old link (but
+  // never a file or directory that stands there); the link is removed again
+  // by the destructor. 0 on success, 1 with error() set.
   int link(const std::string &path);
 
   // Waits for input until `deadline` (monotonic_ms scale; -1 waits without

@@ -353,6 +353,7 @@ bool terminal_backend::state::fill_decoder(int timeout_ms) {
   int r = poll(&p, 1, timeout_ms);
   if (r < 0) return errno == EINTR;
   if (r == 0) return true;
+  if (p.revents & POLLNVAL) return false;  // input closed under us: never spin on it
   if (p.revents & (POLLIN | POLLHUP | POLLERR)) {
     char buf[512];
     ssize_t n = ::read(in_fd, buf, sizeof buf);
@@ -394,6 +395,14 @@ std::unique_ptr<terminal_backend> terminal_backend::open(const terminal_options 
   std::setlocale(LC_CTYPE, "");
   const char *cs = nl_langinfo(CODESET);
   s.utf8 = cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
+
+  // Ask terminfo first: a refused newterm leaves memory behind in curses.
+  int known = 0;
+  if (setupterm(term.c_str(), opt.out_fd, &known) != OK) {
+    error = "the terminal type '" + term + "' is not known";
+    return nullptr;
+  }
+  del_curterm(cur_term);
 
   int in_dup = dup(opt.in_fd), out_dup = dup(opt.out_fd);
   s.in_fp = in_dup >= 0 ? fdopen(in_dup, "r") : nullptr;

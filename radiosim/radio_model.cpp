@@ -195,7 +195,8 @@ bool radio_model::load(const std::string &text, std::string &why) {
       }
     }
     if (ok && kind == "mem") {
-      ok = at + bytes.size() <= mem_.size();
+      // Checked without adding, so that a huge address cannot wrap around.
+      ok = at < mem_.size() && bytes.size() <= mem_.size() - at;
       if (ok) std::copy(bytes.begin(), bytes.end(), mem_.begin() + static_cast<long>(at));
     } else if (ok && kind == "history") {
       ok = at < history_.size() && get_row(history_[at], bytes);

@@ -4,7 +4,7 @@
 
 #include "platform/compositor.h"
 
-alive the_alive;
+// the_alive is defined with the other global objects in shell/globals.cpp.
 
 alive::~alive() { stop(); }
 

@@ -3,7 +3,7 @@
 
 #include "shell/txt.h"
 
-help_bar the_help;
+// the_help is defined with the other global objects in shell/globals.cpp.
 
 namespace {
 

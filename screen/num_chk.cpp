@@ -14,24 +14,23 @@ bool allowed(char c) {
          is_blank(c) || c == '+' || c == '-';
 }
 
-// Leading blanks, an optional sign, decimal digits up to the first other
-// character; saturates at the 32-bit limits as the PC's 32-bit conversion did.
-std::int32_t to_long(std::string_view s) {
+}  // namespace
+
+long dec_to_long(std::string_view s, bool *digits) {
   std::size_t i = 0;
   while (i < s.size() && is_blank(s[i])) ++i;
   bool neg = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
-  std::int64_t v = 0;
-  const std::int64_t lim = neg ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
-                               : std::numeric_limits<std::int32_t>::max();
+  const std::size_t first = i;
+  long v = 0;
   for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-    v = v * 10 + (s[i] - '0');
-    if (v > lim) v = lim;
+    const int d = s[i] - '0';
+    v = v > (std::numeric_limits<long>::max() - d) / 10 ? std::numeric_limits<long>::max()
+                                                       : v * 10 + d;
   }
-  return static_cast<std::int32_t>(neg ? -v : v);
+  if (digits) *digits = i > first;
+  return neg ? -v : v;
 }
-
-}  // namespace
 
 int num_chk::store(int r) {
   result_ = static_cast<std::int16_t>(r);
@@ -47,7 +46,9 @@ std::int32_t num_chk::check(std::string_view text) {
   if (only_blanks) return store(empty), 0;
   for (char c : text)
     if (!allowed(c)) return store(bad_char), 0;
-  const std::int32_t n = to_long(text);
+  // The 32-bit conversion of the PC saturates at its limits.
+  const long v = dec_to_long(text);
+  const std::int32_t n = v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(v);
   return range_check(n) == ok ? n : 0;
 }
 

@@ -4,6 +4,12 @@
 #include <cstdint>
 #include <string_view>
 
+// The usual decimal text-to-number rule: leading blanks and tabs, an
+// optional sign, decimal digits up to the first other character; no digits
+// give 0. Saturates at the limits of long instead of overflowing. `digits`,
+// when given, tells whether any digit was found.
+long dec_to_long(std::string_view text, bool *digits = nullptr);
+
 class num_chk {
  public:
   // Number kinds; any other value means no range limit.

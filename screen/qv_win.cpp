@@ -15,8 +15,7 @@ const colour_triple colour_sets[8] = {
     {2, 9, 2}, {15, 7, 1}, {1, 9, 1}, {4, 3, 4}, {3, 3, 3}, {4, 3, 4}, {5, 6, 5}, {5, 6, 5},
 };
 
-qv_win screen_win;
-qv_win *cur_win = nullptr;
+// screen_win and cur_win are defined with the other global objects in shell/globals.cpp.
 
 qv_win::qv_win() { set_pos(1, 1); }
 
@@ -54,16 +53,19 @@ void qv_win::open() {
   c.show(handle_);
 }
 
+// Hiding and closing take the bar off without raising the window first.
 void qv_win::close() {
   if (!is_open()) return;
-  remove_bar();
+  set_text_colour(normal_);
+  recolour_bar(normal_);
   the_compositor().destroy(handle_);
   handle_ = 0;
 }
 
 void qv_win::hide() {
   if (!is_open()) return;
-  remove_bar();
+  set_text_colour(normal_);
+  recolour_bar(normal_);
   the_compositor().hide(handle_);
 }
 
@@ -129,13 +131,20 @@ void qv_win::recolour_bar(int logical) {
   the_compositor().recolour(handle_, bar_row_, bar_col_, bar_width_, the_compositor().colour(logical));
 }
 
+// Text colour back to normal and the window on top again, as `show` does;
+// a hidden window stays hidden.
+void qv_win::raise_shown() {
+  set_text_colour(normal_);
+  if (is_open() && the_compositor().visible(handle_)) the_compositor().show(handle_);
+}
+
 void qv_win::draw_bar() {
   recolour_bar(hl_);
-  set_text_colour(normal_);
+  raise_shown();
 }
 
 void qv_win::remove_bar() {
-  set_text_colour(normal_);
+  raise_shown();
   recolour_bar(normal_);
 }
 

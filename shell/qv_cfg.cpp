@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "screen/num_chk.h"
 #include "screen/opt_array.h"
 
-qv_cfg the_cfg;
+// the_cfg is defined with the other global objects in shell/globals.cpp.
 
 namespace {
 
@@ -27,20 +28,12 @@ std::vector<std::string_view> words_of(std::string_view s) {
   return w;
 }
 
-// The optional sign and leading digits of a word, saturated to the range of
-// long; false when the word starts with no number.
+// The optional sign and leading digits of a word; false when the word starts
+// with no number.
 bool lead_number(std::string_view w, long &out) {
-  std::size_t i = 0;
-  bool neg = false;
-  if (i < w.size() && (w[i] == '+' || w[i] == '-')) neg = w[i++] == '-';
-  if (i >= w.size() || w[i] < '0' || w[i] > '9') return false;
-  long v = 0;
-  for (; i < w.size() && w[i] >= '0' && w[i] <= '9'; ++i) {
-    const int d = w[i] - '0';
-    v = v > (LONG_MAX - d) / 10 ? LONG_MAX : v * 10 + d;
-  }
-  out = neg ? -v : v;
-  return true;
+  bool digits = false;
+  out = dec_to_long(w, &digits);
+  return digits;
 }
 
 // A printed-page number: 0, no number, or a value outside lo..hi give `fallback`.

@@ -1,35 +1,20 @@
 // txt: the language file loader and the text table.
 #include "shell/txt.h"
 
-#include <climits>
 #include <cstdio>
 #include <string_view>
 
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "screen/num_chk.h"
 
-txt the_txt;
+// the_txt is defined with the other global objects in shell/globals.cpp.
 
 namespace {
 
 const char *const names[] = {"QV_TXT.ENG", "QV_TXT.FIN", "QV_TXT.SWE", "QV_TXT.GER"};
 
 int clamp_lang(int lang) { return lang < 0 ? 0 : lang > 3 ? 3 : lang; }
-
-// Leading blanks, an optional sign, digits up to the first other character;
-// no digits gives 0. Saturates instead of overflowing.
-long to_number(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  bool neg = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
-  long v = 0;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-    const int d = s[i] - '0';
-    v = v > (LONG_MAX - d) / 10 ? LONG_MAX : v * 10 + d;
-  }
-  return neg ? -v : v;
-}
 
 }  // namespace
 
@@ -63,7 +48,7 @@ int txt::load(int lang) {
     if (line.empty() || line[0] != '#') continue;
     const auto comma = line.find(',');
     if (comma == std::string_view::npos) continue;
-    const long num = to_number(line.substr(1, comma - 1));
+    const long num = dec_to_long(line.substr(1, comma - 1));
     if (num < 0 || num >= max_texts) continue;
     std::string text(line.substr(comma + 1));
     for (char &c : text)

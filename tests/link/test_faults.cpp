@@ -228,4 +228,25 @@ TEST_F(fault_test, a_port_that_cannot_be_opened_fails_with_a_reason_and_sends_no
   EXPECT_EQ(the_rlink.write_mem(0x10, d, 1), rl_failed);
 }
 
+TEST_F(fault_test, no_port_selected_opens_no_port_even_when_com1_works) {
+  start();
+  the_rlink.close_port();
+  // The option count (no port option selected) and other indexes name no port.
+  for (int none : {2, -1}) {
+    EXPECT_EQ(the_rlink.open_port(none), rl_failed) << none;
+    EXPECT_EQ(the_rlink.port_error(),
+              "no serial port is selected: choose COM1 or COM2 in the options");
+    const std::uint8_t d[1] = {1};
+    EXPECT_EQ(the_rlink.write_mem(0x10, d, 1), rl_failed);
+  }
+  EXPECT_EQ(the_rlink.open_port(0), rl_done);
+  EXPECT_EQ(the_rlink.port_error(), "");
+  // The radio saw only the one exchange made on the opened port.
+  const std::uint8_t d[1] = {2};
+  EXPECT_EQ(the_rlink.write_mem(0x10, d, 1), rl_done);
+  const auto lines = sim->frames(4);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].rfind("in  0a 30 04 3f 03 00 10 02 ", 0), 0u) << lines[0];
+}
+
 }  // namespace

@@ -48,6 +48,50 @@ TEST(radiosim, a_broken_state_file_is_reported) {
   EXPECT_NE(r.output.find("line 2 is not understood"), std::string::npos) << r.output;
 }
 
+TEST(radiosim, a_state_file_address_beyond_the_memory_is_refused) {
+  // Each bad line comes first, so that taking it shows as a report of line 2.
+  for (const char *bad : {"mem -1 00", "mem ffffffffffffffff 00 11", "mem 10000 00",
+                          "mem fff0 " "00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f 10"}) {
+    temp_dir dir;
+    dir.put("state", std::string(bad) + "\nbogus\n");
+    const sim_run r = run_radiosim({"--state", dir / "state"});
+    EXPECT_EQ(r.code, 1) << bad;
+    EXPECT_NE(r.output.find("line 1 is not understood"), std::string::npos) << bad << ": " << r.output;
+  }
+  // The last row of the memory is still a row.
+  temp_dir dir;
+  dir.put("state", "mem fff0 00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f\nbogus\n");
+  const sim_run r = run_radiosim({"--state", dir / "state"});
+  EXPECT_NE(r.output.find("line 2 is not understood"), std::string::npos) << r.output;
+}
+
+TEST(radiosim, its_link_replaces_an_old_link_but_never_a_file) {
+  temp_dir dir;
+  dir.put("precious", "kept");
+  std::filesystem::create_symlink(dir / "precious", dir / "old-link");
+  for (const char *name : {"precious", "old-link"}) {
+    int out = -1;
+    const pid_t pid = spawn_radiosim({"--link", dir / name}, true, out);
+    ASSERT_GT(pid, 0);
+    std::string first;  // the device, or the complaint
+    char c;
+    while (read(out, &c, 1) == 1 && c != '\n') first += c;
+    close(out);
+    if (std::string(name) == "precious") {
+      EXPECT_NE(first.find("something other than a link stands there"), std::string::npos)
+          << first;
+    } else {
+      EXPECT_EQ(std::filesystem::read_symlink(dir / name).string(), first);
+    }
+    kill(pid, SIGTERM);
+    int st = 0;
+    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
+  }
+  EXPECT_EQ(dir.get("precious"), "kept");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "precious"));
+}
+
 class radiosim_state : public link_fixture {};
 
 TEST_F(radiosim_state, everything_written_is_kept_between_runs) {

@@ -222,6 +222,14 @@ TEST_F(rlink_test, replies_judged_by_their_status_byte) {
   EXPECT_EQ(text, "");
 }
 
+TEST_F(rlink_test, a_write_of_no_bytes_needs_no_data) {
+  start();
+  EXPECT_EQ(the_rlink.write_mem(0x30, nullptr, 0), rl_done);
+  const std::vector<std::string> want =
+      exchange({0x0A, 0x30, 0x03, 0x3F, 3, 0x00, 0x30}, {0x30, 0x0A, 0x03, 0x40, 3, 0x00, 0x30}, 2);
+  EXPECT_EQ(sim->frames(want.size()), want);
+}
+
 TEST_F(rlink_test, every_method_steps_the_activity_indicator_once) {
   start();
   the_alive.start();
@@ -271,6 +279,8 @@ TEST(callnbr, record_layout_and_ranges) {
 
 TEST(rlink_state, construction_sets_the_reply_time_out_and_state_zero) {
   EXPECT_EQ(the_link.reply_timeout, 3);
+  // Another value first, so that only the constructor can bring back 3.
+  set_reply_timeout(7);
   qv_rlink other;
   EXPECT_EQ(other.get_state(), 0);
   EXPECT_EQ(the_link.reply_timeout, 3);

@@ -20,6 +20,8 @@ TEST(com_device, ports_name_ttyS_unless_the_environment_says_otherwise) {
   EXPECT_EQ(platform::com_device(1), "/dev/pts/7");
   setenv("QUOR_COM1", "", 1);
   EXPECT_EQ(platform::com_device(0), "/dev/ttyS0");
+  // A configuration with no port selected names none, not COM1.
+  for (int none : {2, -1, 3}) EXPECT_EQ(platform::com_device(none), "") << none;
   unsetenv("QUOR_COM1");
   unsetenv("QUOR_COM2");
 }

@@ -249,6 +249,39 @@ TEST_F(ParLines, DwordWritesItsBitPatternSigned) {
   EXPECT_FALSE(d.out_of_range());
 }
 
+// Values a radio or an old file may hold although they are out of range:
+// a five-digit ident and a security code of 2^31 or more (an erased radio's
+// 0xFFFFFFFF) are written so that they read back unchanged.
+TEST_F(ParLines, OutOfRangeValuesReadBackAsWritten) {
+  struct {
+    const char *in;
+    const char *out;
+  } cases[] = {
+      {">4 130 1 12 32767", "> 4 130  1  12 32767"},
+      {">4 130 1 0 65535", "> 4 130  1   0 65535"},
+      {">5 140 0 1 2 -5", "> 5 140  0   1   2     -5"},
+      {">5 140 0 1 2 -1", "> 5 140  0   1   2     -1"},
+      {">5 140 0 1 2 -2147483648", "> 5 140  0   1   2 -2147483648"},
+  };
+  for (auto &c : cases) {
+    auto p = make_from(c.in, false);
+    ASSERT_NE(p, nullptr) << c.in;
+    const std::string once = line_of(*p, false);
+    EXPECT_EQ(once, c.out) << c.in;
+    auto back = make_from(once, false);
+    ASSERT_NE(back, nullptr) << once;
+    EXPECT_EQ(line_of(*back, false), once) << c.in;
+    EXPECT_FALSE(parameters_differ(*p, *back)) << c.in;
+  }
+  auto s = make_from(">5 140 0 1 2 -1", false);
+  auto back = make_from(line_of(*s, false), false);
+  EXPECT_EQ(static_cast<par_secur &>(*back).code(), 0xFFFFFFFFu);
+  auto n = make_from(">4 130 1 12 32767", false);
+  auto nback = make_from(line_of(*n, false), false);
+  EXPECT_EQ(static_cast<par_call_nbr &>(*nback).prefix(), 12);
+  EXPECT_EQ(static_cast<par_call_nbr &>(*nback).ident(), 32767);
+}
+
 TEST_F(ParLines, ShortCodeViewCutsLongNames) {
   struct {
     const char *name;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 TEST(NumChk, Check) {
@@ -100,4 +101,30 @@ TEST(NumChk, LastErrorSurvivesGoodChecksUntilCleared) {
   n.clear();
   EXPECT_EQ(n.result(), 4);  // clear touches only the last error
   EXPECT_EQ(n.last_error(), 0);
+}
+
+TEST(DecToLong, LeadingBlanksSignDigitsAndSaturation) {
+  struct {
+    const char *text;
+    long value;
+    bool digits;
+  } cases[] = {
+      {"657", 657, true},
+      {" \t-12x", -12, true},
+      {"+7,", 7, true},
+      {"", 0, false},
+      {"  ", 0, false},
+      {"-", 0, false},
+      {"+x1", 0, false},
+      {"x1", 0, false},
+      {"0", 0, true},
+      {"99999999999999999999999", LONG_MAX, true},
+      {"-99999999999999999999999", -LONG_MAX, true},
+  };
+  for (const auto &c : cases) {
+    bool digits = !c.digits;
+    EXPECT_EQ(dec_to_long(c.text, &digits), c.value) << c.text;
+    EXPECT_EQ(digits, c.digits) << c.text;
+    EXPECT_EQ(dec_to_long(c.text), c.value) << c.text;
+  }
 }

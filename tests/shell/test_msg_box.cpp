@@ -11,43 +11,10 @@
 #include "screen/key_codes.h"
 #include "screen/qv_win.h"
 #include "shell/msg_box.h"
+#include "test_msg_box_fixture.h"
 #include "shell/txt.h"
 
-namespace {
-
-class msg_box_test : public ::testing::Test {
- protected:
-  void SetUp() override {
-    the_txt.set_dir(QUOR_DATA_DIR);
-    ASSERT_EQ(the_txt.load(0), 0);
-    hb = &platform::use_headless();
-    screen_setup();
-  }
-  void TearDown() override { hb->on_empty(nullptr); }
-
-  // Keys given only while the box waits; the screen rows seen then.
-  void answer_with(std::vector<key_code> keys) {
-    keys_ = std::move(keys);
-    next_ = 0;
-    seen.clear();
-    hb->on_empty([this](platform::headless_backend &b) {
-      std::vector<std::string> rows;
-      for (int r = 0; r < 25; ++r) rows.push_back(b.row_text(r));
-      seen.push_back(rows);
-      if (next_ < keys_.size()) b.push_key(keys_[next_++]);
-    });
-  }
-  static std::string t(int n) { return the_txt.get(n); }
-
-  platform::headless_backend *hb = nullptr;
-  std::vector<std::vector<std::string>> seen;
-
- private:
-  std::vector<key_code> keys_;
-  std::size_t next_ = 0;
-};
-
-}  // namespace
+using msg_box_test = msg_box_fixture;
 
 TEST_F(msg_box_test, answers_by_first_letters_in_either_case) {
   const char yes = t(810)[0], no = t(811)[0];
@@ -167,4 +134,15 @@ TEST_F(msg_box_test, note_box_several_lines_and_reopened) {
   EXPECT_EQ(hb->text(10, 10, static_cast<int>(t(871).size())), t(871));
   EXPECT_EQ(hb->text(11, 10, 40), std::string(40, ' '));
   note_close(win);
+}
+
+TEST_F(msg_box_test, note_box_999_is_the_about_box_that_closes_itself) {
+  qv_info win;
+  note_box(win, 999, 999, 4, 60);
+  // The about box has come and gone: nothing of a note box stays behind.
+  EXPECT_FALSE(win.is_open());
+  EXPECT_EQ(hb->row_text(9).find(t(850)), std::string::npos);
+  EXPECT_EQ(hb->row_text(10), std::string(80, ' '));
+  note_close(win);  // the caller's usual close is harmless
+  EXPECT_FALSE(win.is_open());
 }

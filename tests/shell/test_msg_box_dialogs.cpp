@@ -17,6 +17,7 @@
 #include "screen/qv_str.h"
 #include "screen/qv_win.h"
 #include "shell/msg_box.h"
+#include "test_msg_box_fixture.h"
 #include "shell/txt.h"
 
 namespace {
@@ -35,38 +36,7 @@ std::string view_of(const parameter &p) {
   return l.text();
 }
 
-class question_test : public ::testing::Test {
- protected:
-  void SetUp() override {
-    the_txt.set_dir(QUOR_DATA_DIR);
-    ASSERT_EQ(the_txt.load(0), 0);
-    hb = &platform::use_headless();
-    screen_setup();
-  }
-  void TearDown() override { hb->on_empty(nullptr); }
-
-  // Keys given while the box waits; the screen rows seen at each.
-  void answer_with(std::vector<key_code> keys) {
-    keys_ = std::move(keys);
-    next_ = 0;
-    seen.clear();
-    hb->on_empty([this](platform::headless_backend &b) {
-      std::vector<std::string> rows;
-      for (int r = 0; r < 25; ++r) rows.push_back(b.row_text(r));
-      seen.push_back(rows);
-      if (next_ < keys_.size()) b.push_key(keys_[next_++]);
-    });
-  }
-  std::size_t keys_used() const { return next_; }
-  static std::string t(int n) { return the_txt.get(n); }
-
-  platform::headless_backend *hb = nullptr;
-  std::vector<std::vector<std::string>> seen;
-
- private:
-  std::vector<key_code> keys_;
-  std::size_t next_ = 0;
-};
+using question_test = msg_box_fixture;
 
 // Yes/no box window at row 3, column 2; the 884 button at column 19 and
 // the 883 button at column 29 of its group row 3, so their top rows are on

@@ -1,0 +1,142 @@
+// Writing the whole sample parameter set into radiosim at 9600-baud pace and
+// reading it back, eleven files each way, against the floor the protocol
+// itself sets: the fixed pauses of the commands and the bytes on the line at
+// 9600 baud. Target: below 1.05 of the floor.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "link/tran_eng.h"
+#include "params/par_db.h"
+#include "platform/files.h"
+
+extern char **environ;
+
+namespace {
+
+int no_key() { return -1; }
+
+struct line_use {
+  long program_frames = 0;
+  long program_bytes = 0;
+  long radio_bytes = 0;
+  double pauses_ms = 0;  // after or before the replies, by command
+};
+
+// What the frames in the log add up to on the line.
+line_use count(const std::string &log) {
+  line_use u;
+  std::vector<std::string> lines;
+  files::read_lines(log, lines);
+  for (const std::string &l : lines) {
+    const bool in = l.rfind("in ", 0) == 0;
+    if (!in && l.rfind("out ", 0) != 0) continue;
+    std::vector<unsigned> b;
+    for (std::size_t i = 4; i + 2 <= l.size(); i += 3) {
+      unsigned v;
+      if (std::sscanf(l.c_str() + i, "%2x", &v) != 1) break;
+      b.push_back(v);
+    }
+    if (!in) {
+      u.radio_bytes += static_cast<long>(b.size());
+      continue;
+    }
+    ++u.program_frames;
+    u.program_bytes += static_cast<long>(b.size());
+    if (b.size() < 5 || b[2] == 0x7F) continue;  // an acknowledgement
+    if (b[0] == 0x0A && b[4] == 6) u.pauses_ms += 200;             // access start
+    else if (b[0] == 0x0A && b[4] == 5) u.pauses_ms += 1500 + 200;  // access end
+    else if (b[0] == 0x0A) u.pauses_ms += 20;                      // memory
+    else u.pauses_ms += 30;                                        // texts and digits
+  }
+  return u;
+}
+
+}  // namespace
+
+int main() {
+  const std::string dir = std::filesystem::temp_directory_path() / ("quor_bench_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string log = dir + "/sim.log";
+  std::string prog = std::string(QUOR_BIN_DIR) + "radiosim";
+  std::vector<std::string> words = {prog, "--pace", "--log", log};
+  std::vector<char *> args;
+  for (auto &w : words) args.push_back(w.data());
+  args.push_back(nullptr);
+  int fds[2];
+  if (pipe(fds) != 0) return 1;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+  posix_spawn_file_actions_addclose(&fa, fds[0]);
+  posix_spawn_file_actions_addclose(&fa, fds[1]);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, prog.c_str(), &fa, nullptr, args.data(), environ) != 0) {
+    std::fprintf(stderr, "bench_transfer: cannot start %s\n", prog.c_str());
+    return 1;
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  close(fds[1]);
+  std::string device;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') device += c;
+  close(fds[0]);
+  setenv("QUOR_COM1", device.c_str(), 1);
+
+  the_db.set_master_base(std::string(QUOR_BIN_DIR) + "QUOR_PAR");
+  if (the_db.load(0) != 0) {
+    std::fprintf(stderr, "bench_transfer: no master file in %s\n", QUOR_BIN_DIR);
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return 1;
+  }
+  the_db.set_key_poll(&no_key);
+  the_eng.set_db(&the_db);
+  the_eng.set_port(0);
+
+  int failures = 0, operations = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int pass = 0; pass < 2; ++pass)
+    for (int f = 1; f <= 11; ++f) {
+      int code = 0, go_on = 1;
+      int r = pass == 0 ? the_eng.write_radio(f, false, false, code, go_on)
+                        : the_eng.read_radio(f, false, code, go_on);
+      ++operations;
+      if (r != 0) {
+        std::fprintf(stderr, "bench_transfer: %s of file %d ended with %d\n", pass ? "read" : "write", f, r);
+        ++failures;
+      }
+    }
+  const double wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+
+  const line_use u = count(log);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  const double byte_ms = 10.0 * 1000 / 9600;
+  const double fixed_ms = operations * 1500.0 + u.pauses_ms + u.program_frames * 10.0;
+  const double floor_ms = fixed_ms + (u.radio_bytes + u.program_bytes) * byte_ms;
+  // The pseudo-terminal paces only the radio's side; without the program's
+  // own bytes the floor is lower and the ratio the stricter one.
+  const double strict_ms = fixed_ms + u.radio_bytes * byte_ms;
+  const double ratio = wall_ms / floor_ms, strict = wall_ms / strict_ms;
+  int params = 0, pos = 0;
+  the_db.select_list(0);
+  the_db.list_position(pos, params);
+  std::printf("write and read of the sample set (%d parameters, %d operations) at 9600 baud:\n", params,
+              operations);
+  std::printf("  wall %.0f ms; floor %.0f ms (pauses %.0f ms, %ld + %ld bytes on the line)\n", wall_ms, floor_ms,
+              fixed_ms, u.program_bytes, u.radio_bytes);
+  std::printf("  ratio to the floor %.3f; without the unpaced program bytes %.3f (target < 1.05)\n", ratio,
+              strict);
+  return failures == 0 && strict < 1.05 ? 0 : 1;
+}

@@ -1,0 +1,118 @@
+// Start-up information box and about box.
+#include "shell/about_box.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/compositor.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "screen/qv_win.h"
+#include "shell/txt.h"
+
+namespace {
+
+const char *text_or_empty(int n) {
+  const char *t = the_txt.get(n);
+  return t ? t : "";
+}
+
+void put(qv_win &w, int row, int col, const char *s) {
+  w.set_cursor(row, col);
+  w.print_text(s);
+}
+
+constexpr std::uint32_t about_ms = 1500;
+
+}  // namespace
+
+void info_box() {
+  qv_win w;
+  w.set_pos(8, 20);
+  w.set_size(11, 33);
+  w.colour_set(3);
+  w.framed();
+  w.open();
+  w.clear();
+  w.show();
+  put(w, 0, 0, text_or_empty(900));
+  put(w, 1, 0, "(C) The quor developers");
+  put(w, 3, 0, "QUOR for MPT 1327 trunked radios");
+  put(w, 5, 6, text_or_empty(901));
+  put(w, 5, 15, "2.17");
+  put(w, 5, 21, "Service");
+  put(w, 7, 8, text_or_empty(633));
+  put(w, 7, 20, "5208364");
+  // The window object goes, the box stays on the screen.
+}
+
+std::uint64_t available_memory() {
+  // MemAvailable is the kernel's estimate of what a new program can get
+  // without swapping; older kernels lack it, then the free pages count.
+  std::string info;
+  if (files::read_file("/proc/meminfo", info)) {
+    const std::string_view key = "MemAvailable:";
+    const auto at = info.find(key);
+    if (at != std::string::npos) {
+      std::uint64_t kb = 0;
+      std::size_t i = at + key.size();
+      while (i < info.size() && info[i] == ' ') ++i;
+      bool any = false;
+      for (; i < info.size() && info[i] >= '0' && info[i] <= '9'; ++i) {
+        kb = kb * 10 + static_cast<std::uint64_t>(info[i] - '0');
+        any = true;
+      }
+      if (any) return kb * 1024;
+    }
+  }
+  const long pages = sysconf(_SC_AVPHYS_PAGES);
+  const long size = sysconf(_SC_PAGESIZE);
+  if (pages > 0 && size > 0) return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(size);
+  return 0;
+}
+
+std::string calendar_time(std::time_t t) {
+  std::tm tm{};
+  if (!localtime_r(&t, &tm)) return {};
+  // The form of asctime, without its newline, in English whatever the locale.
+  static const char days[7][4] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char months[12][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (tm.tm_wday < 0 || tm.tm_wday > 6 || tm.tm_mon < 0 || tm.tm_mon > 11) return {};
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s %s%3d %02d:%02d:%02d %d", days[tm.tm_wday], months[tm.tm_mon],
+                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_year + 1900);
+  return buf;
+}
+
+void about_box(qv_win &w) {
+  w.set_pos(10, 10);
+  w.set_size(7, 60);
+  w.colour_set(6);
+  w.framed();
+  w.open();
+  w.clear();
+  w.set_title(text_or_empty(0));
+  put(w, 0, 13, "QUORVA CONFIGURATION PROGRAM");
+  put(w, 2, 15, "Written by the quor developers");
+  put(w, 3, 10, "So long, and thanks for all the fish!");
+  put(w, 4, 15, ("Available memory : " + std::to_string(available_memory())).c_str());
+  std::time_t mtime = 0;
+  const std::string exe = paths::exe_path();
+  if (!exe.empty() && files::file_mtime(exe, mtime)) {
+    const std::string when = calendar_time(mtime);
+    if (!when.empty()) put(w, 5, 10, ("QUOR release time : " + when).c_str());
+  }
+  platform::flush_screen();
+  platform::pause_ms(about_ms);
+  w.close();
+}
+
+void about_box() {
+  qv_win w;
+  about_box(w);
+}

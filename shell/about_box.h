@@ -1,0 +1,22 @@
+// The start-up information box, which stays behind everything opened later,
+// and the about box of the Alt-I hot key, which closes by itself.
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+class qv_win;
+
+// Draws the start-up information box (11 x 33 at row 8, column 20).
+void info_box();
+
+// Shows the about box in `w` (7 x 60 at row 10, column 10) for 1.5 seconds,
+// then closes it.
+void about_box(qv_win &w);
+// The same in a window of its own.
+void about_box();
+
+// Bytes of memory the system reports as available.
+std::uint64_t available_memory();
+// The 24-character calendar form of a time ("Wed Jun 30 21:49:08 1993").
+std::string calendar_time(std::time_t t);

@@ -1,0 +1,141 @@
+// quor in a real terminal: tmux, 80 x 25, as xterm-256color and as the Linux
+// console. The program starts with its menu bar, help line and information
+// box, moves through the menus with arrows and function keys, quits with
+// Alt-X and leaves the terminal settings as it found them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "platform/cp437.h"
+#include "shell/txt.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string run(const std::string &cmd) {
+  std::string out;
+  if (FILE *p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+bool have_tmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+
+// A language text as the terminal shows it.
+std::string utf8(int n) {
+  std::string out;
+  if (const char *t = the_txt.get(n))
+    for (const char *c = t; *c; ++c) cp437::append_utf8(static_cast<std::uint8_t>(*c), out);
+  // Leading and trailing blanks are not part of what we look for.
+  const auto b = out.find_first_not_of(' ');
+  const auto e = out.find_last_not_of(' ');
+  return b == std::string::npos ? std::string() : out.substr(b, e - b + 1);
+}
+
+class tmux_session {
+ public:
+  tmux_session(const temp_dir &dir, const std::string &script) : sock_(dir / "tmux.sock") {
+    run("tmux -S " + sock_ + " -f /dev/null new-session -d -x 80 -y 25 'sh " + script + "' 2>&1");
+  }
+  ~tmux_session() { run("tmux -S " + sock_ + " kill-server >/dev/null 2>&1"); }
+
+  std::string screen() const { return run("tmux -S " + sock_ + " capture-pane -p 2>/dev/null"); }
+  void keys(const std::string &k) const { run("tmux -S " + sock_ + " send-keys " + k); }
+
+  // Waits until the pane shows (or no longer shows) `text`. The bound only
+  // keeps a broken run from hanging the test suite.
+  bool wait_for(const std::string &text, bool present = true) const {
+    for (int i = 0; i < 600; ++i) {
+      if ((screen().find(text) != std::string::npos) == present) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+ private:
+  std::string sock_;
+};
+
+class TmuxQuor : public testing::TestWithParam<const char *> {};
+
+}  // namespace
+
+TEST_P(TmuxQuor, StartsMovesThroughMenusAndQuits) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::string quor = std::string(QUOR_BIN_DIR) + "quor";
+  ASSERT_TRUE(std::filesystem::exists(quor));
+  temp_dir dir;
+  for (const char *name : {"QUOR.CFG", "QV_TXT.ENG", "QUOR_PAR.AP0"})
+    std::filesystem::copy_file(std::string(QUOR_BIN_DIR) + name, dir / name);
+  the_txt.set_dir(dir.path());
+  ASSERT_EQ(the_txt.load(0), 0);
+
+  dir.put("run.sh", "cd '" + dir.path() + "'\n"
+                    "stty -g > stty_before\n"
+                    "echo READY-MARK\n"
+                    "QUOR_HOME='" + dir.path() + "' TERM=" + GetParam() + " '" + quor + "'\n"
+                    "echo $? > rc\n"
+                    "stty -g > stty_after\n"
+                    "echo DONE-MARK\n"
+                    "exec sleep 600\n");
+  tmux_session t(dir, dir / "run.sh");
+
+  // The start: menu bar, help line, information box.
+  ASSERT_TRUE(t.wait_for(utf8(653))) << t.screen();
+  ASSERT_TRUE(t.wait_for("5208364")) << t.screen();
+  std::string s = t.screen();
+  const std::string first_row = s.substr(0, s.find('\n'));
+  for (int n = 650; n <= 653; ++n) EXPECT_NE(first_row.find(utf8(n)), std::string::npos) << n << "\n" << s;
+  EXPECT_NE(s.find(utf8(500)), std::string::npos) << s;
+  EXPECT_NE(s.find(utf8(900)), std::string::npos) << s;
+
+  // Right, Down: the parameter menu opens.
+  t.keys("Right");
+  t.keys("Down");
+  EXPECT_TRUE(t.wait_for(utf8(679))) << t.screen();
+  t.keys("Escape");
+  EXPECT_TRUE(t.wait_for(utf8(679), false)) << t.screen();
+  // F5 lands in the radio menu, which stays open afterwards.
+  t.keys("F5");
+  EXPECT_TRUE(t.wait_for(utf8(665))) << t.screen();
+  t.keys("Escape");
+  EXPECT_TRUE(t.wait_for(utf8(665), false)) << t.screen();
+  // Alt-F12 opens sub-menu B.
+  t.keys("M-F12");
+  EXPECT_TRUE(t.wait_for(utf8(676))) << t.screen();
+  t.keys("Escape");
+  EXPECT_TRUE(t.wait_for(utf8(676), false)) << t.screen();
+  t.keys("Escape");
+  EXPECT_TRUE(t.wait_for(utf8(679), false)) << t.screen();
+
+  // Alt-X with nothing changed quits at once.
+  t.keys("M-x");
+  ASSERT_TRUE(t.wait_for("DONE-MARK")) << t.screen();
+  s = t.screen();
+  // An xterm gets the screen from before the program back (the alternate
+  // screen); the Linux console has none and is left cleared. Either way
+  // nothing of the program stays.
+  if (std::string(GetParam()) != "linux") {
+    EXPECT_NE(s.find("READY-MARK"), std::string::npos) << s;
+  }
+  EXPECT_EQ(s.find("5208364"), std::string::npos) << s;
+  EXPECT_EQ(s.find(utf8(653)), std::string::npos) << s;
+  EXPECT_EQ(dir.get("rc"), "0\n");
+  EXPECT_EQ(dir.get("stty_after"), dir.get("stty_before"));
+  EXPECT_FALSE(dir.get("stty_before").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TmuxQuor, testing::Values("xterm-256color", "linux"),
+                         [](const testing::TestParamInfo<const char *> &i) {
+                           return std::string(i.param) == "linux" ? std::string("linux") : std::string("xterm");
+                         });

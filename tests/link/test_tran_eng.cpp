@@ -1,0 +1,319 @@
+// The transfer engine against radiosim: the exchanges of every operation
+// for files 1, 3, 4, 6 and 8, the installation word, the history records,
+// steps that fail and are tried again, and how an operation ends early.
+#include "link/tran_eng.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "link/frame.h"
+#include "params/par_ask.h"
+#include "params/par_db.h"
+#include "tests/params/radio_log.h"
+
+namespace {
+
+using words = std::vector<std::string>;
+
+// One or two parameters in each of the files the tests move; the key
+// parameters of files 6 and 8 hold their selector bytes 0x11 and 0x33.
+const std::string master =
+    "!  t fg vg  sg  num txt e  i  { def [min max ] }\n"
+    "> 1  0  4  1 100 300  1   0   5   0  15\n"
+    "> 3  0  4  1 110 302  3   0  1200     0  5000\n"
+    ">10  0  8  3   5 309  1   5 \"DEPOT\" \"2001\"\n"
+    ">11  0  9  3 200 310  1   1 \"AT BASE\"\n"
+    "> 9  0 20  4  50 308  1   0 128\n"
+    "> 1  8 30  6   1 347  1   0  17   0 255\n"
+    "> 1  0 30  6 760 300  1   0   7   0 255\n"
+    "> 1 10 50  8   3 347  1   0  51   0 255\n"
+    "> 1  0 50  8 761 300  1   0   9   0 255\n";
+
+int no_key() { return -1; }
+int polls = 0;
+int esc_on_first_poll() { return ++polls == 1 ? 27 : -1; }
+int questions = 0;
+bool say_yes(const parameter &, const parameter *) {
+  ++questions;
+  return true;
+}
+
+class TranEng : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.put("QUOR_PAR.AP0", master);
+    db.set_master_base(dir / "QUOR_PAR");
+    ASSERT_EQ(db.load(0), 0);
+    db.set_key_poll(&no_key);
+    db.set_outgoing_word(0x1234);
+    eng.set_db(&db);
+    eng.set_port(0);
+    polls = questions = 0;
+    par_question = &say_yes;
+  }
+  void TearDown() override { par_question = &par_question_go_on; }
+  void start(std::vector<std::string> args = {}) {
+    line.reset();
+    line = std::make_unique<radio_line>(dir, std::move(args));
+  }
+
+  temp_dir dir;
+  par_db db;
+  tran_eng eng;
+  std::unique_ptr<radio_line> line;
+};
+
+const words word_written = {"write 600 1234"};
+
+words operator+(words a, const words &b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST_F(TranEng, WriteFile1) {
+  start();
+  int refusal = 0, go_on = 1;
+  EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 0);
+  EXPECT_EQ(line->requests(5), (words{"access start"} + word_written +
+                                words{"write 100 05", "write 110 04b0", "access end"}));
+  EXPECT_EQ(the_rlink.get_state(), 1);
+}
+
+TEST_F(TranEng, WriteFile3SendsItsParametersAfterTheAccessEnd) {
+  start();
+  int refusal = 0, go_on = 1;
+  EXPECT_EQ(eng.write_radio(3, false, true, refusal, go_on), 0);
+  EXPECT_EQ(line->requests(6), (words{"access start"} + word_written +
+                                words{"access end", "write code 5", "write digits 5", "write status 1"}));
+}
+
+TEST_F(TranEng, WriteFile4SendsOnlyItsParameters) {
+  start();
+  int refusal = 0, go_on = 1;
+  EXPECT_EQ(eng.write_radio(4, false, true, refusal, go_on), 0);
+  EXPECT_EQ(line->requests(1), (words{"write 50 80"}));
+}
+
+TEST_F(TranEng, WriteFiles6And8SelectTheirBankFirst) {
+  start();
+  int refusal = 0, go_on = 1;
+  EXPECT_EQ(eng.write_radio(6, false, true, refusal, go_on), 0);
+  EXPECT_EQ(eng.write_radio(8, false, true, refusal, go_on), 0);
+  EXPECT_EQ(line->requests(12),
+            (words{"access start"} + word_written +
+             words{"write 1 11", "write 1 11", "write 760 07", "access end", "access start"} + word_written +
+             words{"write 3 33", "write 3 33", "write 761 09", "access end"}));
+}
+
+TEST_F(TranEng, WriteWithNothingChangedStillRunsTheFrame) {
+  start();
+  int refusal = 0, go_on = 1;
+  EXPECT_EQ(eng.write_radio(1, true, true, refusal, go_on), 0);
+  EXPECT_EQ(line->requests(3), (words{"access start"} + word_written + words{"access end"}));
+}
+
+TEST_F(TranEng, ReadFiles1And3) {
+  start();
+  int refusal = 0, go_on = 1;
+  EXPECT_EQ(eng.read_radio(1, true, refusal, go_on), 0);
+  EXPECT_EQ(eng.read_radio(3, true, refusal, go_on), 0);
+  EXPECT_EQ(line->requests(8), (words{"access start", "read 100 1", "read 110 2", "access end",
+                                      "read digits 5", "read code 5", "read status 1"}));
+  db.recompute_changed();
+  EXPECT_TRUE(db.file_changed(1));
+  EXPECT_TRUE(db.file_changed(3));
+}
+
+TEST_F(TranEng, ReadFiles4And6And8) {
+  start({"--mem", "950=2A"});
+  int refusal = 0, go_on = 1;
+  EXPECT_EQ(eng.read_radio(4, true, refusal, go_on), 0);
+  EXPECT_EQ(eng.read_radio(6, true, refusal, go_on), 0);
+  EXPECT_EQ(eng.read_radio(8, true, refusal, go_on), 0);
+  // The key parameter reads its byte at 950; the selector byte sent is the
+  // one the table held before the file was read.
+  EXPECT_EQ(line->requests(11),
+            (words{"read 50 1", "access start", "write 1 11", "read 950 4", "read 760 1", "access end",
+                   "access start", "write 3 33", "read 950 4", "read 761 1", "access end"}));
+  EXPECT_EQ(db.key_value(6), 0x2A);
+  EXPECT_EQ(db.key_value(8), 0x2A);
+}
+
+TEST_F(TranEng, CompareFiles8And3) {
+  start({"--mem", "950=33", "--mem", "761=09"});
+  int difference = 0, go_on = 1;
+  EXPECT_EQ(eng.compare_radio(8, difference, go_on), 0);
+  EXPECT_EQ(difference, 0);
+  EXPECT_EQ(eng.compare_radio(3, difference, go_on), 0);
+  EXPECT_EQ(difference, 1);  // the radio's texts are empty
+  EXPECT_EQ(questions, 2);
+  EXPECT_EQ(line->requests(8), (words{"access start", "write 3 33", "read 950 4", "read 761 1", "access end",
+                                      "read digits 5", "read code 5", "read status 1"}));
+  db.recompute_changed();
+  EXPECT_FALSE(db.file_changed(par_db::any_set_file));  // a comparison changes nothing
+}
+
+TEST_F(TranEng, CompareFiles1And4And6) {
+  start({"--mem", "100=05", "--mem", "110=0064", "--mem", "50=80", "--mem", "950=11", "--mem", "760=07"});
+  int difference = 0, go_on = 1;
+  EXPECT_EQ(eng.compare_radio(1, difference, go_on), 0);
+  EXPECT_EQ(difference, 1);
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(eng.compare_radio(4, difference, go_on), 0);
+  EXPECT_EQ(difference, 0);
+  EXPECT_EQ(eng.compare_radio(6, difference, go_on), 0);
+  EXPECT_EQ(difference, 0);
+  EXPECT_EQ(line->requests(10), (words{"access start", "read 100 1", "read 110 2", "access end", "read 50 1",
+                                       "access start", "write 1 11", "read 950 4", "read 760 1", "access end"}));
+}
+
+TEST_F(TranEng, ReadWord) {
+  start({"--mem", "600=BEEF"});
+  std::uint16_t v = 0;
+  EXPECT_EQ(eng.read_radio_word(v), 0);
+  EXPECT_EQ(v, 0xBEEF);
+  EXPECT_EQ(db.incoming_word(), 0xBEEF);
+  EXPECT_EQ(line->requests(3), (words{"access start", "read 600 2", "access end"}));
+}
+
+TEST_F(TranEng, ReadHistory) {
+  start({"--mem", "620=0102030405", "--mem", "624=A1B2030405"});
+  radio_record rec[5];
+  EXPECT_EQ(eng.read_history(rec), 0);
+  EXPECT_EQ(rec[0].word, 0x0102);
+  EXPECT_EQ(rec[0].b[0], 3);
+  EXPECT_EQ(rec[0].b[2], 5);
+  EXPECT_EQ(rec[4].word, 0xA1B2);
+  EXPECT_EQ(line->requests(7), (words{"access start", "read 620 5", "read 621 5", "read 622 5", "read 623 5",
+                                      "read 624 5", "access end"}));
+}
+
+TEST_F(TranEng, HistoryRetryStartsAtTheFailedRecord) {
+  set_reply_timeout(1);
+  start({"--skip", "3", "--no-reply", "1", "--mem", "624=A1B2030405"});
+  radio_record rec[5];
+  EXPECT_EQ(eng.read_history(rec), 0);
+  EXPECT_EQ(rec[4].word, 0xA1B2);
+  EXPECT_EQ(line->requests(8), (words{"access start", "read 620 5", "read 621 5", "read 622 5", "read 622 5",
+                                      "read 623 5", "read 624 5", "access end"}));
+}
+
+TEST_F(TranEng, AStepIsTriedThreeTimes) {
+  set_reply_timeout(1);
+  start({"--no-ack", "3"});
+  int refusal = 0, go_on = 1;
+  EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 1);
+  EXPECT_EQ(line->requests(3), (words{"access start", "access start", "access start"}));
+  EXPECT_EQ(the_rlink.get_state(), 2);  // left at the step that failed
+}
+
+TEST_F(TranEng, AStepMayFailTwice) {
+  set_reply_timeout(1);
+  std::uint16_t v = 77;
+  start({"--no-ack", "2", "--mem", "600=0042"});
+  EXPECT_EQ(eng.read_radio_word(v), 0);
+  EXPECT_EQ(v, 0x42);
+  EXPECT_EQ(line->requests(5), (words{"access start", "access start", "access start", "read 600 2", "access end"}));
+}
+
+TEST_F(TranEng, AFailedWordReadGivesZero) {
+  set_reply_timeout(1);
+  start({"--skip", "1", "--no-reply", "3"});
+  std::uint16_t v = 77;
+  EXPECT_EQ(eng.read_radio_word(v), 1);
+  EXPECT_EQ(v, 0);
+}
+
+TEST_F(TranEng, AFailedFileStepEndsTheOperationAtOnce) {
+  set_reply_timeout(1);
+  // The first parameter of file 1 gets no answer three times.
+  start({"--skip", "2", "--no-reply", "3"});
+  int refusal = 0, go_on = 1;
+  EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 1);
+  EXPECT_EQ(line->requests(5), (words{"access start"} + word_written +
+                                words{"write 100 05", "write 100 05", "write 100 05"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(line->requests().size(), 5u);  // no further parameter, no access end
+}
+
+TEST_F(TranEng, RefusalsPassThroughAndTheOperationGoesOn) {
+  start({"--refuse", "100=7"});
+  int refusal = 0, go_on = 1;
+  EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 0);
+  EXPECT_EQ(refusal, 3);
+  EXPECT_EQ(go_on, 1);
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(line->requests(5), (words{"access start"} + word_written +
+                                words{"write 100 05", "write 110 04b0", "access end"}));
+}
+
+TEST_F(TranEng, ARefusedEngineCommandEndsWithThree) {
+  start({"--refuse", "600=9"});
+  int refusal = 0, go_on = 1;
+  EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 3);
+  EXPECT_EQ(line->requests(4), (words{"access start"} + word_written + word_written + word_written));
+}
+
+TEST_F(TranEng, EscEndsTheOperationAfterTheCurrentParameter) {
+  start();
+  db.set_key_poll(&esc_on_first_poll);
+  int refusal = 0, go_on = 1;
+  EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 2);
+  EXPECT_EQ(line->requests(3), (words{"access start"} + word_written + words{"write 100 05"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(line->requests().size(), 3u);
+}
+
+TEST_F(TranEng, APortThatCannotBeOpenedEndsAtOnce) {
+  setenv("QUOR_COM1", (dir / "no-such-device").c_str(), 1);
+  int refusal = 0, go_on = 1;
+  EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 1);
+  EXPECT_FALSE(the_rlink.port_error().empty());
+  tran_eng none;
+  std::uint16_t v = 5;
+  EXPECT_EQ(none.read_radio_word(v), 1);  // no database attached
+  EXPECT_EQ(v, 0);
+}
+
+TEST(InstallId, ValuesOfTheVariable) {
+  struct {
+    const char *text;
+    bool ok;
+    std::uint16_t word;
+  } cases[] = {{"0", true, 0},         {"65535", true, 65535}, {"0x1A2b", true, 0x1A2B},
+               {"0XFFFF", true, 65535}, {"0600", true, 600},    {"65536", false, 0},
+               {"0x10000", false, 0},  {"-1", false, 0},       {"12a", false, 0},
+               {"0x", false, 0},       {" 12", false, 0},      {"", false, 0}};
+  for (auto &c : cases) {
+    std::uint16_t w = 7;
+    EXPECT_EQ(parse_install_id(c.text, w), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(w, c.word) << c.text;
+    } else {
+      EXPECT_EQ(w, 7) << c.text;
+    }
+  }
+}
+
+TEST(InstallId, FromTheEnvironment) {
+  std::uint16_t w = 1;
+  std::string msg;
+  unsetenv("QUOR_INSTALL_ID");
+  EXPECT_TRUE(install_id_from_env(w, msg));
+  EXPECT_EQ(w, default_install_id);
+  EXPECT_TRUE(msg.empty());
+  setenv("QUOR_INSTALL_ID", "0x4321", 1);
+  EXPECT_TRUE(install_id_from_env(w, msg));
+  EXPECT_EQ(w, 0x4321);
+  setenv("QUOR_INSTALL_ID", "12 34\x1b[2J", 1);
+  EXPECT_FALSE(install_id_from_env(w, msg));
+  EXPECT_EQ(w, default_install_id);
+  EXPECT_NE(msg.find("QUOR_INSTALL_ID"), std::string::npos);
+  EXPECT_EQ(msg.find('\x1b'), std::string::npos);  // nothing that drives the terminal
+  unsetenv("QUOR_INSTALL_ID");
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// Test scaffolding for transfers against radiosim: the requests the program
+// put on the line, read back from the simulator's frame log as short words
+// ("access start", "write 600 1234", "read 950 4", "write status 3"...),
+// and a radiosim on COM1 that the code under test opens itself.
+#pragma once
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/frame.h"
+#include "tests/link/sim_child.h"
+
+// Turns one "in" line of the log into a word; "" for acknowledgements.
+inline std::string request_word(const std::string &line) {
+  std::vector<unsigned> b;
+  for (std::size_t i = 4; i + 2 <= line.size(); i += 3) {
+    unsigned v = 0;
+    if (std::sscanf(line.c_str() + i, "%2x", &v) != 1) break;
+    b.push_back(v);
+  }
+  if (b.size() < 4 || b[2] == 0x7F) return "";
+  const unsigned len = b[2], cmd = b[3];
+  std::vector<unsigned> d(b.begin() + 4, b.begin() + 4 + std::min<std::size_t>(len, b.size() - 4));
+  char t[64];
+  auto hex = [&](std::size_t from) {
+    std::string s;
+    for (std::size_t i = from; i < d.size(); ++i) {
+      std::snprintf(t, sizeof t, "%02x", d[i]);
+      s += t;
+    }
+    return s;
+  };
+  if (b[0] == 0x0A && cmd == 0x3F && !d.empty()) {
+    if (d[0] == 6) return "access start";
+    if (d[0] == 5) return "access end";
+    if (d.size() >= 3) {
+      unsigned addr = d[1] << 8 | d[2];
+      if (d[0] == 3) return "write " + std::to_string(addr) + " " + hex(3);
+      if (d[0] == 1) return "read " + std::to_string(addr) + " " + std::to_string(len - 3);
+    }
+  }
+  if (b[0] == 0x0B && d.size() >= 2) {
+    const char *kind = cmd == 0x50 ? "status" : cmd == 0x51 ? "data" : cmd == 0x52 ? "code" : "?";
+    return std::string(d[0] == 2 ? "write " : "read ") + kind + " " + std::to_string(d[1]);
+  }
+  if (b[0] == 0x0C && d.size() >= 2)
+    return std::string(d[0] == 3 ? "write digits " : "read digits ") + std::to_string(d[1]);
+  return "unknown " + line;
+}
+
+// radiosim on its own line, COM1 pointed at it, the port left closed.
+class radio_line {
+ public:
+  radio_line(const temp_dir &dir, std::vector<std::string> args)
+      : sim_(std::make_unique<sim_child>(dir, std::move(args))) {
+    setenv("QUOR_COM1", sim_->link().c_str(), 1);
+  }
+  ~radio_line() {
+    sim_.reset();
+    clear_filters();
+    set_reply_timeout(3);
+  }
+
+  // The requests so far, once at least `n` of them are in the log.
+  std::vector<std::string> requests(std::size_t n = 0) const {
+    std::vector<std::string> out;
+    // radiosim logs on its own time: wait a few seconds at most.
+    for (int tries = 0; tries < 2500; ++tries) {
+      out.clear();
+      for (const std::string &l : sim_->frames(0))
+        if (l.rfind("in ", 0) == 0) {
+          std::string w = request_word(l);
+          if (!w.empty()) out.push_back(w);
+        }
+      if (out.size() >= n) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return out;
+  }
+  sim_child &sim() { return *sim_; }
+
+ private:
+  std::unique_ptr<sim_child> sim_;
+};

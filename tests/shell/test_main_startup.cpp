@@ -1,0 +1,301 @@
+// Scripted runs of quor: start-up failures with their messages, the
+// command line's sets (-L, -T), --help and --version, the options box with
+// the configuration save, storing the master file and quitting with changes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "link/frame.h"
+#include "params/par_db.h"
+#include "params/par_types.h"
+#include "shell/qv_cfg.h"
+#include "shell/run_flags.h"
+#include "tests/shell/quor_script.h"
+
+namespace {
+
+const std::string press_enter = "\n\nPress enter to continue !!";
+
+// A master file of our own: a byte in group 1, file 1; bytes in files 3 and 5.
+const char *const small_master =
+    "> 1  0  1  1 100 300  1   0  12   0  99\n"
+    "> 1  0  2  3 300 301  1   0   1   0 255\n"
+    "> 1  0  2  5 500 302  1   0   1   0 255\n";
+
+// The console lines of a failure, checked on the screen (they are shown
+// before the key wait) and on the standard output (where they stay).
+void expect_failure(quor_script &s, const std::string &text, const std::vector<std::string> &args = {}) {
+  bool seen = false;
+  s.then([&](recording_backend &b) {
+    // The first line of the text stands on the screen while the key is awaited.
+    const std::string first = text.substr(2, text.find('\n', 2) - 2);
+    seen = on_screen(b, first);
+    b.push_key('x');
+  });
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(s.run(args));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(seen) << text;
+  EXPECT_NE(out.find(text), std::string::npos) << out;
+  EXPECT_EQ(s.exit_code, 0);
+  EXPECT_EQ(s.stages_run, 1u);  // exactly one key wait
+}
+
+}  // namespace
+
+TEST(StartUp, MissingConfigurationFile) {
+  quor_script s;
+  std::filesystem::remove(s.home / "QUOR.CFG");
+  expect_failure(s, "\n\nError: Configuration file not found\nPlease copy the configuration file ( QUOR.CFG ) to "
+                    "the program directory!\n" + press_enter);
+}
+
+TEST(StartUp, MissingLanguageFile) {
+  quor_script s;
+  std::filesystem::remove(s.home / "QV_TXT.ENG");
+  testing::internal::CaptureStderr();
+  expect_failure(s, "\n\nError: Textfile not found\nPlease reinstall the program!\n" + press_enter);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Text file not found \n\n"), std::string::npos);
+}
+
+TEST(StartUp, MissingOrUnreadableMasterFile) {
+  {
+    quor_script s;
+    std::filesystem::remove(s.home / "QUOR_PAR.AP0");
+    expect_failure(s, "\n\nError: Masterfile not found\n" + press_enter);
+  }
+  {
+    quor_script s;  // a name that cannot be read as a file
+    std::filesystem::remove(s.home / "QUOR_PAR.AP0");
+    std::filesystem::create_directory(s.home / "QUOR_PAR.AP0");
+    expect_failure(s, "\n\nError: Masterfile not found\n" + press_enter);
+  }
+}
+
+TEST(StartUp, MasterFileWithFileIndexAbove11IsRefused) {
+  quor_script s;
+  s.home.put("QUOR_PAR.AP0", std::string(small_master) + "> 1  0  2 12 600 300  1   0   1   0 255\n");
+  expect_failure(s, "\n\nError: Masterfile not valid\nParameter 600 names file 12; a parameter file index goes "
+                    "from 0 to 11.\n" + press_enter);
+}
+
+TEST(StartUp, InvalidSwitchesAreReportedAndTheStartGoesOn) {
+  quor_script s;
+  s.keys({K_ALT_X});
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(s.run({"-x", "hello", "Dx"}));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "Invalid switch  -x  \n Invalid switch  hello  \n ");
+  EXPECT_EQ(s.exit_code, 0);
+}
+
+TEST(StartUp, HelpAndVersionLeaveTheScreenAlone) {
+  for (const char *word : {"--help", "--version"}) {
+    quor_script s;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(s.run({word}));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(s.exit_code, 0);
+    EXPECT_EQ(s.stages_run, 0u);
+    EXPECT_EQ(s.backend->keys_read(), 0);
+    EXPECT_EQ(s.backend->flushes(), 0);
+    EXPECT_NE(out.find(std::string(word) == "--help" ? "Usage: quor" : "quor 2.17"), std::string::npos);
+  }
+}
+
+TEST(StartUp, DebugWordTurnsTheTraceOn) {
+  quor_script s;
+  s.keys({K_ALT_X});
+  EXPECT_TRUE(s.run({"debug"}));
+  EXPECT_EQ(debug_on, 1);
+  quor_script t;
+  t.keys({K_ALT_X});
+  EXPECT_TRUE(t.run());
+  EXPECT_EQ(debug_on, 0);
+}
+
+TEST(StartUp, LoadsTheSetNamedWithL) {
+  quor_script s;
+  s.home.put("QUOR_PAR.AP0", small_master);
+  temp_dir sets;
+  sets.put("radio.AP3", "> 1 300  1  33\n");
+  sets.put("radio.AP5", "> 1 500  1  55\n");
+  s.then([](recording_backend &b) {
+    // No question box: the menu takes the first key.
+    EXPECT_FALSE(on_screen(b, T(844)));
+    b.push_key(K_ALT_X);
+  });
+  EXPECT_TRUE(s.run({"-L" + sets.path() + "radio"}));
+  EXPECT_EQ(the_db.set_base(), sets.path() + "radio");
+  const int expected[12] = {0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0};
+  for (int k = 1; k <= 11; ++k) EXPECT_EQ(file_flags[k], expected[k]) << k;
+  EXPECT_TRUE(the_db.file_loaded(3));
+  EXPECT_TRUE(the_db.file_loaded(5));
+}
+
+TEST(StartUp, SetWithoutFilesAsksAndStartsWithTheMaster) {
+  quor_script s;
+  s.home.put("QUOR_PAR.AP0", small_master);
+  temp_dir sets;
+  s.then([](recording_backend &b) {
+    EXPECT_TRUE(on_screen(b, T(844)));
+    EXPECT_TRUE(on_screen(b, T(845)));
+    b.push_key('n');
+  });
+  s.then([](recording_backend &b) {
+    // -T named nothing loadable: no start key, the menu waits.
+    EXPECT_EQ(cmdline_set, 0);
+    EXPECT_EQ(start_key, 0);
+    EXPECT_FALSE(on_screen(b, T(844)));
+    b.push_key(K_ALT_X);
+  });
+  EXPECT_TRUE(s.run({"-T" + sets.path() + "none"}));
+  for (int k = 1; k <= 11; ++k) EXPECT_EQ(file_flags[k], 0) << k;
+}
+
+TEST(StartUp, FailedLoadStopsAtThatFile) {
+  quor_script s;
+  s.home.put("QUOR_PAR.AP0", small_master);
+  temp_dir sets;
+  sets.put("radio.AP1", "> 1 100  1  44\n");
+  std::filesystem::create_directory(sets / "radio.AP2");  // there, but cannot be read
+  sets.put("radio.AP3", "> 1 300  1  33\n");
+  s.keys({K_ALT_X});
+  EXPECT_TRUE(s.run({"-l" + sets.path() + "radio"}));
+  // Kind 1 loaded, kind 2 found but failed; kinds 3..11 keep their entries.
+  const int expected[12] = {0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+  for (int k = 1; k <= 11; ++k) EXPECT_EQ(file_flags[k], expected[k]) << k;
+  EXPECT_FALSE(the_db.file_loaded(3));
+}
+
+TEST(StartUp, TStartWritesToTheRadioFirst) {
+  quor_script s;
+  s.home.put("QUOR_PAR.AP0", small_master);
+  temp_dir sets;
+  sets.put("radio.AP1", "> 1 100  1  44\n");
+  s.then([](recording_backend &b) {
+    // F6 ran without a key: the radio menu is open with the bar on item 1.
+    EXPECT_EQ(attr(b, 0, 35), 0x70);
+    EXPECT_EQ(attr(b, 3, 36), 0x17);
+    EXPECT_EQ(at(b, 3, 36, static_cast<int>(T(667).size())), T(667));
+    b.push_keys({K_ESC, K_ALT_X});
+  });
+  EXPECT_TRUE(s.run({"-T" + sets.path() + "radio"}));
+}
+
+TEST(StartUp, LStartTakesTheFirstKeyFromTheKeyboard) {
+  quor_script s;
+  s.home.put("QUOR_PAR.AP0", small_master);
+  temp_dir sets;
+  sets.put("radio.AP1", "> 1 100  1  44\n");
+  s.then([](recording_backend &b) {
+    EXPECT_EQ(attr(b, 0, 0), 0x70);  // still on menu 0, nothing opened
+    b.push_key(K_F5);  // a hot key as the first key
+  });
+  s.then([](recording_backend &b) {
+    EXPECT_EQ(attr(b, 0, 35), 0x70);
+    EXPECT_EQ(attr(b, 2, 36), 0x17);
+    b.push_keys({K_ESC, K_ALT_X});
+  });
+  EXPECT_TRUE(s.run({"-L" + sets.path() + "radio"}));
+}
+
+TEST(Options, AcceptedValuesAreClampedAndSavedWithF9) {
+  quor_script s;
+  s.keys({K_ALT_O}).then([](recording_backend &b) {
+    EXPECT_TRUE(on_screen(b, T(10)));
+    EXPECT_TRUE(on_screen(b, T(44)));
+    // Screen group: Down to monochrome, Space; then to the page fields.
+    b.push_keys({K_DOWN, K_DOWN, K_SPACE, K_TAB, K_DOWN, K_SPACE, K_TAB, K_TAB});
+    for (char c : std::string("300")) b.push_key(static_cast<std::uint8_t>(c));
+    b.push_key(K_TAB);
+    for (char c : std::string("45")) b.push_key(static_cast<std::uint8_t>(c));
+    b.push_keys({K_TAB, K_TAB});
+    for (int i = 0; i < 40; ++i) b.push_key(static_cast<std::uint16_t>('a' + i % 26));
+    b.push_key(K_ENTER);
+  });
+  std::string start;
+  for (int i = 0; i < 35; ++i) start += static_cast<char>('a' + i % 26);
+  s.then([&](recording_backend &b) {
+    EXPECT_EQ(the_cfg.lines_per_page(), 250);
+    EXPECT_EQ(the_cfg.chars_per_line(), 50);
+    EXPECT_EQ(the_cfg.prn_start(), start);
+    EXPECT_EQ(the_cfg.screen_opt(), 2);
+    EXPECT_EQ(the_cfg.port_opt(), 1);
+    b.push_keys({K_ESC, K_F9});
+  });
+  s.keys({K_ESC, K_ALT_X});
+  EXPECT_TRUE(s.run());
+  const std::string cfg = s.home.get("QUOR.CFG");
+  EXPECT_EQ(cfg.substr(0, 4), "2\n1\n");
+  EXPECT_NE(cfg.find("\n250\n50\n" + start + "!\n"), std::string::npos) << cfg;
+}
+
+TEST(Options, CancelledOrLeftChangesNothing) {
+  for (const std::vector<std::uint16_t> &leave :
+       {std::vector<std::uint16_t>{K_ESC}, std::vector<std::uint16_t>{K_TAB, K_TAB, K_TAB, K_TAB, K_TAB, K_TAB,
+                                                                       K_ENTER}}) {
+    quor_script s;
+    s.keys({K_ALT_O}).then([leave](recording_backend &b) {
+      b.push_keys({K_TAB, K_TAB, K_TAB});
+      for (char c : std::string("100")) b.push_key(static_cast<std::uint8_t>(c));
+      for (const std::uint16_t k : leave) b.push_key(k);
+    });
+    s.then([](recording_backend &b) {
+      EXPECT_EQ(the_cfg.lines_per_page(), 60);
+      b.push_keys({K_ESC, K_ALT_X});
+    });
+    EXPECT_TRUE(s.run());
+  }
+}
+
+TEST(MainMenu, StoreAsMasterFileWritesEveryParameter) {
+  quor_script s;
+  s.home.put("QUOR_PAR.AP0", small_master);
+  s.keys({K_ENTER, K_DOWN, K_DOWN, K_DOWN, K_ENTER}).then([](recording_backend &b) {
+    EXPECT_TRUE(on_screen(b, T(862)));
+    b.push_key(static_cast<std::uint8_t>(T(810)[0]));
+  });
+  s.keys({K_ESC, K_ALT_X});
+  EXPECT_TRUE(s.run());
+  const std::string m = s.home.get("QUOR_PAR.AP0");
+  EXPECT_EQ(m.rfind(std::string(par_db::master_header) + "\n", 0), 0u) << m;
+  EXPECT_NE(m.find("300"), std::string::npos);
+  EXPECT_NE(m.find("500"), std::string::npos);
+}
+
+TEST(MainMenu, StoreAsMasterFileAnsweredNoWritesNothing) {
+  quor_script s;
+  s.home.put("QUOR_PAR.AP0", small_master);
+  s.keys({K_ENTER, K_DOWN, K_DOWN, K_DOWN, K_ENTER}).then([](recording_backend &b) {
+    b.push_key(static_cast<std::uint8_t>(T(811)[0]));
+  });
+  s.keys({K_ESC, K_ALT_X});
+  EXPECT_TRUE(s.run());
+  EXPECT_EQ(s.home.get("QUOR_PAR.AP0"), small_master);
+}
+
+TEST(MainMenu, QuitWithChangesAsksAndKeepsRunningByDefault) {
+  quor_script s;
+  s.home.put("QUOR_PAR.AP0", small_master);
+  // Alt-F1 shows group 1; Enter edits parameter 100; 5 and Enter store it.
+  s.keys({K_ALT_F1, K_ENTER, '5', K_ENTER, K_ESC, K_ESC, K_ALT_X});
+  s.then([](recording_backend &b) {
+    EXPECT_TRUE(on_screen(b, T(882)));
+    b.push_key(K_ENTER);  // the preselected button keeps the program running
+  });
+  s.then([](recording_backend &b) {
+    EXPECT_FALSE(on_screen(b, T(882)));
+    EXPECT_EQ(attr(b, 0, 0), 0x70);
+    b.push_key(K_ALT_X);
+  });
+  s.then([](recording_backend &b) {
+    EXPECT_TRUE(on_screen(b, T(882)));
+    b.push_keys({K_TAB, K_ENTER});  // the other button: quit
+  });
+  EXPECT_TRUE(s.run());
+  EXPECT_EQ(s.exit_code, 0);
+  EXPECT_EQ(s.stages_run, 4u);
+}
