@@ -18,8 +18,6 @@
 std::int16_t file_top = 1;
 std::string pattern_path;
 
-file_win the_file_win;
-
 namespace {
 
 constexpr int list_row = 8;

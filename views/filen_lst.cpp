@@ -3,8 +3,6 @@
 
 #include <cctype>
 
-filen_lst the_filen_lst;
-
 namespace {
 
 // Letters without regard to case first, then the plain bytes, so that the

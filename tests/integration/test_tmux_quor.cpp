@@ -105,8 +105,11 @@ TEST_P(TmuxQuor, StartsMovesThroughMenusAndQuits) {
   EXPECT_TRUE(t.wait_for(utf8(679))) << t.screen();
   t.keys("Escape");
   EXPECT_TRUE(t.wait_for(utf8(679), false)) << t.screen();
-  // F5 lands in the radio menu, which stays open afterwards.
+  // F5 opens the read box over the radio menu; Esc cancels the box and the
+  // menu stays open.
   t.keys("F5");
+  EXPECT_TRUE(t.wait_for(utf8(611))) << t.screen();
+  t.keys("Escape");
   EXPECT_TRUE(t.wait_for(utf8(665))) << t.screen();
   t.keys("Escape");
   EXPECT_TRUE(t.wait_for(utf8(665), false)) << t.screen();

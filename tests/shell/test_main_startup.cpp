@@ -176,7 +176,12 @@ TEST(StartUp, TStartWritesToTheRadioFirst) {
   temp_dir sets;
   sets.put("radio.AP1", "> 1 100  1  44\n");
   s.then([](recording_backend &b) {
-    // F6 ran without a key: the radio menu is open with the bar on item 1.
+    // F6 ran without a key: the write box is open; Esc cancels it.
+    EXPECT_TRUE(on_screen(b, T(611))) << b.dump();
+    b.push_key(K_ESC);
+  });
+  s.then([](recording_backend &b) {
+    // The radio menu stays open with the bar on item 1.
     EXPECT_EQ(attr(b, 0, 35), 0x70);
     EXPECT_EQ(attr(b, 3, 36), 0x17);
     EXPECT_EQ(at(b, 3, 36, static_cast<int>(T(667).size())), T(667));
@@ -193,6 +198,10 @@ TEST(StartUp, LStartTakesTheFirstKeyFromTheKeyboard) {
   s.then([](recording_backend &b) {
     EXPECT_EQ(attr(b, 0, 0), 0x70);  // still on menu 0, nothing opened
     b.push_key(K_F5);  // a hot key as the first key
+  });
+  s.then([](recording_backend &b) {
+    EXPECT_TRUE(on_screen(b, T(611))) << b.dump();  // the read box
+    b.push_key(K_ESC);
   });
   s.then([](recording_backend &b) {
     EXPECT_EQ(attr(b, 0, 35), 0x70);
