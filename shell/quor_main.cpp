@@ -197,7 +197,7 @@ std::string run_windows(int status) {
 
 }  // namespace
 
-int quor_run(int argc, char **argv, std::string *failure) {
+int quor_run(int argc, char **argv, std::string *console) {
   const cmd_line words = parse_cmd_line(argc, argv);
   if (words.help || words.version) {
     std::fputs(words.help ? usage_text().c_str() : version_text().c_str(), stdout);
@@ -205,15 +205,15 @@ int quor_run(int argc, char **argv, std::string *failure) {
     return 0;
   }
   reset_globals();
-  std::string failed;
+  std::string held, failed;
   {
     int status = 0;
-    argument arg(argc, argv, "QUOR.CFG", status);
+    argument arg(argc, argv, "QUOR.CFG", status, console ? &held : nullptr);
     failed = run_windows(status);
     platform::flush_screen();
   }
-  if (failure) {
-    *failure = failed;
+  if (console) {
+    *console = held + failed;
   } else if (!failed.empty()) {
     std::fputs(failed.c_str(), stdout);
     std::fputs("\n", stdout);
@@ -231,12 +231,12 @@ int quor_main(int argc, char **argv) {
     std::fprintf(stderr, "quor: cannot use this terminal: %s\n", why.c_str());
     return 1;
   }
-  std::string failed;
-  const int rc = quor_run(argc, argv, &failed);
-  // Gives the terminal back as it was, then leaves the failure in it.
+  std::string console;
+  const int rc = quor_run(argc, argv, &console);
+  // Gives the terminal back as it was, then leaves the messages in it.
   platform::end_terminal();
-  if (!failed.empty()) {
-    std::fputs(failed.c_str(), stdout);
+  if (!console.empty()) {
+    std::fputs(console.c_str(), stdout);
     std::fputs("\n", stdout);
     std::fflush(stdout);
   }

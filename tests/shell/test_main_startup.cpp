@@ -91,6 +91,20 @@ TEST(StartUp, InvalidSwitchesAreReportedAndTheStartGoesOn) {
   EXPECT_EQ(s.exit_code, 0);
 }
 
+TEST(StartUp, InvalidSwitchesWaitForTheTerminalWhenItIsInUse) {
+  // The terminal's caller takes the messages and the failure, in that
+  // order, and prints them after the screen is given back.
+  quor_script s;
+  std::filesystem::remove(s.home / "QUOR_PAR.AP0");
+  s.hold_console = true;
+  s.keys({'x'});
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(s.run({"-x", "hello"}));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(s.console,
+            "Invalid switch  -x  \n Invalid switch  hello  \n \n\nError: Masterfile not found\n" + press_enter);
+}
+
 TEST(StartUp, HelpAndVersionLeaveTheScreenAlone) {
   for (const char *word : {"--help", "--version"}) {
     quor_script s;
