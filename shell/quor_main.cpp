@@ -124,7 +124,8 @@ const parameter *bad_file_index() {
 }
 
 // Loads the set named with -L or -T: every set file that exists, until one
-// fails; file_flags tells which were found.
+// fails; file_flags tells which were found. A file that fails is reported:
+// the technician must not take the half-loaded set for the one on the disk.
 void load_cmdline_set() {
   qv_info note;
   note_box(note, 872, 0, 4, 60);
@@ -140,9 +141,15 @@ void load_cmdline_set() {
     if (file_flags[kind] != 2) file_flags[kind] = found ? 1 : 0;
   }
   note_close(note);
+  if (result != 0) {
+    qv_error e;
+    ask_key(e, 832, 833, 4, 40);
+  }
   if (!loaded) {
-    qv_error q;
-    ask_key(q, 844, 845, 4, 40);
+    if (result == 0) {
+      qv_error q;
+      ask_key(q, 844, 845, 4, 40);
+    }
     cmdline_set = 0;
     start_key = 0;
   }

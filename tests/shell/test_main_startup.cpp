@@ -176,11 +176,44 @@ TEST(StartUp, FailedLoadStopsAtThatFile) {
   sets.put("radio.AP1", "> 1 100  1  44\n");
   std::filesystem::create_directory(sets / "radio.AP2");  // there, but cannot be read
   sets.put("radio.AP3", "> 1 300  1  33\n");
-  s.keys({K_ALT_X});
+  s.then([](recording_backend &b) {
+    // The failed file is reported: the set is not the one on the disk.
+    EXPECT_TRUE(on_screen(b, T(832)));
+    EXPECT_TRUE(on_screen(b, T(833)));
+    EXPECT_FALSE(on_screen(b, T(844)));
+    b.push_key(K_ESC);
+  });
+  s.then([](recording_backend &b) {
+    EXPECT_FALSE(on_screen(b, T(832)));
+    b.push_key(K_ALT_X);
+  });
   EXPECT_TRUE(s.run({"-l" + sets.path() + "radio"}));
   // Kind 1 loaded, kind 2 found but failed; kinds 3..11 keep their entries.
   const int expected[12] = {0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0};
   for (int k = 1; k <= 11; ++k) EXPECT_EQ(file_flags[k], expected[k]) << k;
+  EXPECT_FALSE(the_db.file_loaded(3));
+}
+
+TEST(StartUp, FirstFileFailingIsReportedAndNoStartKeyFollows) {
+  quor_script s;
+  s.home.put("QUOR_PAR.AP0", small_master);
+  temp_dir sets;
+  std::filesystem::create_directory(sets / "radio.AP1");
+  sets.put("radio.AP3", "> 1 300  1  33\n");
+  s.then([](recording_backend &b) {
+    // A file was there but failed: that, not "no files found", is said.
+    EXPECT_TRUE(on_screen(b, T(832)));
+    EXPECT_FALSE(on_screen(b, T(844)));
+    b.push_key(K_ESC);
+  });
+  s.then([](recording_backend &b) {
+    // Nothing loaded: the -T start key is dropped, the menu waits.
+    EXPECT_EQ(start_key, 0);
+    EXPECT_EQ(cmdline_set, 0);
+    EXPECT_EQ(attr(b, 0, 0), 0x70);
+    b.push_key(K_ALT_X);
+  });
+  EXPECT_TRUE(s.run({"-T" + sets.path() + "radio"}));
   EXPECT_FALSE(the_db.file_loaded(3));
 }
 
