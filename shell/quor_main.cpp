@@ -89,7 +89,18 @@ std::uint16_t install_word() {
   if (install_id_from_env(id, why)) return id;
   constexpr int cols = 60;
   std::vector<std::string> lines;
-  for (std::size_t at = 0; at < why.size(); at += cols) lines.push_back(why.substr(at, cols));
+  // Lines break between words; only a word longer than a line is cut.
+  std::size_t at = 0;
+  while (at < why.size()) {
+    std::size_t n = std::min<std::size_t>(cols, why.size() - at);
+    if (at + n < why.size()) {
+      const std::size_t space = why.rfind(' ', at + n);
+      if (space != std::string::npos && space > at) n = space - at;
+    }
+    lines.push_back(why.substr(at, n));
+    at += n;
+    while (at < why.size() && why[at] == ' ') ++at;
+  }
   lines.push_back("");
   lines.push_back("Press any key to continue.");
   qv_error w;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "link/frame.h"
+#include "link/tran_eng.h"
 #include "params/par_db.h"
 #include "params/par_types.h"
 #include "shell/qv_cfg.h"
@@ -103,6 +104,32 @@ TEST(StartUp, InvalidSwitchesWaitForTheTerminalWhenItIsInUse) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(s.console,
             "Invalid switch  -x  \n Invalid switch  hello  \n \n\nError: Masterfile not found\n" + press_enter);
+}
+
+TEST(StartUp, BadInstallationWordIsShownInWholeWordsAndTheDefaultIsUsed) {
+  setenv("QUOR_INSTALL_ID", "70000", 1);
+  std::uint16_t word = 1;
+  std::string why;
+  ASSERT_FALSE(install_id_from_env(word, why));
+  quor_script s;
+  s.then([&](recording_backend &b) {
+    // Every word of the message stands whole on one row of the box.
+    std::size_t at = 0;
+    while (at < why.size()) {
+      const std::size_t end = std::min(why.find(' ', at), why.size());
+      const std::string w = why.substr(at, end - at);
+      EXPECT_TRUE(on_screen(b, w)) << w << "\n" << b.dump();
+      at = end + 1;
+    }
+    b.push_key('x');
+  });
+  s.then([](recording_backend &b) {
+    EXPECT_FALSE(on_screen(b, "QUOR_INSTALL_ID"));
+    b.push_key(K_ALT_X);
+  });
+  EXPECT_TRUE(s.run());
+  unsetenv("QUOR_INSTALL_ID");
+  EXPECT_EQ(the_db.outgoing_word(), default_install_id);
 }
 
 TEST(StartUp, HelpAndVersionLeaveTheScreenAlone) {
