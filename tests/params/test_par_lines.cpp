@@ -71,6 +71,11 @@ const line_case cases[] = {
     {"par_secur out of range", "> 5  0  2  4 140 304  1   0   1  16 262144", "> 5 140  1   1  16 262144",
      view_line("140", "Security code", 43, "     1  16  262144"),
      print_line("140 Security code", 43, "   001 16 262144"), 43, true},
+    // An erased radio's code (all bits set) is written as the negative
+    // decimal of its bit pattern but shown as the number it is.
+    {"par_secur erased code", "> 5  0  2  4 140 304  0   7   1  15     -1", "> 5 140  0   1  15     -1",
+     view_line("140", "Security code", 43, "     1  15  4294967295"),
+     print_line("140 Security code", 43, "   001 15 4294967295"), 43, true},
     {"par_channel", "> 6  0  9  1 150 305  1   0   100   200", "> 6 150  1   100   200",
      view_line("150", "Control channels", 43, "   100   200"),
      print_line("150 Control channels   0", 43, "  100   200"), 43, false},
