@@ -218,6 +218,23 @@ TEST_F(ParLines, TextsAreCutAtTheirLength) {
   EXPECT_EQ(std::strlen(static_cast<data_txt &>(*dt).text()), 100u);
 }
 
+TEST_F(ParLines, AQuoteInATextDoesNotCutTheLine) {
+  // A file text cannot hold a double quote; one typed into a name or read
+  // from the radio is written as an apostrophe, so the columns behind it
+  // (the digits of a short code) still read back.
+  short_code sc;
+  sc.set_value("2001#", "JOE \"J\"");
+  const std::string once = line_of(sc, false);
+  EXPECT_EQ(once, ">10   0  0 \"JOE 'J'\" \"2001#\"");
+  auto back = make_from(once, false);
+  ASSERT_NE(back, nullptr);
+  EXPECT_STREQ(static_cast<short_code &>(*back).name(), "JOE 'J'");
+  EXPECT_STREQ(static_cast<short_code &>(*back).digits(), "2001#");
+  status_txt st;
+  st.set_value("\"A\"");
+  EXPECT_EQ(line_of(st, false), ">11   0  0 \"'A'\"");
+}
+
 TEST_F(ParLines, BitTextsAreSeparatedByBlanksOnly) {
   auto p = make_from("> 2  0  5  2 110 301  1   0 129   0 255 400,401,402 403 404 405 406 407", true);
   ASSERT_NE(p, nullptr);
