@@ -233,6 +233,11 @@ TEST_F(ParLines, AQuoteInATextDoesNotCutTheLine) {
   status_txt st;
   st.set_value("\"A\"");
   EXPECT_EQ(line_of(st, false), ">11   0  0 \"'A'\"");
+  // A line end inside a text (raw bytes of an operator name read from the
+  // radio) would split the line: it is written as a blank.
+  short_code split;
+  split.set_value("12", "A\nB\rC");
+  EXPECT_EQ(line_of(split, false), ">10   0  0 \"A B C\" \"12\"");
 }
 
 TEST_F(ParLines, BitTextsAreSeparatedByBlanksOnly) {
