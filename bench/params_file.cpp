@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/big_master.h"
 #include "params/par_db.h"
 #include "params/par_types.h"
 #include "platform/files.h"
@@ -28,27 +29,10 @@ int main() {
       std::filesystem::temp_directory_path() / ("quor_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
 
-  // The sample master's lines as patterns, renumbered into distinct
-  // parameters: file 1..11 in turn, numbers 0..999 within each file.
-  std::vector<std::string> sample;
-  if (!files::read_lines(std::string(QUOR_BIN_DIR) + "QUOR_PAR.AP0", sample) || sample.size() < 2) {
+  const std::string text = big_master_text(count);
+  if (text.empty()) {
     std::fprintf(stderr, "bench_params_file: no master file in %s\n", QUOR_BIN_DIR);
     return 1;
-  }
-  std::string text = std::string(par_db::master_header) + "\n";
-  qv_str line(par_db::line_keep + 1);
-  int made = 0;
-  for (std::size_t k = 1; made < count; k = k + 1 < sample.size() ? k + 1 : 1) {
-    line.assign(sample[k]);
-    auto p = make_parameter(line, true);
-    if (!p) continue;
-    // Rewrite the file index and number columns (columns 11-12 and 14-16).
-    char cols[16];
-    std::snprintf(cols, sizeof cols, "%2d %3d", 1 + made % 11, (made / 11) % 1000);
-    std::string l = sample[k];
-    l.replace(10, 6, cols);
-    text += l + "\n";
-    ++made;
   }
   files::write_file(dir + "/QUOR_PAR.AP0", text);
 

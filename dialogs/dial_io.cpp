@@ -70,4 +70,15 @@ void hide_cursor() {
 
 key_code read_key() { return platform::read_key(); }
 
+char typed(key_code k) {
+  const unsigned low = k & 0xFF;
+  return low >= 32 && low <= 165 ? static_cast<char>(low) : '\0';
+}
+
+void remove_at(char *text, int len, int index) {
+  if (index < 0 || index >= len) return;
+  // The terminator moves too.
+  std::memmove(text + index, text + index + 1, static_cast<std::size_t>(len - index));
+}
+
 }  // namespace dial_io

@@ -37,4 +37,24 @@ void hide_cursor();
 // The next key from the keyboard, waiting for it.
 key_code read_key();
 
+// What the two text editors share.
+// The character a key types into an editor: its low byte when that is 32
+// to 165, otherwise 0.
+char typed(key_code k);
+// Removes the character at `index` from `text` of `len` characters; the
+// rest moves one place left. Nothing at or past the end.
+void remove_at(char *text, int len, int index);
+// The editors' key loop: the block cursor at (row, col); before every key
+// `place` puts the cursor where the editor's index is, then `key` acts on
+// the key and answers true when it ends editing. Returns that key.
+template <class Place, class Key>
+key_code edit_loop(int row, int col, Place place, Key key) {
+  focus(row, col);
+  for (;;) {
+    place();
+    const key_code k = read_key();
+    if (key(k)) return k;
+  }
+}
+
 }  // namespace dial_io

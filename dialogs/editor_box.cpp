@@ -79,13 +79,13 @@ bool editor_box::key(key_code k, const char *kept) {
     case K_BS:
       if (index_ > 0) {
         --index_;
-        std::memmove(text_ + index_, text_ + index_ + 1, static_cast<std::size_t>(n - index_));
+        dial_io::remove_at(text_, n, index_);
         draw();
       }
       return false;
     case K_DEL:
       if (index_ < n) {
-        std::memmove(text_ + index_, text_ + index_ + 1, static_cast<std::size_t>(n - index_));
+        dial_io::remove_at(text_, n, index_);
         draw();
       }
       return false;
@@ -128,22 +128,16 @@ bool editor_box::key(key_code k, const char *kept) {
     default:
       break;
   }
-  const unsigned low = k & 0xFF;
-  if (low >= 32 && low <= 165) insert(static_cast<char>(low));
+  if (const char c = dial_io::typed(k)) insert(c);
   return false;
 }
 
 key_code editor_box::run() {
-  dial_io::focus(row(), col());
   char kept[TEXT_MAX + 1];
   std::memcpy(kept, text_, sizeof kept);
   draw();
   index_ = static_cast<std::int16_t>(end_index());
-  for (;;) {
-    place();
-    const key_code k = dial_io::read_key();
-    if (key(k, kept)) return k;
-  }
+  return dial_io::edit_loop(row(), col(), [this] { place(); }, [&](key_code k) { return key(k, kept); });
 }
 
 void editor_box::leave() { dial_io::unfocus(); }

@@ -126,12 +126,12 @@ bool mledit_box::key(key_code k, const char *kept) {
     case K_BS:
       if (index_ > 0) {
         --index_;
-        std::memmove(text_ + index_, text_ + index_ + 1, static_cast<std::size_t>(n - index_));
+        dial_io::remove_at(text_, n, index_);
       }
       draw();
       return false;
     case K_DEL:
-      if (index_ < n) std::memmove(text_ + index_, text_ + index_ + 1, static_cast<std::size_t>(n - index_));
+      dial_io::remove_at(text_, n, index_);
       draw();
       return false;
     case K_LEFT:
@@ -178,25 +178,23 @@ bool mledit_box::key(key_code k, const char *kept) {
     default:
       break;
   }
-  const unsigned low = k & 0xFF;
-  if (low >= 32 && low <= 165) insert(static_cast<char>(low));
+  if (const char c = dial_io::typed(k)) insert(c);
   return false;
 }
 
 key_code mledit_box::run() {
-  dial_io::focus(row(), col());
   char kept[TEXT_MAX + 1];
   std::memcpy(kept, text_, sizeof kept);
   draw();
   index_ = static_cast<std::int16_t>(end_index());
-  for (;;) {
-    locate();
-    place();
-    const key_code k = dial_io::read_key();
-    const bool done = key(k, kept);
-    locate();
-    if (done) return k;
-  }
+  const key_code k = dial_io::edit_loop(row(), col(),
+                                        [this] {
+                                          locate();
+                                          place();
+                                        },
+                                        [&](key_code key_word) { return key(key_word, kept); });
+  locate();
+  return k;
 }
 
 void mledit_box::leave() { dial_io::unfocus(); }

@@ -353,6 +353,7 @@ bool terminal_backend::state::fill_decoder(int timeout_ms) {
   int r = poll(&p, 1, timeout_ms);
   if (r < 0) return errno == EINTR;
   if (r == 0) return true;
+  if (p.revents & POLLNVAL) return false;  // input closed under us: never spin on it
   if (p.revents & (POLLIN | POLLHUP | POLLERR)) {
     char buf[512];
     ssize_t n = ::read(in_fd, buf, sizeof buf);

@@ -53,16 +53,19 @@ void qv_win::open() {
   c.show(handle_);
 }
 
+// Hiding and closing take the bar off without raising the window first.
 void qv_win::close() {
   if (!is_open()) return;
-  remove_bar();
+  set_text_colour(normal_);
+  recolour_bar(normal_);
   the_compositor().destroy(handle_);
   handle_ = 0;
 }
 
 void qv_win::hide() {
   if (!is_open()) return;
-  remove_bar();
+  set_text_colour(normal_);
+  recolour_bar(normal_);
   the_compositor().hide(handle_);
 }
 
@@ -128,13 +131,20 @@ void qv_win::recolour_bar(int logical) {
   the_compositor().recolour(handle_, bar_row_, bar_col_, bar_width_, the_compositor().colour(logical));
 }
 
+// Text colour back to normal and the window on top again, as `show` does;
+// a hidden window stays hidden.
+void qv_win::raise_shown() {
+  set_text_colour(normal_);
+  if (is_open() && the_compositor().visible(handle_)) the_compositor().show(handle_);
+}
+
 void qv_win::draw_bar() {
   recolour_bar(hl_);
-  set_text_colour(normal_);
+  raise_shown();
 }
 
 void qv_win::remove_bar() {
-  set_text_colour(normal_);
+  raise_shown();
   recolour_bar(normal_);
 }
 

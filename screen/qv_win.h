@@ -47,6 +47,8 @@ class qv_win : public location {
   void highlight();  // later output in the highlight colour
 
   void set_bar(int row, int col, int width);
+  // Both leave later output in the normal colour and bring a shown window
+  // back on top; a hidden one stays hidden.
   void draw_bar();
   void remove_bar();
   void bar_up();
@@ -74,6 +76,7 @@ class qv_win : public location {
 
  private:
   void recolour_bar(int logical);
+  void raise_shown();
   void set_text_colour(int logical);
 
   int bar_width_ = 15;

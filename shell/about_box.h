@@ -16,7 +16,5 @@ void about_box(qv_win &w);
 // The same in a window of its own.
 void about_box();
 
-// Bytes of memory the system reports as available.
-std::uint64_t available_memory();
 // The 24-character calendar form of a time ("Wed Jun 30 21:49:08 1993").
 std::string calendar_time(std::time_t t);

@@ -1,5 +1,6 @@
 // Message and question boxes.
 #include "shell/msg_box.h"
+#include "shell/about_box.h"
 
 #include <memory>
 #include <string>
@@ -122,6 +123,10 @@ int ask_key(qv_win &win, int first, int last, int rows, int cols) {
 }
 
 void note_box(qv_win &win, int first, int last, int rows, int cols) {
+  if (first == 999 && last == 999) {  // the special call that shows the about box
+    about_box(win);
+    return;
+  }
   win.set_pos(10, 10);
   win.set_size(rows, cols);
   win.colour_set(6);

@@ -14,10 +14,8 @@ fail() { echo "install: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for prog in quor destchk radiosim; do
-  [ -e "$build/bin/$prog" ] || continue
   [ -x "$prefix/bin/$prog" ] || fail "bin/$prog missing"
 done
-[ -x "$prefix/bin/destchk" ] || fail "bin/destchk missing"
 # Nothing but the programs goes to bin/: no tests, benchmarks or data.
 for f in "$prefix"/bin/*; do
   case "$(basename "$f")" in quor | destchk | radiosim) ;; *) fail "stray file bin/$(basename "$f")" ;; esac
@@ -49,6 +47,26 @@ if DESTPATH='C:\QUOR' "$prefix/bin/destchk"; then fail "destchk: a path without 
 
 if [ -x "$prefix/bin/radiosim" ]; then
   "$prefix/bin/radiosim" --help | grep -q -- '--state' || fail "installed radiosim --help"
+fi
+
+# The installed quor finds its program directory in share/quor/ and
+# reaches its menu, also after the whole prefix was moved elsewhere; without
+# QUOR.CFG there it says so. It runs in an 80 x 25 pseudo-terminal made by
+# script(1) and is ended by timeout(1).
+run_quor() {
+  env -u QUOR_HOME TERM=xterm-256color LC_ALL=C.UTF-8 timeout 3 \
+    script -qfec "stty rows 25 cols 80; exec '$1/bin/quor'" /dev/null </dev/null 2>&1 || true
+}
+if command -v script >/dev/null 2>&1 && command -v timeout >/dev/null 2>&1; then
+  run_quor "$prefix" | grep -q Options || fail "the installed quor did not reach its menu"
+  moved="$prefix-moved"
+  mv "$prefix" "$moved"
+  trap 'rm -rf "$prefix" "$moved"' EXIT
+  run_quor "$moved" | grep -q Options || fail "the moved installation did not reach its menu"
+  rm "$moved/share/quor/QUOR.CFG"
+  run_quor "$moved" | grep -q "Configuration file not found" ||
+    fail "without share/quor/QUOR.CFG the installed quor did not say so"
+  mv "$moved" "$prefix"
 fi
 
 echo "install: $prefix holds the programs, $n data files and the manual pages"

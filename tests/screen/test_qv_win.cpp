@@ -181,6 +181,48 @@ TEST_F(qv_win_test, bar_moves_within_the_rows) {
   EXPECT_EQ(attr(4, 5), colour(1));
 }
 
+// A list whose bar moves while another window lies over it comes back on
+// top, as a menu bar does under the full-screen window opened after it; a
+// hidden window stays hidden.
+TEST_F(qv_win_test, drawing_the_bar_brings_the_window_on_top) {
+  qv_win list, over;
+  list.set_size(3, 10);
+  list.set_pos(2, 2);
+  list.unframed();
+  list.open();
+  fill(list, 'L');
+  over.set_size(5, 20);
+  over.set_pos(0, 0);
+  over.unframed();
+  over.open();
+  fill(over, 'O');
+  ASSERT_EQ(text(3, 2, 10), std::string(10, 'O'));
+  list.set_bar(1, 0, -1);
+  list.draw_bar();
+  EXPECT_EQ(text(3, 2, 10), std::string(10, 'L'));
+  EXPECT_EQ(attr(3, 2), colour(9));
+  over.show();
+  list.remove_bar();
+  EXPECT_EQ(text(3, 2, 10), std::string(10, 'L'));
+  EXPECT_EQ(attr(3, 2), colour(1));
+  list.bar_down();
+  EXPECT_EQ(attr(4, 2), colour(9));
+
+  over.show();
+  list.hide();
+  list.draw_bar();
+  list.remove_bar();
+  list.clamp_bar();
+  EXPECT_EQ(text(3, 2, 10), std::string(10, 'O'));
+  over.hide();
+  EXPECT_EQ(row(3), std::string(80, ' ')) << hb->dump();
+  // Hiding or closing a window does not raise it on its way out.
+  list.show();
+  over.show();
+  list.close();
+  EXPECT_EQ(text(3, 2, 10), std::string(10, 'O'));
+}
+
 TEST_F(qv_win_test, set_bar_width_and_clamp_bar) {
   qv_win w;
   w.set_size(5, 40);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "link/frame.h"
+#include "link/tran_eng.h"
 #include "params/par_db.h"
 #include "params/par_types.h"
 #include "shell/qv_cfg.h"
@@ -91,6 +92,46 @@ TEST(StartUp, InvalidSwitchesAreReportedAndTheStartGoesOn) {
   EXPECT_EQ(s.exit_code, 0);
 }
 
+TEST(StartUp, InvalidSwitchesWaitForTheTerminalWhenItIsInUse) {
+  // The terminal's caller takes the messages and the failure, in that
+  // order, and prints them after the screen is given back.
+  quor_script s;
+  std::filesystem::remove(s.home / "QUOR_PAR.AP0");
+  s.hold_console = true;
+  s.keys({'x'});
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(s.run({"-x", "hello"}));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(s.console,
+            "Invalid switch  -x  \n Invalid switch  hello  \n \n\nError: Masterfile not found\n" + press_enter);
+}
+
+TEST(StartUp, BadInstallationWordIsShownInWholeWordsAndTheDefaultIsUsed) {
+  setenv("QUOR_INSTALL_ID", "70000", 1);
+  std::uint16_t word = 1;
+  std::string why;
+  ASSERT_FALSE(install_id_from_env(word, why));
+  quor_script s;
+  s.then([&](recording_backend &b) {
+    // Every word of the message stands whole on one row of the box.
+    std::size_t at = 0;
+    while (at < why.size()) {
+      const std::size_t end = std::min(why.find(' ', at), why.size());
+      const std::string w = why.substr(at, end - at);
+      EXPECT_TRUE(on_screen(b, w)) << w << "\n" << b.dump();
+      at = end + 1;
+    }
+    b.push_key('x');
+  });
+  s.then([](recording_backend &b) {
+    EXPECT_FALSE(on_screen(b, "QUOR_INSTALL_ID"));
+    b.push_key(K_ALT_X);
+  });
+  EXPECT_TRUE(s.run());
+  unsetenv("QUOR_INSTALL_ID");
+  EXPECT_EQ(the_db.outgoing_word(), default_install_id);
+}
+
 TEST(StartUp, HelpAndVersionLeaveTheScreenAlone) {
   for (const char *word : {"--help", "--version"}) {
     quor_script s;
@@ -162,11 +203,44 @@ TEST(StartUp, FailedLoadStopsAtThatFile) {
   sets.put("radio.AP1", "> 1 100  1  44\n");
   std::filesystem::create_directory(sets / "radio.AP2");  // there, but cannot be read
   sets.put("radio.AP3", "> 1 300  1  33\n");
-  s.keys({K_ALT_X});
+  s.then([](recording_backend &b) {
+    // The failed file is reported: the set is not the one on the disk.
+    EXPECT_TRUE(on_screen(b, T(832)));
+    EXPECT_TRUE(on_screen(b, T(833)));
+    EXPECT_FALSE(on_screen(b, T(844)));
+    b.push_key(K_ESC);
+  });
+  s.then([](recording_backend &b) {
+    EXPECT_FALSE(on_screen(b, T(832)));
+    b.push_key(K_ALT_X);
+  });
   EXPECT_TRUE(s.run({"-l" + sets.path() + "radio"}));
   // Kind 1 loaded, kind 2 found but failed; kinds 3..11 keep their entries.
   const int expected[12] = {0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0};
   for (int k = 1; k <= 11; ++k) EXPECT_EQ(file_flags[k], expected[k]) << k;
+  EXPECT_FALSE(the_db.file_loaded(3));
+}
+
+TEST(StartUp, FirstFileFailingIsReportedAndNoStartKeyFollows) {
+  quor_script s;
+  s.home.put("QUOR_PAR.AP0", small_master);
+  temp_dir sets;
+  std::filesystem::create_directory(sets / "radio.AP1");
+  sets.put("radio.AP3", "> 1 300  1  33\n");
+  s.then([](recording_backend &b) {
+    // A file was there but failed: that, not "no files found", is said.
+    EXPECT_TRUE(on_screen(b, T(832)));
+    EXPECT_FALSE(on_screen(b, T(844)));
+    b.push_key(K_ESC);
+  });
+  s.then([](recording_backend &b) {
+    // Nothing loaded: the -T start key is dropped, the menu waits.
+    EXPECT_EQ(start_key, 0);
+    EXPECT_EQ(cmdline_set, 0);
+    EXPECT_EQ(attr(b, 0, 0), 0x70);
+    b.push_key(K_ALT_X);
+  });
+  EXPECT_TRUE(s.run({"-T" + sets.path() + "radio"}));
   EXPECT_FALSE(the_db.file_loaded(3));
 }
 

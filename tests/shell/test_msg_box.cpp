@@ -135,3 +135,14 @@ TEST_F(msg_box_test, note_box_several_lines_and_reopened) {
   EXPECT_EQ(hb->text(11, 10, 40), std::string(40, ' '));
   note_close(win);
 }
+
+TEST_F(msg_box_test, note_box_999_is_the_about_box_that_closes_itself) {
+  qv_info win;
+  note_box(win, 999, 999, 4, 60);
+  // The about box has come and gone: nothing of a note box stays behind.
+  EXPECT_FALSE(win.is_open());
+  EXPECT_EQ(hb->row_text(9).find(t(850)), std::string::npos);
+  EXPECT_EQ(hb->row_text(10), std::string(80, ' '));
+  note_close(win);  // the caller's usual close is harmless
+  EXPECT_FALSE(win.is_open());
+}

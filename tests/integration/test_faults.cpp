@@ -1,0 +1,351 @@
+// Whole-file transfers against radiosim while the line misbehaves: every
+// fault radiosim can inject, on a write, a read and a comparison of a
+// parameter file. Each operation ends with the result the transfer engine
+// owes it, the link answers the next operation at once, what the radio or
+// the database ends up holding is right, and no file on disk changes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/frame.h"
+#include "link/tran_eng.h"
+#include "params/par_ask.h"
+#include "params/par_db.h"
+#include "params/parameter.h"
+#include "tests/link/sim_child.h"
+
+namespace {
+
+// The set under test: file 2 (addressing and texts kept in memory, with the
+// access commands around it) and file 3 (text tables and digit strings,
+// written after the access end), every value different from the master's.
+const char set_ap2[] =
+    "> 6 100  1   210   480\n"
+    "> 7 104  5   102     1\n"
+    "> 4 110  1  12  345\n"
+    "> 4 114  1  13  113\n"
+    ">13 118  1 004711\n"
+    ">17 400  1 \"0800999888\"\n"
+    ">17 421  1 \"110\"\n"
+    ">17 442  1 \"*22#\"\n"
+    ">18 300  1 \"DISPATCH SOUTH\"\n"
+    ">18 324  1 \"NIGHT SHIFT\"\n"
+    ">14 500  1   100    12  2005   200\n"
+    ">14 508  1   101    12  2006   201\n"
+    ">14 516  1   102    12  2007   202\n";
+const char set_ap3[] =
+    ">10   1  1 \"DEPOT\" \"2011\"\n"
+    ">10   2  1 \"GARAGE\" \"2003\"\n"
+    ">10   3  1 \"HEAD OFFICE\" \"0912345000\"\n"
+    ">10   4  9 \"\" \"112\"\n"
+    ">10   5  1 \"NIGHT DESK\" \"2098#\"\n"
+    ">11 200  1 \"IN THE YARD\"\n"
+    ">11 201  1 \"EN ROUTE\"\n"
+    ">11 202  1 \"ARRIVED\"\n"
+    ">11 203  1 \"LUNCH\"\n"
+    ">11 204  1 \"NEED HELP\"\n"
+    ">11 205  1 \"OFF DUTY\"\n"
+    ">12 210  1 \"CALL THE DISPATCHER AT ONCE\"\n"
+    ">12 211  1 \"LOAD DELIVERED\"\n"
+    ">12 212  1 \"FLAT TYRE ON THE RING ROAD\"\n";
+
+enum class op { write, read, compare };
+const op all_ops[] = {op::write, op::read, op::compare};
+
+const char *op_name(op o) { return o == op::write ? "write" : o == op::read ? "read" : "compare"; }
+
+struct fault_case {
+  const char *name;
+  int file;
+  std::vector<std::string> sim;  // radiosim's fault options
+  int result[3];                 // of the write, the read and the comparison
+  int code[3];                   // refusal code (write, read), difference code (compare)
+  bool holds_set;                // afterwards the radio (write) or database (read) holds the set
+};
+
+void PrintTo(const fault_case &c, std::ostream *os) { *os << c.name << ", file " << c.file; }
+
+// Every file and its contents, to prove that none changed.
+std::map<std::string, std::string> snapshot(const temp_dir &dir) {
+  std::map<std::string, std::string> files;
+  for (const auto &e : std::filesystem::directory_iterator(dir.path()))
+    if (e.is_regular_file()) files[e.path().filename().string()] = dir.get(e.path().filename().string());
+  return files;
+}
+
+// The database's values of file j as a set file writes them.
+std::string file_text(par_db &db, const temp_dir &dir, int j) {
+  const std::string keep = db.set_base();
+  db.set_set_base(dir / "OUT");
+  EXPECT_EQ(db.save(j, false), 0);
+  db.set_set_base(keep);
+  return dir.get(std::string("OUT.") + par_db::extension(j));
+}
+
+int questions = 0;
+bool count_question(const parameter &, const parameter *) {
+  ++questions;
+  return true;
+}
+
+int no_key() { return -1; }
+
+void put_set(const temp_dir &d) {
+  std::string master;
+  ASSERT_TRUE(files::read_file(std::string(QUOR_DATA_DIR) + "QUOR_PAR.AP0", master));
+  d.put("QUOR_PAR.AP0", master);
+  d.put("SET.AP2", set_ap2);
+  d.put("SET.AP3", set_ap3);
+}
+
+// The master file, and with `with_set` the set's two files over it.
+void open_set(par_db &db, const temp_dir &d, bool with_set) {
+  db.set_master_base(d / "QUOR_PAR");
+  db.set_set_base(d / "SET");
+  ASSERT_EQ(db.load(0), 0);
+  if (with_set) {
+    ASSERT_EQ(db.load(2), 0);
+    ASSERT_EQ(db.load(3), 0);
+  }
+  db.set_key_poll(&no_key);
+}
+
+int run(tran_eng &eng, par_db &db, op what, int file, int &code) {
+  eng.set_db(&db);
+  eng.set_port(0);
+  int go_on = 1;
+  code = 0;
+  switch (what) {
+    case op::write: return eng.write_radio(file, false, false, code, go_on);
+    case op::read: return eng.read_radio(file, false, code, go_on);
+    case op::compare: return eng.compare_radio(file, code, go_on);
+  }
+  return -1;
+}
+
+// A radiosim state in which file j holds the set's values: made by writing
+// the file into a radiosim that keeps its state.
+std::string filled_radio(int j) {
+  static std::map<int, std::string> made;
+  if (made.count(j)) return made[j];
+  temp_dir d, s;
+  put_set(d);
+  par_db db;
+  open_set(db, d, true);
+  tran_eng eng;
+  {
+    sim_child sim(s, {"--state", s / "radio.state"});
+    setenv("QUOR_COM1", sim.link().c_str(), 1);
+    int refusal = 0;
+    EXPECT_EQ(run(eng, db, op::write, j, refusal), 0) << "the radio for the tests cannot be filled";
+  }
+  return made[j] = s.get("radio.state");
+}
+
+// One operation on the faulty line, with every check; runs in a child
+// process of its own, so the three operations of a fault run side by side.
+void run_one(const fault_case &c, op what, const std::string &radio) {
+  SCOPED_TRACE(std::string(c.name) + ", " + op_name(what) + " of file " + std::to_string(c.file));
+  const int k = static_cast<int>(what);
+  temp_dir dir;      // the set and the master: nothing here may change
+  temp_dir scratch;  // radiosim's files and the files the checks write
+  put_set(dir);
+  questions = 0;
+  par_question = &count_question;
+  set_reply_timeout(1);  // each missing answer costs a second, not three
+
+  par_db set_db;
+  open_set(set_db, dir, true);
+  const std::string want = file_text(set_db, scratch, c.file);
+
+  // A write sends the set to a blank radio; a read takes it from a radio
+  // that holds it into a database that holds the master values; a
+  // comparison holds the set on both sides.
+  par_db db;
+  open_set(db, dir, what != op::read);
+  if (what == op::read) {
+    ASSERT_NE(file_text(db, scratch, c.file), want) << "the read would prove nothing";
+  }
+  std::vector<std::string> args = c.sim;
+  if (what != op::write) {
+    scratch.put("radio.state", radio);
+    args.insert(args.begin(), {"--state", scratch / "radio.state"});
+  }
+  sim_child sim(scratch, args);
+  setenv("QUOR_COM1", sim.link().c_str(), 1);
+  const auto files_before = snapshot(dir);
+
+  tran_eng eng;
+  int code = -1;
+  EXPECT_EQ(run(eng, db, what, c.file, code), c.result[k]);
+  EXPECT_EQ(code, c.code[k]);
+  if (what == op::compare) {
+    EXPECT_EQ(questions, c.code[k] == 0 ? 0 : 1);
+  }
+  EXPECT_EQ(snapshot(dir), files_before) << "a file on disk changed";
+  if (c.result[k] == 0) {
+    EXPECT_EQ(the_rlink.get_state(), 1) << "a finished operation leaves state 1";
+  } else {
+    // The port is free again and the radio answers the next operation.
+    std::uint16_t word = 0;
+    EXPECT_EQ(eng.read_radio_word(word), 0) << "the next operation failed";
+  }
+
+  if (what == op::write) {
+    EXPECT_EQ(file_text(db, scratch, c.file), want) << "the write changed the database";
+    if (c.holds_set) {
+      par_db back;
+      open_set(back, dir, false);
+      int refusal = -1;
+      ASSERT_EQ(run(eng, back, op::read, c.file, refusal), 0);
+      EXPECT_EQ(file_text(back, scratch, c.file), want) << "the radio does not hold the set";
+    }
+  } else if (what == op::read && c.holds_set) {
+    EXPECT_EQ(file_text(db, scratch, c.file), want) << "the read did not bring the radio's values";
+  } else if (what == op::compare) {
+    EXPECT_EQ(file_text(db, scratch, c.file), want) << "the comparison changed the database";
+  }
+}
+
+class faults : public ::testing::TestWithParam<fault_case> {};
+
+TEST_P(faults, on_a_write_a_read_and_a_comparison) {
+  const fault_case &c = GetParam();
+  const std::string radio = filled_radio(c.file);
+  ASSERT_FALSE(radio.empty());
+  std::fflush(stdout);
+  pid_t kids[3];
+  for (op what : all_ops) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      run_one(c, what, radio);
+      std::fflush(stdout);
+      _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    kids[static_cast<int>(what)] = pid;
+  }
+  for (op what : all_ops) {
+    int st = 0;
+    while (waitpid(kids[static_cast<int>(what)], &st, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0)
+        << "the " << op_name(what) << " of file " << c.file << " failed its checks (see above)";
+  }
+}
+
+// Esc typed during a file step stops the operation after the parameter
+// being moved, with result 2; the line goes away in the middle of a file:
+// result 1. Either way nothing on disk changes and the next operation runs.
+// The database looks for a key after every parameter of its master list;
+// `trigger` is the poll after the third parameter of the file.
+int polls = 0;
+int trigger = 0;
+int esc_after_third() { return ++polls == trigger ? 27 : -1; }
+sim_child *going = nullptr;
+int line_goes_after_third() {
+  if (++polls == trigger && going) going->stop();
+  return -1;
+}
+
+// The poll after the n-th parameter of file j.
+int poll_after(par_db &db, int j, int n) {
+  par_lst &m = db.master();
+  int k = 0;
+  m.first();
+  do {
+    m.next();
+    ++k;
+    if (m.item() && m.item()->sg() == j && --n == 0) return k;
+  } while (!m.at_end());
+  return -1;
+}
+
+TEST(faults_user, esc_or_a_vanished_line_ends_a_file_step_and_the_next_operation_runs) {
+  struct {
+    const char *what;
+    par_db::key_poll_fn poll;
+    int result;
+  } ways[] = {{"Esc", &esc_after_third, 2}, {"a vanished line", &line_goes_after_third, 1}};
+  for (const auto &w : ways) {
+    SCOPED_TRACE(w.what);
+    temp_dir dir, scratch;
+    put_set(dir);
+    par_db db;
+    open_set(db, dir, true);
+    const std::string want = file_text(db, scratch, 2);
+    const auto files_before = snapshot(dir);
+    auto sim = std::make_unique<sim_child>(scratch, std::vector<std::string>{});
+    setenv("QUOR_COM1", sim->link().c_str(), 1);
+    going = sim.get();
+    polls = 0;
+    trigger = poll_after(db, 2, 3);
+    ASSERT_GT(trigger, 0);
+    db.set_key_poll(w.poll);
+    tran_eng eng;
+    int refusal = 0;
+    EXPECT_EQ(run(eng, db, op::write, 2, refusal), w.result);
+    // Esc stops at once; on a vanished line the next parameter fails.
+    EXPECT_EQ(polls, trigger + (w.result == 1 ? 1 : 0)) << "the write went on after the file step ended";
+    EXPECT_EQ(snapshot(dir), files_before);
+    EXPECT_EQ(file_text(db, scratch, 2), want);
+
+    db.set_key_poll(&no_key);
+    going = nullptr;
+    if (w.result == 1) {  // a new radio on the same link name
+      sim.reset();
+      sim = std::make_unique<sim_child>(scratch, std::vector<std::string>{});
+      setenv("QUOR_COM1", sim->link().c_str(), 1);
+    }
+    EXPECT_EQ(run(eng, db, op::write, 4, refusal), 0) << "the next operation failed";
+  }
+}
+
+// Requests of a file-2 write: access start, the word at 600, the 13
+// parameters, access end; of a read or comparison: access start, the 13
+// parameters, access end. --skip 3 puts a fault on a parameter; without it
+// the fault meets the access start. In file 2, 110 is a call number and 118
+// a selective-call number; a refused read of a call number counts as a
+// failed read, of a selective-call number as a refusal.
+const fault_case cases[] = {
+    {"a clean line", 2, {}, {0, 0, 0}, {0, 0, 0}, true},
+    {"one missing acknowledgement", 2, {"--skip", "3", "--no-ack", "1"}, {0, 0, 0}, {0, 0, 0}, true},
+    {"a parameter never acknowledged", 2, {"--skip", "3", "--no-ack", "3"}, {1, 1, 1}, {0, 0, 0}, false},
+    {"an access start never acknowledged", 2, {"--no-ack", "3"}, {1, 1, 1}, {0, 0, 0}, false},
+    {"one missing reply", 2, {"--skip", "3", "--no-reply", "1"}, {0, 0, 0}, {0, 0, 0}, true},
+    {"a parameter never answered", 2, {"--skip", "3", "--no-reply", "3"}, {1, 1, 1}, {0, 0, 0}, false},
+    {"a refused selective-call number", 2, {"--refuse", "118=7"}, {0, 0, 0}, {3, 3, 3}, false},
+    {"a refused call number", 2, {"--refuse", "110=9"}, {0, 1, 1}, {3, 0, 0}, false},
+    {"repeated replies", 2, {"--skip", "3", "--repeat", "4"}, {0, 0, 0}, {0, 0, 0}, true},
+    {"bad checksums", 2, {"--skip", "3", "--bad-sum", "4"}, {0, 0, 0}, {0, 0, 0}, true},
+    {"stray bytes", 2, {"--skip", "3", "--stray", "ff30"}, {0, 0, 0}, {0, 0, 0}, true},
+    {"a stall inside a reply", 2, {"--skip", "3", "--stall", "400"}, {0, 0, 0}, {0, 0, 0}, true},
+    {"a reply to another address", 2, {"--skip", "3", "--reply-dest", "0x31"}, {0, 0, 0}, {0, 0, 0}, true},
+    {"a reply with another command", 2, {"--skip", "3", "--reply-cmd", "0x41"}, {0, 0, 0}, {0, 0, 0}, true},
+    {"a reply with a wrong status", 2, {"--skip", "3", "--reply-data", "02"}, {0, 0, 0}, {0, 0, 0}, true},
+    // The text tables and digit strings of file 3.
+    {"a clean line", 3, {}, {0, 0, 0}, {0, 0, 0}, true},
+    {"one missing acknowledgement", 3, {"--skip", "3", "--no-ack", "1"}, {0, 0, 0}, {0, 0, 0}, true},
+    {"stray bytes", 3, {"--skip", "3", "--stray", "ff30"}, {0, 0, 0}, {0, 0, 0}, true},
+};
+
+std::string case_name(const ::testing::TestParamInfo<fault_case> &info) {
+  std::string n;
+  for (const char *p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return n + "_file" + std::to_string(info.param.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(radiosim, faults, ::testing::ValuesIn(cases), case_name);
+
+}  // namespace
