@@ -39,7 +39,7 @@ void info_box() {
   w.show();
   put(w, 0, 0, text_or_empty(900));
   put(w, 1, 0, "(C) The quor developers");
-  put(w, 3, 0, "QUOR for MPT 1327 trunked radios");
+  put(w, 3, 0, (std::string("QUOR, MPT 1327 radios, ") + software_build).c_str());
   put(w, 5, 6, text_or_empty(901));
   put(w, 5, 15, "2.17");
   put(w, 5, 21, "Service");

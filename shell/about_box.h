@@ -7,6 +7,9 @@
 
 class qv_win;
 
+// The software build named by the information box.
+inline constexpr char software_build[] = "2.17-linux";
+
 // Draws the start-up information box (11 x 33 at row 8, column 20).
 void info_box();
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "screen/help_bar.h"
+#include "shell/about_box.h"
 #include "shell/qv_cfg.h"
 #include "tests/shell/quor_script.h"
 
@@ -60,6 +61,8 @@ TEST(MainMenu, StartsWithMenuBarHelpLineAndInformationBox) {
      EXPECT_EQ(at(b, 24, 0, static_cast<int>(help.size())), help);
      // The information box: 11 x 33 at row 8, column 20.
      EXPECT_EQ(at(b, 8, 20, static_cast<int>(T(900).size())), T(900));
+     // The identification line: program, radio family, software build.
+     EXPECT_EQ(at(b, 11, 20, 33), std::string("QUOR, MPT 1327 radios, ") + software_build);
      EXPECT_EQ(at(b, 13, 26, static_cast<int>(T(901).size())), T(901));
      EXPECT_EQ(at(b, 13, 35, 4), "2.17");
      EXPECT_EQ(at(b, 13, 41, 7), "Service");

@@ -351,6 +351,42 @@ TEST(MainMenu, StoreAsMasterFileAnsweredNoWritesNothing) {
   EXPECT_EQ(s.home.get("QUOR_PAR.AP0"), small_master);
 }
 
+TEST(MainMenu, SavesThatFailAreReported) {
+  // The file to be written is replaced by a directory with something in
+  // it, which no rename can replace.
+  struct {
+    const char *file;
+    bool asks_first;  // storing the master file asks before it writes
+  } cases[] = {{"QUOR.CFG", false}, {"QUOR_PAR.AP0", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    quor_script s;
+    s.home.put("QUOR_PAR.AP0", small_master);
+    s.then([&](recording_backend &b) {
+      std::filesystem::remove(s.home / c.file);
+      std::filesystem::create_directory(s.home / c.file);
+      s.home.put(std::string(c.file) + "/keep", "x");
+      if (c.asks_first)
+        b.push_keys({K_ENTER, K_DOWN, K_DOWN, K_DOWN, K_ENTER});
+      else
+        b.push_key(K_F9);
+    });
+    if (c.asks_first)
+      s.then([](recording_backend &b) {
+        EXPECT_TRUE(on_screen(b, T(862)));
+        b.push_key(static_cast<std::uint8_t>(T(810)[0]));
+      });
+    s.then([](recording_backend &b) {
+      EXPECT_TRUE(on_screen(b, T(832)));
+      EXPECT_TRUE(on_screen(b, T(833)));
+      b.push_key(K_ESC);
+    });
+    s.keys({K_ESC, K_ALT_X});
+    EXPECT_TRUE(s.run());
+    EXPECT_TRUE(std::filesystem::is_directory(s.home / c.file));
+  }
+}
+
 TEST(MainMenu, QuitWithChangesAsksAndKeepsRunningByDefault) {
   quor_script s;
   s.home.put("QUOR_PAR.AP0", small_master);
