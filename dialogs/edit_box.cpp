@@ -272,7 +272,7 @@ void link_twins() {
   if (!cur) return;
   if (cur->fg() >= 8 && cur->fg() <= 13) the_db.mark_changed_at(cur->sg(), 950);
   const int num = cur->num();
-  if (num >= 743 && num <= 752 && (cur->t() == t_byte || cur->t() == t_bit || cur->t() == t_trim)) {
+  if (num >= 743 && num <= 752 && (cur->t() == t_byte || cur->t() == t_trim)) {
     const int twin = num < 748 ? num + 5 : num - 5;
     the_db.copy_value_at(cur->sg(), static_cast<std::uint16_t>(twin), static_cast<const par_byte &>(*cur));
   }
@@ -365,7 +365,6 @@ void edit_box::edit_bit() {
     return;
   }
   assign_parameter(*cur, *copy_, false);
-  link_twins();
 }
 
 void edit_box::edit_word() {

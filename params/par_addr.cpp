@@ -22,6 +22,14 @@ std::uint8_t hi(std::uint16_t v) { return static_cast<std::uint8_t>(v >> 8); }
 std::uint8_t lo(std::uint16_t v) { return static_cast<std::uint8_t>(v); }
 std::uint16_t word_at(const std::uint8_t *b) { return static_cast<std::uint16_t>(b[0] << 8 | b[1]); }
 
+// A security code on screen and paper: unsigned, at least 6 digits with
+// leading zeros (a code of 2^31 or more is shown as the number it is).
+void append_code(qv_str &line, std::uint32_t code) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%06lu", static_cast<unsigned long>(code));
+  append_text(line, digits);
+}
+
 }  // namespace
 
 // --- par_call_nbr -----------------------------------------------------------
@@ -160,7 +168,7 @@ void par_secur::format_view(qv_str &line) const {
   line.append_num(second(), 3);
   line.append_char(' ');
   line.append_char(' ');
-  append_padded(line, static_cast<std::int32_t>(code()), 6, '0');
+  append_code(line, code());
 }
 
 int par_secur::format_print(qv_str &line) const {
@@ -171,7 +179,7 @@ int par_secur::format_print(qv_str &line) const {
   line.append_char(' ');
   append_padded(line, second(), 2, '0');
   line.append_char(' ');
-  append_padded(line, static_cast<std::int32_t>(code()), 6, '0');
+  append_code(line, code());
   return 43;
 }
 

@@ -233,36 +233,57 @@ parameter *par_db::find(int sg, int num) {
   return found;
 }
 
-bool par_db::mark_changed_at(int sg, int num) {
-  int old = sel_;
-  int ahead = lists_[old]->count_before();
+// The search of the twin helpers: list 0 is selected for it, then the old
+// list again with its cursor as many nodes on from the head as before.
+parameter *par_db::find_keeping_cursor(int sg, int num) {
+  const int old = sel_;
+  const int ahead = lists_[old]->count_before();
   select_list(0);
   parameter *p = find(sg, num);
-  if (p) p->mark_changed();
   select_list(old);
   list_first();
   for (int k = 0; k < ahead; ++k) list_next();
+  return p;
+}
+
+bool par_db::mark_changed_at(int sg, int num) {
+  parameter *p = find_keeping_cursor(sg, num);
+  if (p) p->mark_changed();
   return p == nullptr;
 }
 
 bool par_db::copy_value_at(int sg, int num, const par_byte &src) {
-  int old = sel_;
-  int ahead = lists_[old]->count_before();
-  select_list(0);
-  parameter *p = find(sg, num);
+  parameter *p = find_keeping_cursor(sg, num);
   // Only the byte classes take a byte's value; a twin of another class is
   // left alone.
   bool byte_class = p && (p->t() == t_byte || p->t() == t_bit || p->t() == t_trim);
   if (byte_class) static_cast<par_byte &>(*p).assign(src, true);
-  select_list(old);
-  list_first();
-  for (int k = 0; k < ahead; ++k) list_next();
   return !byte_class;
 }
 
 // --- the radio ----------------------------------------------------------------
 
-int par_db::write_file_to_radio(int j, bool only_changed, bool ask, int &refusal, int &go_on) {
+namespace {
+
+// Up to three tries of `op` on one parameter; a refusal is not tried again.
+template <typename Op>
+int with_retries(Op op) {
+  int r = 0;
+  for (int k = 0; k < retries; ++k) {
+    r = op();
+    if (r == 0 || r == refused) break;
+  }
+  return r;
+}
+
+}  // namespace
+
+// The walk that every per-file radio operation makes: the master list in
+// order, `one` for each parameter of file j (its result ends the walk when
+// not 0; it clears `go` when the user said no), Esc looked for after every
+// node. Gives the last result; a no clears the go-on output.
+template <typename F>
+int par_db::walk_file(int j, int &go_on, F one) {
   int result = 0;
   bool go = true;
   par_lst &m = *lists_[0];
@@ -270,84 +291,61 @@ int par_db::write_file_to_radio(int j, bool only_changed, bool ask, int &refusal
   do {
     m.next();
     parameter *p = m.item();
-    if (p && p->sg() == j && (!only_changed || p->is_changed())) {
-      int r = 0;
-      for (int k = 0; k < retries; ++k) {
-        r = p->to_radio();
-        if (r == 0 || r == refused) break;
-      }
-      if (r == refused) {
-        refusal = refused;
-        r = 0;
-        if (ask && !par_question(*p, nullptr)) go = false;
-      }
-      result = r;
-    }
+    if (p && p->sg() == j) result = one(*p, go);
     if (esc_pressed()) result = 2;
   } while (result == 0 && go && !m.at_end());
   if (!go) go_on = 0;
   return result;
 }
 
+// A refusal counts as done: it is reported through `refusal` and, with
+// `ask`, asked about.
+int par_db::refusal_done(int r, const parameter &p, bool ask, int &refusal, bool &go) {
+  if (r != refused) return r;
+  refusal = refused;
+  if (ask && !par_question(p, nullptr)) go = false;
+  return 0;
+}
+
+int par_db::write_file_to_radio(int j, bool only_changed, bool ask, int &refusal, int &go_on) {
+  return walk_file(j, go_on, [&](parameter &p, bool &go) {
+    if (only_changed && !p.is_changed()) return 0;
+    return refusal_done(with_retries([&] { return p.to_radio(); }), p, ask, refusal, go);
+  });
+}
+
 int par_db::read_file_from_radio(int j, bool ask, int &refusal, int &go_on) {
-  int result = 0;
-  bool go = true;
-  par_lst &m = *lists_[0];
-  m.first();
-  do {
-    m.next();
-    parameter *p = m.item();
-    if (p && p->sg() == j) {
-      int r = 0;
-      for (int k = 0; k < retries; ++k) {
-        r = p->from_radio();
-        if (r == 0 || r == refused) break;
-      }
-      if (r == 0) store_key_value(*p);
-      if (r == refused) {
-        refusal = refused;
-        r = 0;
-        if (ask && !par_question(*p, nullptr)) go = false;
-      }
-      result = r;
-    }
-    if (esc_pressed()) result = 2;
-  } while (result == 0 && go && !m.at_end());
-  if (!go) go_on = 0;
-  return result;
+  return walk_file(j, go_on, [&](parameter &p, bool &go) {
+    int r = with_retries([&] { return p.from_radio(); });
+    if (r == 0) store_key_value(p);
+    return refusal_done(r, p, ask, refusal, go);
+  });
 }
 
 int par_db::compare_file_with_radio(int j, int &difference, int &go_on) {
   difference = 0;
   go_on = 1;
-  int result = 0;
-  bool go = true;
-  par_lst &m = *lists_[0];
-  m.first();
-  do {
-    m.next();
-    parameter *p = m.item();
+  return walk_file(j, go_on, [&](parameter &p, bool &go) {
     // The security code cannot be compared: it counts as equal.
-    if (p && p->sg() == j && p->t() != t_secur) {
-      parameter *radio = scratch(p->t());
-      int r = 1;
-      for (int k = 0; radio && k < retries; ++k) {
-        assign_parameter(*radio, *p, false);
-        r = radio->from_radio();
-        if (r == 0) break;
-      }
-      if (r == 0 && parameters_differ(*p, *radio)) {
-        difference = 1;
-        if (!par_question(*p, radio)) go = false;
-      } else if (r == refused) {
-        difference = refused;
-        r = 0;
-        if (!par_question(*p, nullptr)) go = false;
-      }
-      result = r;
+    if (p.t() == t_secur) return 0;
+    parameter *radio = scratch(p.t());
+    if (!radio) return 1;
+    // Every failure is tried three times here, a refusal too.
+    int r = 1;
+    for (int k = 0; k < retries && r != 0; ++k) {
+      assign_parameter(*radio, p, false);
+      r = radio->from_radio();
     }
-    if (esc_pressed()) result = 2;
-  } while (result == 0 && go && !m.at_end());
-  if (!go) go_on = 0;
-  return result;
+    if (r == 0) {
+      if (parameters_differ(p, *radio)) {
+        difference = 1;
+        if (!par_question(p, radio)) go = false;
+      }
+      return 0;
+    }
+    if (r != refused) return r;
+    difference = refused;
+    if (!par_question(p, nullptr)) go = false;
+    return 0;
+  });
 }

@@ -93,7 +93,11 @@ class par_db {
   static bool valid_file(int j) { return j >= 0 && j < file_count; }
   par_lst &cur() { return *lists_[sel_]; }
   bool esc_pressed() const;
+  template <typename F>
+  int walk_file(int j, int &go_on, F one);
+  static int refusal_done(int r, const parameter &p, bool ask, int &refusal, bool &go);
   parameter *find(int sg, int num);
+  parameter *find_keeping_cursor(int sg, int num);
   void merge(int j, const parameter &p);
 
   int sel_ = 1;

@@ -33,7 +33,11 @@ void append_padded(qv_str &line, std::int32_t v, int width, char fill) {
 
 void append_quoted(qv_str &line, const char *s) {
   line.append_char('"');
-  append_text(line, s);
+  // A quote inside would end the text early and shift every column behind
+  // it; it is written as an apostrophe. A line end would split the line; it
+  // is written as a blank.
+  for (const char *c = s ? s : ""; *c; ++c)
+    line.append_char(*c == '"' ? '\'' : *c == '\n' || *c == '\r' ? ' ' : *c);
   line.append_char('"');
 }
 

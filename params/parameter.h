@@ -133,6 +133,8 @@ void append_text(qv_str &line, const char *s, int max_chars = -1);
 void pad_to(qv_str &line, int column);     // blanks until the line holds `column` characters
 int line_length(const qv_str &line);       // characters in the buffer
 void append_padded(qv_str &line, std::int32_t v, int width, char fill);
+// A text between double quotes; a quote inside it is written as an
+// apostrophe, a line end as a blank.
 void append_quoted(qv_str &line, const char *s);
 // Reads a number, then skips the separators behind it.
 std::int32_t read_col(qv_str &line, std::int32_t def, std::int32_t lo, std::int32_t hi);

@@ -1,15 +1,13 @@
 // Start-up information box and about box.
 #include "shell/about_box.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/compositor.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/paths.h"
 #include "screen/qv_win.h"
 #include "shell/txt.h"
@@ -41,38 +39,13 @@ void info_box() {
   w.show();
   put(w, 0, 0, text_or_empty(900));
   put(w, 1, 0, "(C) The quor developers");
-  put(w, 3, 0, "QUOR for MPT 1327 trunked radios");
+  put(w, 3, 0, (std::string("QUOR, MPT 1327 radios, ") + software_build).c_str());
   put(w, 5, 6, text_or_empty(901));
   put(w, 5, 15, "2.17");
   put(w, 5, 21, "Service");
   put(w, 7, 8, text_or_empty(633));
   put(w, 7, 20, "5208364");
   // The window object goes, the box stays on the screen.
-}
-
-std::uint64_t available_memory() {
-  // MemAvailable is the kernel's estimate of what a new program can get
-  // without swapping; older kernels lack it, then the free pages count.
-  std::string info;
-  if (files::read_file("/proc/meminfo", info)) {
-    const std::string_view key = "MemAvailable:";
-    const auto at = info.find(key);
-    if (at != std::string::npos) {
-      std::uint64_t kb = 0;
-      std::size_t i = at + key.size();
-      while (i < info.size() && info[i] == ' ') ++i;
-      bool any = false;
-      for (; i < info.size() && info[i] >= '0' && info[i] <= '9'; ++i) {
-        kb = kb * 10 + static_cast<std::uint64_t>(info[i] - '0');
-        any = true;
-      }
-      if (any) return kb * 1024;
-    }
-  }
-  const long pages = sysconf(_SC_AVPHYS_PAGES);
-  const long size = sysconf(_SC_PAGESIZE);
-  if (pages > 0 && size > 0) return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(size);
-  return 0;
 }
 
 std::string calendar_time(std::time_t t) {
@@ -100,7 +73,7 @@ void about_box(qv_win &w) {
   put(w, 0, 13, "QUORVA CONFIGURATION PROGRAM");
   put(w, 2, 15, "Written by the quor developers");
   put(w, 3, 10, "So long, and thanks for all the fish!");
-  put(w, 4, 15, ("Available memory : " + std::to_string(available_memory())).c_str());
+  put(w, 4, 15, ("Available memory : " + std::to_string(platform::available_memory())).c_str());
   std::time_t mtime = 0;
   const std::string exe = paths::exe_path();
   if (!exe.empty() && files::file_mtime(exe, mtime)) {

@@ -7,6 +7,9 @@
 
 class qv_win;
 
+// The software build named by the information box.
+inline constexpr char software_build[] = "2.17-linux";
+
 // Draws the start-up information box (11 x 33 at row 8, column 20).
 void info_box();
 
@@ -16,7 +19,5 @@ void about_box(qv_win &w);
 // The same in a window of its own.
 void about_box();
 
-// Bytes of memory the system reports as available.
-std::uint64_t available_memory();
 // The 24-character calendar form of a time ("Wed Jun 30 21:49:08 1993").
 std::string calendar_time(std::time_t t);

@@ -27,7 +27,7 @@ void set_mode_if_other(int mode) {
 }
 }  // namespace
 
-argument::argument(int argc, const char *const *argv, const char *cfg_name, int &status)
+argument::argument(int argc, const char *const *argv, const char *cfg_name, int &status, std::string *held)
     : start_mode_(static_cast<std::int16_t>(platform::the_compositor().text_mode())) {
   the_cfg.set_prog_dir(paths::program_dir());
   status = the_cfg.read(cfg_name);
@@ -35,7 +35,12 @@ argument::argument(int argc, const char *const *argv, const char *cfg_name, int 
   cmdline_set = 0;
   start_key = 0;
   words_ = parse_cmd_line(argc, argv);
-  for (const std::string &w : words_.invalid) std::fputs(invalid_switch_text(w).c_str(), stdout);
+  for (const std::string &w : words_.invalid) {
+    if (held)
+      *held += invalid_switch_text(w);
+    else
+      std::fputs(invalid_switch_text(w).c_str(), stdout);
+  }
   std::fflush(stdout);
   if (words_.debug) debug_on = 1;
   if (words_.set_named) {

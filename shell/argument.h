@@ -12,8 +12,11 @@ class argument {
  public:
   // Records the text mode in force, takes the program directory, reads the
   // configuration `cfg_name` from it (`status`: 0 read, 1 not opened), then
-  // handles the switches: invalid words are printed on the standard output.
-  argument(int argc, const char *const *argv, const char *cfg_name, int &status);
+  // handles the switches: invalid words are printed on the standard output,
+  // or added to `held` when it is given (while the terminal shows the
+  // screen, output there would land among the windows; the caller prints
+  // it once the terminal is given back).
+  argument(int argc, const char *const *argv, const char *cfg_name, int &status, std::string *held = nullptr);
   ~argument();
   argument(const argument &) = delete;
   argument &operator=(const argument &) = delete;

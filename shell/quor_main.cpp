@@ -89,7 +89,18 @@ std::uint16_t install_word() {
   if (install_id_from_env(id, why)) return id;
   constexpr int cols = 60;
   std::vector<std::string> lines;
-  for (std::size_t at = 0; at < why.size(); at += cols) lines.push_back(why.substr(at, cols));
+  // Lines break between words; only a word longer than a line is cut.
+  std::size_t at = 0;
+  while (at < why.size()) {
+    std::size_t n = std::min<std::size_t>(cols, why.size() - at);
+    if (at + n < why.size()) {
+      const std::size_t space = why.rfind(' ', at + n);
+      if (space != std::string::npos && space > at) n = space - at;
+    }
+    lines.push_back(why.substr(at, n));
+    at += n;
+    while (at < why.size() && why[at] == ' ') ++at;
+  }
   lines.push_back("");
   lines.push_back("Press any key to continue.");
   qv_error w;
@@ -124,7 +135,8 @@ const parameter *bad_file_index() {
 }
 
 // Loads the set named with -L or -T: every set file that exists, until one
-// fails; file_flags tells which were found.
+// fails; file_flags tells which were found. A file that fails is reported:
+// the technician must not take the half-loaded set for the one on the disk.
 void load_cmdline_set() {
   qv_info note;
   note_box(note, 872, 0, 4, 60);
@@ -140,9 +152,15 @@ void load_cmdline_set() {
     if (file_flags[kind] != 2) file_flags[kind] = found ? 1 : 0;
   }
   note_close(note);
+  if (result != 0) {
+    qv_error e;
+    ask_key(e, 832, 833, 4, 40);
+  }
   if (!loaded) {
-    qv_error q;
-    ask_key(q, 844, 845, 4, 40);
+    if (result == 0) {
+      qv_error q;
+      ask_key(q, 844, 845, 4, 40);
+    }
     cmdline_set = 0;
     start_key = 0;
   }
@@ -197,7 +215,7 @@ std::string run_windows(int status) {
 
 }  // namespace
 
-int quor_run(int argc, char **argv, std::string *failure) {
+int quor_run(int argc, char **argv, std::string *console) {
   const cmd_line words = parse_cmd_line(argc, argv);
   if (words.help || words.version) {
     std::fputs(words.help ? usage_text().c_str() : version_text().c_str(), stdout);
@@ -205,15 +223,15 @@ int quor_run(int argc, char **argv, std::string *failure) {
     return 0;
   }
   reset_globals();
-  std::string failed;
+  std::string held, failed;
   {
     int status = 0;
-    argument arg(argc, argv, "QUOR.CFG", status);
+    argument arg(argc, argv, "QUOR.CFG", status, console ? &held : nullptr);
     failed = run_windows(status);
     platform::flush_screen();
   }
-  if (failure) {
-    *failure = failed;
+  if (console) {
+    *console = held + failed;
   } else if (!failed.empty()) {
     std::fputs(failed.c_str(), stdout);
     std::fputs("\n", stdout);
@@ -231,12 +249,12 @@ int quor_main(int argc, char **argv) {
     std::fprintf(stderr, "quor: cannot use this terminal: %s\n", why.c_str());
     return 1;
   }
-  std::string failed;
-  const int rc = quor_run(argc, argv, &failed);
-  // Gives the terminal back as it was, then leaves the failure in it.
+  std::string console;
+  const int rc = quor_run(argc, argv, &console);
+  // Gives the terminal back as it was, then leaves the messages in it.
   platform::end_terminal();
-  if (!failed.empty()) {
-    std::fputs(failed.c_str(), stdout);
+  if (!console.empty()) {
+    std::fputs(console.c_str(), stdout);
     std::fputs("\n", stdout);
     std::fflush(stdout);
   }

@@ -8,7 +8,9 @@
 int quor_main(int argc, char **argv);
 
 // Runs the program on the backend installed in the compositor: start-up,
-// menu loop, shutdown. 0 on every path. A start-up failure is printed on
-// the standard output after the windows are gone, or handed to the caller
-// in `failure` when it is given (to print once the terminal is back).
-int quor_run(int argc, char **argv, std::string *failure = nullptr);
+// menu loop, shutdown. 0 on every path. What the start has for the standard
+// output (invalid switches, a start-up failure) is printed there, or, when
+// `console` is given, handed to the caller in it, to print once the
+// terminal is back: written while the terminal shows the screen, it would
+// land among the windows and be gone at the end.
+int quor_run(int argc, char **argv, std::string *console = nullptr);

@@ -274,7 +274,7 @@ int qv_menu::dispatch(int value) {
 
 void qv_menu::cmd_quit() {
   the_db.recompute_changed();
-  if (!the_db.file_changed(12)) {
+  if (!the_db.file_changed(par_db::any_set_file)) {
     quit_ = 1;
     return;
   }
@@ -298,7 +298,7 @@ void qv_menu::cmd_store_master() {
 void qv_menu::cmd_write_radio() {
   tran_box t(667, 4);
   the_db.recompute_changed();
-  if (the_db.file_changed(12)) {
+  if (the_db.file_changed(par_db::any_set_file)) {
     qv_error w;
     if (ask_key(w, 864, 865, 4, 40) == 0) file_box(661, 0).run_file_box();
   }

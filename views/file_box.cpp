@@ -1,11 +1,235 @@
-// The file box and the description editor. Until the set commands are
-// built, they open nothing and change nothing: each returns at once.
+// The file box (save, load, revert, print a parameter set), the description
+// editor and the description file reader and writer.
 #include "views/file_box.h"
 
+#include <cerrno>
+#include <memory>
+
+#include "dialogs/dial_box.h"
+#include "dialogs/dial_grp.h"
+#include "link/tran_box.h"
+#include "params/listing.h"
+#include "params/par_db.h"
+#include "platform/files.h"
+#include "screen/help_bar.h"
+#include "shell/msg_box.h"
+#include "shell/qv_cfg.h"
+#include "shell/run_flags.h"
+#include "shell/txt.h"
+#include "views/file_win.h"
+
+qv_win file_msg_win;
+qv_win file_prog_win;
+std::array<std::string, des_line_count> des_lines;
+
+namespace {
+
+constexpr std::size_t name_max = 80;
+constexpr std::size_t des_text_max = 305;
+
+// Initial state of the option box.
+std::int16_t option_init = 0;
+
+const char *text_of(int n) {
+  const char *s = the_txt.get(n);
+  return s ? s : "";
+}
+
+// A set cannot be saved or loaded under a pattern or without a name.
+bool usable_set_name(const std::string &name) {
+  if (name.empty() || name.back() == '/') return false;
+  return name.find_first_of("*?") == std::string::npos;
+}
+
+}  // namespace
+
+// --- description files -------------------------------------------------------
+
+int read_des(const std::string &file) {
+  for (auto &l : des_lines) l.clear();
+  std::string raw;
+  if (!files::read_file(file, raw)) return -1;
+  std::size_t line = 0;
+  for (std::size_t i = 0; i < raw.size() && line < des_lines.size(); ++i) {
+    char c = raw[i];
+    if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+    if (c == '\n') {
+      ++line;
+      continue;
+    }
+    if (des_lines[line].size() >= des_line_max) {
+      if (++line >= des_lines.size()) break;
+    }
+    des_lines[line].push_back(c);
+  }
+  return 0;
+}
+
+int write_des(const std::string &file) {
+  std::string data;
+  for (const auto &l : des_lines) data += l.substr(0, des_line_max) + "\n";
+  // An existing description under another case of its name is replaced
+  // rather than joined by a second file.
+  std::string target = files::find_file(file);
+  if (target.empty()) target = file;
+  return files::write_file(target, data) ? 0 : -1;
+}
+
+int file_exists(const std::string &name, int &err) {
+  std::string content;
+  errno = 0;
+  if (files::read_file(name, content)) {
+    err = 0;
+    return 1;
+  }
+  err = errno != 0 ? errno : ENOENT;
+  return 0;
+}
+
+void edit_des(const std::string &base) {
+  const int help = the_help.index();
+  const std::string file = base + ".DES";
+  read_des(file);
+  the_help.show_line(3);
+
+  std::string joined;
+  for (int i = 0; i < des_line_count; ++i) {
+    joined += des_lines[i];
+    if (i < des_line_count - 1 && !des_lines[i].empty()) joined += '\n';
+  }
+  if (joined.size() > des_text_max) joined.resize(des_text_max);
+
+  const std::string title = short_title(base, 58);
+  dial_box box(text_of(754), 2, 2, 10, 62);
+  const char *ed_text[1] = {joined.c_str()};
+  dial_grp editor(GRP_MLEDIT, title.c_str(), 0, 1, 1, nullptr, ed_text);
+  button_pair buttons(600, 6, 30, 601, 6, 50);
+  box.add(&editor);
+  buttons.add_to(box);
+
+  const int result = box.run();
+  const std::string edited = ed_text[0] ? ed_text[0] : "";
+  if (result == 1 && buttons.ok_lit() && !edited.empty()) {
+    // Cut as the editor shows it: a line ends at a line feed or after its
+    // 60th character.
+    for (auto &l : des_lines) l.clear();
+    std::size_t line = 0;
+    for (std::size_t i = 0; i < edited.size() && line < des_lines.size(); ++i) {
+      if (edited[i] == '\n') {
+        ++line;
+        continue;
+      }
+      if (des_lines[line].size() >= des_line_max && ++line >= des_lines.size()) break;
+      des_lines[line].push_back(edited[i]);
+    }
+    write_des(file);
+  }
+  box.close();
+  the_help.show_line(help);
+}
+
+// --- the file box ------------------------------------------------------------
+
 file_box::file_box(int title_text, int mode)
-    : title_text_(static_cast<std::int16_t>(title_text)),
-      mode_(static_cast<std::int16_t>(mode)) {}
+    : title_(text_of(title_text)), mode_(static_cast<std::int16_t>(mode)) {}
 
-void file_box::run_file_box() {}
+void file_box::run_file_box() {
+  dial_box box(title_, 3, 2, 16, 60);
 
-void edit_des(const std::string &) {}
+  // The name: the printer device when printing, else the set's base name.
+  std::string name_buf = mode_ == mode_print ? the_cfg.prn_device() : the_db.set_base();
+  if (name_buf.size() > name_max) name_buf.resize(name_max);
+  const char *name_text[1] = {name_buf.c_str()};
+  std::unique_ptr<dial_grp> name_grp;
+  if (mode_ != mode_revert) {
+    name_grp = std::make_unique<dial_grp>(GRP_FILE, text_of(mode_ == mode_print ? 42 : 631), 1,
+                                          1, 1, nullptr, name_text);
+    box.add(name_grp.get());
+  }
+
+  file_checks files(3, 1);
+  box.add(&files.group());
+  std::unique_ptr<option_check> option;
+  if (mode_ == mode_save || mode_ == mode_print) {
+    option = std::make_unique<option_check>(mode_ == mode_print ? 45 : 630, 3, 29, option_init);
+    box.add(&option->group());
+  }
+  button_pair buttons(602, 8, 47, 601, 11, 47);
+  buttons.add_to(box);
+
+  const bool accepted = box.run() == 1 && buttons.cancel_dark() && file_two_agreed(files);
+  if (accepted && files.ticked(1)) files.tick(6);
+  if (!accepted) {
+    box.close();
+    return;
+  }
+
+  files.store();
+  const std::string typed = name_grp && name_text[0] ? name_text[0] : "";
+  const bool opt = option && option->ticked();
+
+  bool ok_done = true;
+  switch (mode_) {
+    case mode_save: ok_done = save_set(typed, opt, files); break;
+    case mode_load: ok_done = load_set(typed, files); break;
+    case mode_revert: revert_set(files); break;
+    case mode_print: ok_done = print_set(typed, opt, files); break;
+    default: break;
+  }
+
+  // A destination that failed says why above the message.
+  qv_win why;
+  if (!ok_done && !reason_.empty()) open_reason(why, reason_);
+  ask_key(file_msg_win, ok_done ? 880 : 832, ok_done ? 881 : 833, 4, 40);
+  if (why.is_open()) why.close();
+  box.close();
+}
+
+bool file_box::save_set(const std::string &name, bool only_changed, const file_checks &files) {
+  if (!usable_set_name(name)) return false;
+  for (int j = 1; j <= file_kinds; ++j) {
+    int err = 0;
+    if (files.ticked(j) && file_exists(name + "." + par_db::extension(j), err)) {
+      yes_box overwrite(857);
+      if (overwrite.ask(0) != 1) return false;
+      break;
+    }
+  }
+  bool failed = false;
+  note_box(file_prog_win, 871, 0, 4, 60);
+  the_db.set_set_base(name);
+  for (int j = 1; j <= file_kinds && !failed; ++j)
+    if (files.ticked(j) && the_db.save(j, only_changed) == 1) failed = true;
+  note_close(file_prog_win);
+  edit_des(the_db.set_base());
+  return !failed;
+}
+
+bool file_box::load_set(const std::string &name, const file_checks &files) {
+  if (!usable_set_name(name)) return false;
+  bool failed = false;
+  note_box(file_prog_win, 872, 0, 4, 60);
+  the_db.set_set_base(name);
+  for (int j = 1; j <= file_kinds && !failed; ++j)
+    if (files.ticked(j) && the_db.load(j) == 1) failed = true;
+  note_close(file_prog_win);
+  return !failed;
+}
+
+void file_box::revert_set(const file_checks &files) {
+  note_box(file_prog_win, 873, 0, 4, 60);
+  the_db.use_master_as_set();
+  for (int j = 1; j <= file_kinds; ++j)
+    if (files.ticked(j)) the_db.revert_file(j);
+  note_close(file_prog_win);
+}
+
+bool file_box::print_set(const std::string &dest, bool page_per_group, const file_checks &files) {
+  int result = list_done;
+  note_box(file_prog_win, 875, 0, 4, 60);
+  for (int j = 1; j <= file_kinds && result == list_done; ++j)
+    if (files.ticked(j)) result = print_listing(the_db, dest, j, page_per_group);
+  note_close(file_prog_win);
+  if (result == list_no_dest) reason_ = listing_error();
+  return result == list_done;
+}

@@ -1,21 +1,57 @@
 // The file box of the file menu (save, load, revert, print a parameter set)
 // and the description editor of a set or of the master file.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
+#include "screen/qv_win.h"
+
+class file_checks;
+
 class file_box {
- public:
+public:
   // Modes: 0 save, 1 load, 3 revert, 8 print.
+  static constexpr int mode_save = 0;
+  static constexpr int mode_load = 1;
+  static constexpr int mode_revert = 3;
+  static constexpr int mode_print = 8;
+
   file_box(int title_text, int mode);
 
   // Shows the box and carries out the chosen command.
   void run_file_box();
 
- private:
-  std::int16_t title_text_;
+private:
+  bool save_set(const std::string &name, bool only_changed, const file_checks &files);
+  bool load_set(const std::string &name, const file_checks &files);
+  void revert_set(const file_checks &files);
+  bool print_set(const std::string &dest, bool page_per_group, const file_checks &files);
+
+  const char *title_;
   std::int16_t mode_;
+  std::string reason_;  // why a print destination failed
 };
 
-// Edits the five-line description file `base` + ".DES".
+// Windows of the file box's closing message and of its progress note.
+extern qv_win file_msg_win;
+extern qv_win file_prog_win;
+
+// The five lines of a description file, at most 60 characters each.
+inline constexpr int des_line_count = 5;
+inline constexpr std::size_t des_line_max = 60;
+extern std::array<std::string, des_line_count> des_lines;
+
+// Edits the five-line description file of `base` (base + ".DES").
 void edit_des(const std::string &base);
+// Fills des_lines from `file`: 0, or -1 (five empty lines) when it cannot
+// be read. A line feed ends a line; a 61st character starts the next one.
+int read_des(const std::string &file);
+// Writes des_lines to `file`, each followed by a line feed: 0, or -1 when
+// it cannot be written (an old file then stays as it was).
+int write_des(const std::string &file);
+
+// 1 when `name` can be opened for reading (looked up as every file to be
+// read is: by its exact name, else without regard to case), else 0 with
+// the reason's error number in `err`.
+int file_exists(const std::string &name, int &err);

@@ -39,7 +39,9 @@ const char *const master =
     "> 1  9 21  3 745 317  1   0  10   0 255\n"
     "> 1  0 21  3 750 318  1   0  10   0 255\n"
     "> 1  0 21  3 950 319  1   0   0   0 255\n"
-    "> 1  0 21  4 950 319  1   0   0   0 255\n";
+    "> 1  0 21  4 950 319  1   0   0   0 255\n"
+    // A bit set with a key function code in file 3.
+    "> 2  9 22  3 111 301  1   0   1   0 255 400 401 402 403 404 405 406 407\n";
 
 std::vector<std::uint16_t> operator+(std::vector<std::uint16_t> a, const std::vector<std::uint16_t> &b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -162,6 +164,15 @@ TEST(EditBox, BitDialogRebuildsTheByte) {
   // Space sets bit 2.
   r.edit(5, 110, {K_SPACE, K_DOWN, K_DOWN, K_SPACE, K_ENTER});
   EXPECT_EQ(param<par_bit>(110).value(), 128 + 4);
+}
+
+TEST(EditBox, BitEditLeavesParameter950Alone) {
+  // Only the byte dialog reaches parameter 950 and the twins.
+  edit_run r;
+  r.edit(22, 111, {K_DOWN, K_SPACE, K_ENTER});
+  EXPECT_EQ(param<par_bit>(111).value(), 3);
+  EXPECT_TRUE(param<par_bit>(111).is_changed());
+  EXPECT_FALSE(param<par_byte>(950, 3).is_changed());
 }
 
 TEST(EditBox, PresentBoxRules) {

@@ -105,8 +105,11 @@ TEST_P(TmuxQuor, StartsMovesThroughMenusAndQuits) {
   EXPECT_TRUE(t.wait_for(utf8(679))) << t.screen();
   t.keys("Escape");
   EXPECT_TRUE(t.wait_for(utf8(679), false)) << t.screen();
-  // F5 lands in the radio menu, which stays open afterwards.
+  // F5 opens the read box over the radio menu; Esc cancels the box and the
+  // menu stays open.
   t.keys("F5");
+  EXPECT_TRUE(t.wait_for(utf8(611))) << t.screen();
+  t.keys("Escape");
   EXPECT_TRUE(t.wait_for(utf8(665))) << t.screen();
   t.keys("Escape");
   EXPECT_TRUE(t.wait_for(utf8(665), false)) << t.screen();
@@ -133,6 +136,40 @@ TEST_P(TmuxQuor, StartsMovesThroughMenusAndQuits) {
   EXPECT_EQ(dir.get("rc"), "0\n");
   EXPECT_EQ(dir.get("stty_after"), dir.get("stty_before"));
   EXPECT_FALSE(dir.get("stty_before").empty());
+}
+
+// Words that are no switches are reported on the standard output. While
+// the program shows its screen that output would land among the windows
+// and vanish with them: it comes once the terminal is given back.
+TEST(TmuxQuorMessages, InvalidSwitchesStayInTheTerminalAfterTheEnd) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::string quor = std::string(QUOR_BIN_DIR) + "quor";
+  temp_dir dir;
+  for (const char *name : {"QUOR.CFG", "QV_TXT.ENG", "QUOR_PAR.AP0"})
+    std::filesystem::copy_file(std::string(QUOR_BIN_DIR) + name, dir / name);
+  the_txt.set_dir(dir.path());
+  ASSERT_EQ(the_txt.load(0), 0);
+  dir.put("run.sh", "cd '" + dir.path() + "'\n"
+                    "QUOR_HOME='" + dir.path() + "' TERM=xterm-256color '" + quor + "' -x hello\n"
+                    "echo DONE-MARK\n"
+                    "exec sleep 600\n");
+  tmux_session t(dir, dir / "run.sh");
+
+  ASSERT_TRUE(t.wait_for("5208364")) << t.screen();
+  std::string s = t.screen();
+  const std::string first_row = s.substr(0, s.find('\n'));
+  for (int n = 650; n <= 653; ++n) EXPECT_NE(first_row.find(utf8(n)), std::string::npos) << n << "\n" << s;
+  EXPECT_EQ(s.find("Invalid switch"), std::string::npos) << s;
+
+  t.keys("M-x");
+  ASSERT_TRUE(t.wait_for("DONE-MARK")) << t.screen();
+  s = t.screen();
+  const auto x = s.find("Invalid switch  -x");
+  const auto hello = s.find("Invalid switch  hello");
+  ASSERT_NE(x, std::string::npos) << s;
+  ASSERT_NE(hello, std::string::npos) << s;
+  EXPECT_LT(x, hello);
+  EXPECT_LT(hello, s.find("DONE-MARK"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TmuxQuor, testing::Values("xterm-256color", "linux"),

@@ -71,6 +71,11 @@ const line_case cases[] = {
     {"par_secur out of range", "> 5  0  2  4 140 304  1   0   1  16 262144", "> 5 140  1   1  16 262144",
      view_line("140", "Security code", 43, "     1  16  262144"),
      print_line("140 Security code", 43, "   001 16 262144"), 43, true},
+    // An erased radio's code (all bits set) is written as the negative
+    // decimal of its bit pattern but shown as the number it is.
+    {"par_secur erased code", "> 5  0  2  4 140 304  0   7   1  15     -1", "> 5 140  0   1  15     -1",
+     view_line("140", "Security code", 43, "     1  15  4294967295"),
+     print_line("140 Security code", 43, "   001 15 4294967295"), 43, true},
     {"par_channel", "> 6  0  9  1 150 305  1   0   100   200", "> 6 150  1   100   200",
      view_line("150", "Control channels", 43, "   100   200"),
      print_line("150 Control channels   0", 43, "  100   200"), 43, false},
@@ -211,6 +216,28 @@ TEST_F(ParLines, TextsAreCutAtTheirLength) {
   EXPECT_STREQ(s.digits(), "123456789012345678901");
   auto dt = make_from(">12 210 1 \"" + std::string(130, 'X') + "\"", false);
   EXPECT_EQ(std::strlen(static_cast<data_txt &>(*dt).text()), 100u);
+}
+
+TEST_F(ParLines, AQuoteInATextDoesNotCutTheLine) {
+  // A file text cannot hold a double quote; one typed into a name or read
+  // from the radio is written as an apostrophe, so the columns behind it
+  // (the digits of a short code) still read back.
+  short_code sc;
+  sc.set_value("2001#", "JOE \"J\"");
+  const std::string once = line_of(sc, false);
+  EXPECT_EQ(once, ">10   0  0 \"JOE 'J'\" \"2001#\"");
+  auto back = make_from(once, false);
+  ASSERT_NE(back, nullptr);
+  EXPECT_STREQ(static_cast<short_code &>(*back).name(), "JOE 'J'");
+  EXPECT_STREQ(static_cast<short_code &>(*back).digits(), "2001#");
+  status_txt st;
+  st.set_value("\"A\"");
+  EXPECT_EQ(line_of(st, false), ">11   0  0 \"'A'\"");
+  // A line end inside a text (raw bytes of an operator name read from the
+  // radio) would split the line: it is written as a blank.
+  short_code split;
+  split.set_value("12", "A\nB\rC");
+  EXPECT_EQ(line_of(split, false), ">10   0  0 \"A B C\" \"12\"");
 }
 
 TEST_F(ParLines, BitTextsAreSeparatedByBlanksOnly) {

@@ -122,7 +122,7 @@ class quor_script {
     for (std::string &a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     try {
-      exit_code = quor_run(static_cast<int>(args.size()), argv.data());
+      exit_code = quor_run(static_cast<int>(args.size()), argv.data(), hold_console ? &console : nullptr);
     } catch (const platform::out_of_keys &) {
       ADD_FAILURE() << "the program did not end:\n" << b.dump();
       exit_code = -1;
@@ -134,6 +134,9 @@ class quor_script {
 
   temp_dir home;
   std::vector<stage> stages;
+  // With hold_console, what the run has for the standard output comes here.
+  bool hold_console = false;
+  std::string console;
   recording_backend *backend = nullptr;
   int exit_code = -2;
   std::size_t stages_run = 0;

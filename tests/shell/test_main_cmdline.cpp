@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory.h"
 #include "shell/about_box.h"
 #include "shell/argument.h"
 #include "shell/cmd_line.h"
@@ -119,5 +120,5 @@ TEST(AboutBox, CalendarForm) {
   const std::string s = calendar_time(t);
   EXPECT_EQ(s, "Thu Jun  3 21:49:08 1993");
   EXPECT_EQ(s.size(), 24u);
-  EXPECT_GT(available_memory(), 0u);
+  EXPECT_GT(platform::available_memory(), 0u);
 }

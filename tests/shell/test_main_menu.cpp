@@ -2,9 +2,11 @@
 // bar and its pull-downs, the hot keys, the about box and quitting.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "screen/help_bar.h"
+#include "shell/about_box.h"
 #include "shell/qv_cfg.h"
 #include "tests/shell/quor_script.h"
 
@@ -60,6 +62,8 @@ TEST(MainMenu, StartsWithMenuBarHelpLineAndInformationBox) {
      EXPECT_EQ(at(b, 24, 0, static_cast<int>(help.size())), help);
      // The information box: 11 x 33 at row 8, column 20.
      EXPECT_EQ(at(b, 8, 20, static_cast<int>(T(900).size())), T(900));
+     // The identification line: program, radio family, software build.
+     EXPECT_EQ(at(b, 11, 20, 33), std::string("QUOR, MPT 1327 radios, ") + software_build);
      EXPECT_EQ(at(b, 13, 26, static_cast<int>(T(901).size())), T(901));
      EXPECT_EQ(at(b, 13, 35, 4), "2.17");
      EXPECT_EQ(at(b, 13, 41, 7), "Service");
@@ -144,11 +148,15 @@ TEST(MainMenu, EveryHotKeyLandsOnItsItem) {
       {K_ALT_F9, 1, 9},  {K_ALT_F10, 1, 10}, {K_ALT_F11, 1, 11}, {K_ALT_F12, 1, 12}, {K_F5, 2, 0},
       {K_F6, 2, 1},      {K_F7, 2, 2},      {K_F8, 2, 3},      {K_ALT_O, 3, 0},   {K_F9, 3, 1},
   };
+  // F8 finds no radio: its message closes with Esc like the boxes.
+  const char *old_com1 = std::getenv("QUOR_COM1");
+  const std::string kept_com1 = old_com1 ? old_com1 : "";
+  setenv("QUOR_COM1", "/nonexistent/quor-no-radio", 1);
   quor_script s;
   for (const hot &h : keys) {
-    // Views, sub-menus, messages and the options box close with one Esc;
-    // the other commands need no key.
-    const bool needs_esc = h.menu == 1 || h.key == K_ALT_O;
+    // Views, sub-menus, the file and transfer boxes, messages and the
+    // options box close with one Esc; saving the configuration needs none.
+    const bool needs_esc = h.key != K_F9;
     // Message boxes throw away keys typed ahead: the Esc comes on its own.
     s.keys({h.key});
     if (needs_esc) s.keys({K_ESC});
@@ -163,6 +171,10 @@ TEST(MainMenu, EveryHotKeyLandsOnItsItem) {
   }
   s.keys({K_ALT_X});
   EXPECT_TRUE(s.run());
+  if (old_com1)
+    setenv("QUOR_COM1", kept_com1.c_str(), 1);
+  else
+    unsetenv("QUOR_COM1");
   EXPECT_EQ(s.exit_code, 0);
   // F9 wrote the configuration back into the program directory.
   EXPECT_TRUE(s.home.has("QUOR.CFG"));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "link/frame.h"
+#include "link/tran_eng.h"
 #include "params/par_db.h"
 #include "params/par_types.h"
 #include "shell/qv_cfg.h"
@@ -91,6 +92,46 @@ TEST(StartUp, InvalidSwitchesAreReportedAndTheStartGoesOn) {
   EXPECT_EQ(s.exit_code, 0);
 }
 
+TEST(StartUp, InvalidSwitchesWaitForTheTerminalWhenItIsInUse) {
+  // The terminal's caller takes the messages and the failure, in that
+  // order, and prints them after the screen is given back.
+  quor_script s;
+  std::filesystem::remove(s.home / "QUOR_PAR.AP0");
+  s.hold_console = true;
+  s.keys({'x'});
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(s.run({"-x", "hello"}));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(s.console,
+            "Invalid switch  -x  \n Invalid switch  hello  \n \n\nError: Masterfile not found\n" + press_enter);
+}
+
+TEST(StartUp, BadInstallationWordIsShownInWholeWordsAndTheDefaultIsUsed) {
+  setenv("QUOR_INSTALL_ID", "70000", 1);
+  std::uint16_t word = 1;
+  std::string why;
+  ASSERT_FALSE(install_id_from_env(word, why));
+  quor_script s;
+  s.then([&](recording_backend &b) {
+    // Every word of the message stands whole on one row of the box.
+    std::size_t at = 0;
+    while (at < why.size()) {
+      const std::size_t end = std::min(why.find(' ', at), why.size());
+      const std::string w = why.substr(at, end - at);
+      EXPECT_TRUE(on_screen(b, w)) << w << "\n" << b.dump();
+      at = end + 1;
+    }
+    b.push_key('x');
+  });
+  s.then([](recording_backend &b) {
+    EXPECT_FALSE(on_screen(b, "QUOR_INSTALL_ID"));
+    b.push_key(K_ALT_X);
+  });
+  EXPECT_TRUE(s.run());
+  unsetenv("QUOR_INSTALL_ID");
+  EXPECT_EQ(the_db.outgoing_word(), default_install_id);
+}
+
 TEST(StartUp, HelpAndVersionLeaveTheScreenAlone) {
   for (const char *word : {"--help", "--version"}) {
     quor_script s;
@@ -162,11 +203,44 @@ TEST(StartUp, FailedLoadStopsAtThatFile) {
   sets.put("radio.AP1", "> 1 100  1  44\n");
   std::filesystem::create_directory(sets / "radio.AP2");  // there, but cannot be read
   sets.put("radio.AP3", "> 1 300  1  33\n");
-  s.keys({K_ALT_X});
+  s.then([](recording_backend &b) {
+    // The failed file is reported: the set is not the one on the disk.
+    EXPECT_TRUE(on_screen(b, T(832)));
+    EXPECT_TRUE(on_screen(b, T(833)));
+    EXPECT_FALSE(on_screen(b, T(844)));
+    b.push_key(K_ESC);
+  });
+  s.then([](recording_backend &b) {
+    EXPECT_FALSE(on_screen(b, T(832)));
+    b.push_key(K_ALT_X);
+  });
   EXPECT_TRUE(s.run({"-l" + sets.path() + "radio"}));
   // Kind 1 loaded, kind 2 found but failed; kinds 3..11 keep their entries.
   const int expected[12] = {0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0};
   for (int k = 1; k <= 11; ++k) EXPECT_EQ(file_flags[k], expected[k]) << k;
+  EXPECT_FALSE(the_db.file_loaded(3));
+}
+
+TEST(StartUp, FirstFileFailingIsReportedAndNoStartKeyFollows) {
+  quor_script s;
+  s.home.put("QUOR_PAR.AP0", small_master);
+  temp_dir sets;
+  std::filesystem::create_directory(sets / "radio.AP1");
+  sets.put("radio.AP3", "> 1 300  1  33\n");
+  s.then([](recording_backend &b) {
+    // A file was there but failed: that, not "no files found", is said.
+    EXPECT_TRUE(on_screen(b, T(832)));
+    EXPECT_FALSE(on_screen(b, T(844)));
+    b.push_key(K_ESC);
+  });
+  s.then([](recording_backend &b) {
+    // Nothing loaded: the -T start key is dropped, the menu waits.
+    EXPECT_EQ(start_key, 0);
+    EXPECT_EQ(cmdline_set, 0);
+    EXPECT_EQ(attr(b, 0, 0), 0x70);
+    b.push_key(K_ALT_X);
+  });
+  EXPECT_TRUE(s.run({"-T" + sets.path() + "radio"}));
   EXPECT_FALSE(the_db.file_loaded(3));
 }
 
@@ -176,7 +250,12 @@ TEST(StartUp, TStartWritesToTheRadioFirst) {
   temp_dir sets;
   sets.put("radio.AP1", "> 1 100  1  44\n");
   s.then([](recording_backend &b) {
-    // F6 ran without a key: the radio menu is open with the bar on item 1.
+    // F6 ran without a key: the write box is open; Esc cancels it.
+    EXPECT_TRUE(on_screen(b, T(611))) << b.dump();
+    b.push_key(K_ESC);
+  });
+  s.then([](recording_backend &b) {
+    // The radio menu stays open with the bar on item 1.
     EXPECT_EQ(attr(b, 0, 35), 0x70);
     EXPECT_EQ(attr(b, 3, 36), 0x17);
     EXPECT_EQ(at(b, 3, 36, static_cast<int>(T(667).size())), T(667));
@@ -193,6 +272,10 @@ TEST(StartUp, LStartTakesTheFirstKeyFromTheKeyboard) {
   s.then([](recording_backend &b) {
     EXPECT_EQ(attr(b, 0, 0), 0x70);  // still on menu 0, nothing opened
     b.push_key(K_F5);  // a hot key as the first key
+  });
+  s.then([](recording_backend &b) {
+    EXPECT_TRUE(on_screen(b, T(611))) << b.dump();  // the read box
+    b.push_key(K_ESC);
   });
   s.then([](recording_backend &b) {
     EXPECT_EQ(attr(b, 0, 35), 0x70);
@@ -275,6 +358,42 @@ TEST(MainMenu, StoreAsMasterFileAnsweredNoWritesNothing) {
   s.keys({K_ESC, K_ALT_X});
   EXPECT_TRUE(s.run());
   EXPECT_EQ(s.home.get("QUOR_PAR.AP0"), small_master);
+}
+
+TEST(MainMenu, SavesThatFailAreReported) {
+  // The file to be written is replaced by a directory with something in
+  // it, which no rename can replace.
+  struct {
+    const char *file;
+    bool asks_first;  // storing the master file asks before it writes
+  } cases[] = {{"QUOR.CFG", false}, {"QUOR_PAR.AP0", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    quor_script s;
+    s.home.put("QUOR_PAR.AP0", small_master);
+    s.then([&](recording_backend &b) {
+      std::filesystem::remove(s.home / c.file);
+      std::filesystem::create_directory(s.home / c.file);
+      s.home.put(std::string(c.file) + "/keep", "x");
+      if (c.asks_first)
+        b.push_keys({K_ENTER, K_DOWN, K_DOWN, K_DOWN, K_ENTER});
+      else
+        b.push_key(K_F9);
+    });
+    if (c.asks_first)
+      s.then([](recording_backend &b) {
+        EXPECT_TRUE(on_screen(b, T(862)));
+        b.push_key(static_cast<std::uint8_t>(T(810)[0]));
+      });
+    s.then([](recording_backend &b) {
+      EXPECT_TRUE(on_screen(b, T(832)));
+      EXPECT_TRUE(on_screen(b, T(833)));
+      b.push_key(K_ESC);
+    });
+    s.keys({K_ESC, K_ALT_X});
+    EXPECT_TRUE(s.run());
+    EXPECT_TRUE(std::filesystem::is_directory(s.home / c.file));
+  }
 }
 
 TEST(MainMenu, QuitWithChangesAsksAndKeepsRunningByDefault) {

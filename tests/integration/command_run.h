@@ -1,0 +1,147 @@
+// Scaffolding for scripted runs of the whole program against radiosim: a
+// program directory with the shipped files, a working directory of its
+// own, the radio on COM1, and the scripted headless screen.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "params/par_db.h"
+#include "params/parameter.h"
+#include "platform/paths.h"
+#include "shell/quor_main.h"
+#include "tests/link/sim_child.h"
+#include "tests/support/box_setup.h"
+#include "tests/support/screen_script.h"
+#include "tests/support/temp_dir.h"
+
+class command_run : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (const char *name :
+         {"QUOR.CFG", "QV_TXT.ENG", "QV_TXT.FIN", "QV_TXT.SWE", "QV_TXT.GER", "QUOR_PAR.AP0"}) {
+      std::error_code ec;
+      std::filesystem::copy_file(std::string(QUOR_DATA_DIR) + name, home / name, ec);
+      ASSERT_FALSE(ec) << name << ": " << ec.message();
+    }
+    keep_env("QUOR_HOME", home.path());
+    old_cwd = paths::current_dir();
+    ASSERT_EQ(chdir(work.path().c_str()), 0);
+  }
+
+  void TearDown() override {
+    sim.reset();
+    if (chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << old_cwd;
+    for (auto it = saved_env.rbegin(); it != saved_env.rend(); ++it) {
+      if (it->had)
+        setenv(it->name.c_str(), it->value.c_str(), 1);
+      else
+        unsetenv(it->name.c_str());
+    }
+  }
+
+  // Sets an environment variable for the test; TearDown puts it back.
+  void keep_env(const std::string &name, const std::string &value) {
+    const char *old = std::getenv(name.c_str());
+    saved_env.push_back({name, old ? old : "", old != nullptr});
+    setenv(name.c_str(), value.c_str(), 1);
+  }
+
+  // radiosim on COM1, its memory from `state` and kept there.
+  void start_sim(std::vector<std::string> args = {}) {
+    radio.put("state.txt", state);
+    args.push_back("--state");
+    args.push_back(radio / "state.txt");
+    sim = std::make_unique<sim_child>(radio, std::move(args));
+    keep_env("QUOR_COM1", sim->link());
+  }
+
+  // Runs quor with `args` through the stages of the script.
+  bool run_quor(std::vector<std::string> args = {}) {
+    args.insert(args.begin(), "quor");
+    std::vector<char *> argv;
+    for (auto &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    script.install();
+    return script.run([&] { quor_run(static_cast<int>(args.size()), argv.data()); });
+  }
+
+  // Stages: a key that opens something, then what it shows.
+  void key(std::uint16_t k) { script.keys({k}); }
+  // The closing message `first` of a command is on the screen; a key takes
+  // it away and Esc closes the pull-down the command came from.
+  void message(int first) {
+    script.message(first);
+    script.keys({K_ESC});
+  }
+  // Alt-X; with unsaved changes the question is answered yes.
+  void quit(bool with_changes) {
+    key(K_ALT_X);
+    if (with_changes)
+      script.then([](frame_backend &b) {
+        EXPECT_TRUE(b.showing(T(882))) << b.dump();
+        b.push_keys({K_TAB, K_ENTER});
+      });
+  }
+  // Opens view group 1 with Alt-F1 and sets parameter 10 (its first line)
+  // to `digit`, then leaves the view and its pull-down.
+  void edit_first(char digit) {
+    key(K_ALT_F1);
+    script.keys({K_ENTER});
+    script.keys({static_cast<std::uint16_t>(digit), K_ENTER});
+    script.keys({K_ESC, K_ESC});
+  }
+
+  // A fake print spooler `lp` first on PATH, running `body`.
+  void dir_lp(const std::string &body) {
+    std::filesystem::create_directories(work / "bin");
+    work.put("bin/lp", "#!/bin/sh\n" + body + "\n");
+    std::filesystem::permissions(work / "bin/lp", std::filesystem::perms::owner_all);
+    const char *path = std::getenv("PATH");
+    keep_env("PATH", work / "bin" + (path ? std::string(":") + path : std::string()));
+  }
+
+  // The value byte of the parameter with number `num` and file `sg`.
+  static int value(int num, int sg = 1) {
+    par_lst &m = the_db.master();
+    m.first();
+    do {
+      m.next();
+      parameter *p = m.item();
+      if (p && p->num() == num && p->sg() == sg && p->value_ptr()) return *p->value_ptr();
+    } while (!m.at_end());
+    return -1;
+  }
+
+  // The simulator's memory byte at `addr`, from its kept state.
+  int sim_mem(int addr) { return sim_memory(radio.get("state.txt"), addr); }
+
+  struct env_var {
+    std::string name, value;
+    bool had;
+  };
+
+  temp_dir home;   // the program directory
+  temp_dir work;   // the working directory
+  temp_dir radio;  // radiosim's files
+  screen_script script;
+  std::unique_ptr<sim_child> sim;
+  std::vector<env_var> saved_env;
+  std::string old_cwd;
+  // The radio's memory: parameter 10 (file 1) holds 3, the word at 600 is
+  // 7, and the first history record is the example of the manual.
+  std::string state =
+      "mem 0000 ff ff ff ff ff ff ff ff ff ff 03 ff ff ff ff ff\n"
+      "mem 0250 ff ff ff ff ff ff ff ff 00 07 ff ff ff ff ff ff\n"
+      "history 0 00 1a 05 0b 61\n"
+      "history 1 00 02 01 01 62\n"
+      "history 2 00 03 02 02 63\n"
+      "history 3 00 04 03 03 64\n"
+      "history 4 00 05 04 04 65\n";
+};

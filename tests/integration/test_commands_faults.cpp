@@ -1,0 +1,198 @@
+// Whole runs of the program against radiosim for the paths that go wrong
+// or ask first: unsaved changes before a write, the file 2 question, Esc
+// during a transfer, a silent radio, refusals; and the file commands that
+// fail, print, or pick a set from the file list.
+#include <filesystem>
+
+#include "tests/integration/command_run.h"
+
+namespace fs = std::filesystem;
+
+TEST_F(command_run, WriteWithUnsavedChangesOffersToSaveFirst) {
+  start_sim();
+  edit_first('1');
+  key(K_F6);
+  script.then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(864))) << b.dump();
+    b.push_key(T(810)[0]);
+  });
+  // The file box for saving comes first.
+  script.then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(661))) << b.dump();
+    b.push_text("van7");
+    b.push_key(K_ENTER);
+  });
+  script.keys({K_CTRL_ENTER});  // the description stays empty
+  script.message(880);
+  // Then the write box.
+  script.then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(667))) << b.dump();
+    b.push_key(K_ENTER);
+  });
+  message(860);
+  quit(false);
+  ASSERT_TRUE(run_quor());
+  EXPECT_TRUE(work.has("van7.AP1"));
+  EXPECT_FALSE(work.has("van7.DES"));
+  EXPECT_EQ(sim_mem(10), 1);
+}
+
+TEST_F(command_run, FileTwoQuestionAndEscDuringATransfer) {
+  start_sim();
+  // File 2 ticked: the question comes before anything is sent; No ends it.
+  key(K_F6);
+  script.keys({K_DOWN, K_SPACE, K_ENTER});
+  script.then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(890))) << b.dump();
+    b.push_key(T(811)[0]);
+  });
+  script.then([&](frame_backend &b) {
+    EXPECT_TRUE(sim->frames(0).empty()) << "nothing was sent";
+    EXPECT_FALSE(b.seen(T(851)));
+    b.push_key(K_ESC);
+  });
+  // Esc while file 1 is read stops the read after the current parameter.
+  key(K_F5);
+  script.then([](frame_backend &b) {
+    b.polls = 0;
+    b.esc_at_poll = 1;
+    b.push_key(K_ENTER);
+  });
+  message(842);
+  quit(true);
+  ASSERT_TRUE(run_quor());
+  EXPECT_EQ(value(10), 3) << "the parameter being read when Esc came";
+  EXPECT_EQ(value(11), 23) << "the next one keeps the master value";
+}
+
+TEST_F(command_run, RadioThatDoesNotAnswer) {
+  start_sim({"--no-ack", "100000"});
+  key(K_F7);
+  script.keys({K_ENTER});
+  script.then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(834))) << b.dump();
+    EXPECT_TRUE(b.showing(T(835))) << b.dump();
+    b.push_keys({K_ENTER, K_ESC});
+  });
+  quit(false);
+  ASSERT_TRUE(run_quor());
+}
+
+TEST_F(command_run, PortThatCannotBeOpened) {
+  keep_env("QUOR_COM1", work / "ttyNONE");
+  key(K_F8);
+  script.then([&](frame_backend &b) {
+    EXPECT_TRUE(b.showing(work / "ttyNONE")) << b.dump();
+    EXPECT_TRUE(b.showing(T(834))) << b.dump();
+    b.push_keys({K_ENTER, K_ESC});
+  });
+  quit(false);
+  ASSERT_TRUE(run_quor());
+}
+
+TEST_F(command_run, RefusedParameterIsReported) {
+  start_sim({"--refuse", "10=7"});
+  key(K_F6);
+  script.keys({K_ENTER});
+  message(894);
+  quit(false);
+  ASSERT_TRUE(run_quor());
+  EXPECT_EQ(sim_mem(11), 23) << "the rest was written";
+}
+
+TEST_F(command_run, PrintToLpt1ReachesTheSpooler) {
+  fs::create_directories(work / "bin");
+  dir_lp("cat >> '" + work / "job" + "'");
+  // File menu, the print item (fifth), the device of QUOR.CFG (LPT1).
+  script.keys({K_ENTER, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_ENTER});
+  script.then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(657))) << b.dump();
+    EXPECT_TRUE(b.showing("LPT1")) << b.dump();
+    b.push_key(K_ENTER);
+  });
+  message(880);
+  quit(false);
+  ASSERT_TRUE(run_quor());
+  const std::string job = work.get("job");
+  EXPECT_NE(job.find("QUOR_PAR"), std::string::npos) << job;
+  EXPECT_NE(job.find(T(711)), std::string::npos) << job;
+  EXPECT_NE(job.find('\f'), std::string::npos);
+  EXPECT_FALSE(work.has("LPT1"));
+}
+
+TEST_F(command_run, SaveThatCannotBeWrittenSaysSo) {
+  work.put("old.AP1", "> 1  10  1   2\n");
+  const std::string before = work.get("old.AP1");
+  key(K_F2);
+  script.text(work / "no/such/dir/old");
+  script.keys({K_ENTER});
+  script.keys({K_CTRL_ENTER});
+  message(832);
+  quit(false);
+  ASSERT_TRUE(run_quor());
+  EXPECT_EQ(work.get("old.AP1"), before);
+  EXPECT_FALSE(fs::exists(work / "no"));
+}
+
+TEST_F(command_run, FileListPicksASetAndEmptyPatternsSaySo) {
+  fs::create_directories(work / "sets/older");
+  work.put("sets/bus.AP1", ">  1  10  1   1\n");
+  work.put("sets/bus.AP6", "");
+  work.put("sets/older/tram.AP1", ">  1  10  1   0\n");
+  key(K_F3);
+  // A pattern that matches nothing: the message, then the old text.
+  script.then([&](frame_backend &b) {
+    b.push_text(work / "nothing/*");
+    b.push_key(K_ENTER);
+  });
+  script.then([&](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(844))) << b.dump();
+    b.push_key(K_ENTER);
+  });
+  // The old text is back; now a pattern with sets and a subdirectory.
+  script.then([&](frame_backend &b) {
+    EXPECT_TRUE(b.showing(work / "*")) << b.dump();
+    b.push_key(K_CTRL_BS);
+    b.push_text(work / "sets/*");
+    b.push_key(K_ENTER);
+  });
+  // bus, ../, older/: into older/ and pick tram.
+  script.then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing("bus")) << b.dump();
+    EXPECT_TRUE(b.showing("older/")) << b.dump();
+    b.push_keys({K_END, K_ENTER});
+  });
+  script.then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing("tram")) << b.dump();
+    b.push_key(K_ENTER);
+  });
+  // The box shows the chosen set; Enter loads it (file 6 is missing).
+  script.then([&](frame_backend &b) {
+    EXPECT_TRUE(b.showing(work / "sets/older/tram")) << b.dump();
+    b.push_key(K_ENTER);
+  });
+  message(832);
+  quit(false);
+  ASSERT_TRUE(run_quor());
+  EXPECT_EQ(value(10), 0) << "file 1 of the set was loaded before file 6 failed";
+}
+
+TEST_F(command_run, DamagedSetFilesNeverCrash) {
+  std::string junk = ">\x01\xff\"\n> 99 10\n>  4  20  1 999999999999\n>17 400 1 \"";
+  for (int i = 0; i < 3000; ++i) junk += static_cast<char>((i * 131) % 256);
+  for (const char *ext : {"AP1", "AP2", "AP3", "AP6", "APB"}) work.put(std::string("junk.") + ext, junk);
+  // Loaded at the start (every kind found is ticked), then once more with
+  // the file box, file 2 included.
+  key(K_F3);
+  script.keys({K_ENTER});
+  script.then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(890))) << b.dump();
+    b.push_key(T(810)[0]);
+  });
+  script.then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(880)) || b.showing(T(832))) << b.dump();
+    b.push_keys({K_ENTER, K_ESC});
+  });
+  quit(false);  // everything loaded counts as saved
+  ASSERT_TRUE(run_quor({"-L" + work / "junk"}));
+}

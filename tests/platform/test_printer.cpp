@@ -1,0 +1,149 @@
+// Print destinations: printer names to the spooler on PATH, other names
+// appended to files, and every way the spooler or the file can fail.
+#include "platform/printer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path &p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A scratch directory with a fake `lp` put first on PATH.
+class PrintDest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/quor_printer_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    const char *p = std::getenv("PATH");
+    old_path = p ? p : "";
+    had_path = p != nullptr;
+  }
+  void TearDown() override {
+    if (had_path)
+      setenv("PATH", old_path.c_str(), 1);
+    else
+      unsetenv("PATH");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  void fake_lp(const std::string &body) {
+    fs::path lp = dir / "bin" / "lp";
+    fs::create_directories(lp.parent_path());
+    std::ofstream(lp) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(lp, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    setenv("PATH", ((dir / "bin").string() + ":" + old_path).c_str(), 1);
+  }
+  fs::path dir;
+  std::string old_path;
+  bool had_path = false;
+};
+
+}  // namespace
+
+TEST(PrinterNames, PrinterDevicesInAnyCase) {
+  struct { const char *name; bool device; } cases[] = {
+      {"PRN", true},    {"prn", true},    {"LPT1", true},  {"lpt2", true},  {"Lpt3", true},
+      {"LPT1:", true},  {"prn:", true},   {"LPT4", false}, {"LPT", false},  {"LPT10", false},
+      {"", false},      {"PRN.TXT", false}, {"list.txt", false}, {"/dev/lp0", false},
+      {" LPT1", false}, {"LPT1::", false}};
+  for (const auto &c : cases) EXPECT_EQ(is_printer_device(c.name), c.device) << c.name;
+}
+
+TEST_F(PrintDest, FileDestinationIsAppendedTo) {
+  fs::path f = dir / "list.txt";
+  std::ofstream(f) << "old\n";
+  for (int round = 0; round < 2; ++round) {
+    print_dest d;
+    ASSERT_TRUE(d.open(f.string())) << d.reason();
+    d.write("ab");
+    d.put(0x1B);
+    d.put(0x00);
+    d.put('\n');
+    EXPECT_TRUE(d.close()) << d.reason();
+  }
+  EXPECT_EQ(slurp(f), std::string("old\nab\x1b\0\nab\x1b\0\n", 14));
+}
+
+TEST_F(PrintDest, FileDestinationLargerThanTheBuffer) {
+  fs::path f = dir / "big.txt";
+  std::string big;
+  for (int i = 0; i < 20000; ++i) big.push_back(static_cast<char>('a' + i % 26));
+  print_dest d;
+  ASSERT_TRUE(d.open(f.string()));
+  d.write(big);
+  ASSERT_TRUE(d.close());
+  EXPECT_EQ(slurp(f), big);
+}
+
+TEST_F(PrintDest, FileThatCannotBeOpenedSaysWhy) {
+  print_dest d;
+  std::string bad = (dir / "no" / "such" / "dir" / "list.txt").string();
+  EXPECT_FALSE(d.open(bad));
+  EXPECT_FALSE(d.is_open());
+  EXPECT_NE(d.reason().find(bad), std::string::npos) << d.reason();
+  EXPECT_NE(d.reason().find("No such file"), std::string::npos) << d.reason();
+  EXPECT_FALSE(d.close());
+  print_dest e;
+  EXPECT_FALSE(e.open(""));
+}
+
+TEST_F(PrintDest, PrinterNamesReachTheSpoolerOnItsStandardInput) {
+  fs::path out = dir / "job";
+  fs::path args = dir / "args";
+  // The fake spooler records its arguments one per line and its input.
+  fake_lp("for a in \"$@\"; do echo \"$a\"; done > '" + args.string() + "'\ncat > '" +
+          out.string() + "'");
+  const char *names[] = {"LPT1", "prn", "lpt3:"};
+  for (const char *n : names) {
+    print_dest d;
+    ASSERT_TRUE(d.open(n)) << n << ": " << d.reason();
+    std::string bytes("listing\x0c\x1b@\0end", 15);
+    d.write(bytes);
+    ASSERT_TRUE(d.close()) << d.reason();
+    EXPECT_EQ(slurp(out), bytes) << n;
+    EXPECT_EQ(slurp(args), "") << n;
+    EXPECT_FALSE(fs::exists(dir / n)) << "a file was made for " << n;
+  }
+}
+
+TEST_F(PrintDest, SpoolerRefusalIsAFailureWithItsWords) {
+  fake_lp("cat > /dev/null\necho 'lp: Error - No default destination.' >&2\nexit 1");
+  print_dest d;
+  ASSERT_TRUE(d.open("LPT1"));
+  d.write("text\n");
+  EXPECT_FALSE(d.close());
+  EXPECT_NE(d.reason().find("No default destination"), std::string::npos) << d.reason();
+}
+
+TEST_F(PrintDest, SpoolerThatStopsReadingFailsWithoutKillingUs) {
+  fake_lp("exit 0");
+  print_dest d;
+  ASSERT_TRUE(d.open("LPT2"));
+  std::string chunk(100000, 'x');
+  for (int i = 0; i < 20; ++i) d.write(chunk);
+  EXPECT_FALSE(d.close());
+  EXPECT_FALSE(d.reason().empty());
+}
+
+TEST_F(PrintDest, MissingSpoolerCannotBeOpened) {
+  fs::create_directories(dir / "empty");
+  setenv("PATH", (dir / "empty").string().c_str(), 1);
+  print_dest d;
+  EXPECT_FALSE(d.open("PRN"));
+  EXPECT_NE(d.reason().find("lp"), std::string::npos) << d.reason();
+}

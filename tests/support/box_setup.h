@@ -1,0 +1,71 @@
+// Test scaffolding for the command boxes: the window layer, the shipped
+// English texts and the help line as the start-up leaves them, a fresh
+// database with a master file of the test's own, and the simulated radio's
+// memory read back from its kept state.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "params/par_db.h"
+#include "screen/help_bar.h"
+#include "screen/qv_win.h"
+#include "screen/key_codes.h"
+#include "shell/run_flags.h"
+#include "shell/txt.h"
+#include "tests/support/temp_dir.h"
+
+inline void bring_up_screen() {
+  the_txt.set_dir(QUOR_BIN_DIR);
+  ASSERT_EQ(the_txt.load(0), 0);
+  screen_setup();
+  the_help.fill_lines();
+  the_help.open_bar();
+}
+
+// Rebuilds the_db with `lines` (after the header) as the master file
+// QUOR_PAR.AP0 in `dir`; no set is chosen yet.
+inline void fresh_db(const temp_dir &dir, const std::string &lines) {
+  std::destroy_at(&the_db);
+  std::construct_at(&the_db);
+  dir.put("QUOR_PAR.AP0", std::string(par_db::master_header) + "\n" + lines);
+  the_db.set_master_base(dir / "QUOR_PAR");
+  the_db.set_set_base(dir / "*");
+  ASSERT_EQ(the_db.load(0), 0);
+  the_db.refresh_key_values();
+}
+
+// The memory byte at `addr` in a radiosim state text (0xFF when its row is
+// not there: radiosim leaves out rows that are all 0xFF).
+inline int sim_memory(const std::string &state, int addr) {
+  std::istringstream in(state);
+  std::string line;
+  char head[16];
+  std::snprintf(head, sizeof head, "mem %04x ", addr & ~15);
+  while (std::getline(in, line)) {
+    if (line.rfind(head, 0) != 0) continue;
+    std::istringstream bytes(line.substr(9));
+    std::string b;
+    for (int i = 0; i <= (addr & 15); ++i) bytes >> b;
+    return static_cast<int>(std::stoul(b, nullptr, 16));
+  }
+  return 0xFF;
+}
+
+// Keys that move through the eleven file boxes of a transfer or file box
+// (the focus on box 1) and leave exactly the files in `want` ticked,
+// starting from file_flags.
+inline std::vector<std::uint16_t> tick_only(std::vector<int> want) {
+  std::vector<std::uint16_t> ks;
+  for (int j = 1; j <= 11; ++j) {
+    bool on = false;
+    for (int w : want) on = on || w == j;
+    if (on != (file_flags[j] == 1)) ks.push_back(K_SPACE);
+    if (j < 11) ks.push_back(K_DOWN);
+  }
+  return ks;
+}

@@ -1,0 +1,286 @@
+// The file box driven by keys on the headless screen: saving with and
+// without existing set files, loading, reverting, printing, the file 2
+// question, file 1 taking file 6 along, and saves that fail without losing
+// the old set files.
+#include "views/file_box.h"
+
+#include <filesystem>
+
+#include "tests/views/file_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileBox : public file_fixture {
+protected:
+  // Types `name` over the box's name field and confirms.
+  void confirm_name(const std::string &name) {
+    text(name);
+    keys({K_ENTER});
+  }
+  // The closing message is on the screen; a key takes it away.
+  void expect_message(int first) {
+    then([first](frame_backend &b) {
+      EXPECT_TRUE(b.showing(T(first))) << b.dump();
+      b.push_key(K_ENTER);
+    });
+  }
+  // The description editor is open: type `d` and leave with Ctrl-Enter.
+  void describe(const std::string &d) {
+    then([d](frame_backend &b) {
+      EXPECT_TRUE(b.showing(T(754))) << b.dump();
+      b.push_text(d);
+      b.push_key(K_CTRL_ENTER);
+    });
+  }
+  void save_box() { file_box(661, file_box::mode_save).run_file_box(); }
+};
+
+}  // namespace
+
+TEST_F(FileBox, SaveWithoutExistingFilesWritesTheTickedFilesAndTheDescription) {
+  const std::string base = dir / "car1";
+  set_value(1, 99);
+  confirm_name(base);
+  describe("Fleet car 1");
+  expect_message(880);
+  ASSERT_TRUE(run([&] { save_box(); }));
+  EXPECT_FALSE(screen->seen(T(857)));
+  EXPECT_TRUE(dir.has("car1.AP1"));
+  EXPECT_TRUE(dir.has("car1.AP6"));
+  for (const char *ext : {"AP2", "AP3", "AP4", "AP5", "AP7", "AP8", "AP9", "APA", "APB"})
+    EXPECT_FALSE(dir.has(std::string("car1.") + ext)) << ext;
+  EXPECT_NE(dir.get("car1.AP1").find(" 99"), std::string::npos) << dir.get("car1.AP1");
+  EXPECT_EQ(dir.get("car1.DES"), "Fleet car 1\n\n\n\n\n");
+  EXPECT_EQ(the_db.set_base(), base);
+  EXPECT_TRUE(the_db.file_loaded(1));
+  EXPECT_TRUE(the_db.file_loaded(6));
+  EXPECT_FALSE(the_db.file_loaded(2));
+}
+
+TEST_F(FileBox, OverwriteQuestionOnlyForATickedExistingFile) {
+  const std::string base = dir / "car2";
+  dir.put("car2.AP3", "old three\n");
+  // File 3 exists but is not ticked: no question.
+  confirm_name(base);
+  describe("");
+  expect_message(880);
+  ASSERT_TRUE(run([&] { save_box(); }));
+  EXPECT_FALSE(screen->seen(T(857)));
+  EXPECT_EQ(dir.get("car2.AP3"), "old three\n");
+  const std::string saved_one = dir.get("car2.AP1");
+  ASSERT_FALSE(saved_one.empty());
+
+  // Ticked, the question comes once; No cancels the whole save: nothing is
+  // written and the description editor does not open.
+  set_value(1, 77);
+  restart();
+  text(base);
+  keys({K_TAB});
+  keys(tick_only({1, 3, 6}));
+  keys({K_ENTER});
+  then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(857))) << b.dump();
+    b.push_key(K_ENTER);  // the No button is lit first
+  });
+  expect_message(832);
+  ASSERT_TRUE(run([&] { save_box(); }));
+  EXPECT_FALSE(screen->seen(T(754)));
+  EXPECT_EQ(dir.get("car2.AP3"), "old three\n");
+  EXPECT_EQ(dir.get("car2.AP1"), saved_one);
+  EXPECT_EQ(file_flags[3], 1);  // the choice is kept for the next box
+
+  // Yes overwrites.
+  restart();
+  confirm_name(base);
+  then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(857)));
+    b.push_keys({K_TAB, K_ENTER});
+  });
+  describe("");
+  expect_message(880);
+  ASSERT_TRUE(run([&] { save_box(); }));
+  EXPECT_NE(dir.get("car2.AP3"), "old three\n");
+  EXPECT_NE(dir.get("car2.AP1"), saved_one);
+}
+
+TEST_F(FileBox, LoadBringsBackTheSavedValues) {
+  const std::string base = dir / "van";
+  set_value(1, 42);
+  set_value(6, 43);
+  ASSERT_TRUE(run([&] {
+    confirm_name(base);
+    describe("");
+    expect_message(880);
+    save_box();
+  }));
+  set_value(1, 5);
+  set_value(6, 6);
+  the_db.use_master_as_set();
+  restart();
+  confirm_name(base);
+  expect_message(880);
+  ASSERT_TRUE(run([] { file_box(660, file_box::mode_load).run_file_box(); }));
+  EXPECT_EQ(value_of(1), 42);
+  EXPECT_EQ(value_of(6), 43);
+  EXPECT_EQ(the_db.set_base(), base);
+}
+
+TEST_F(FileBox, LoadOfAMissingSetFails) {
+  confirm_name(dir / "nothing");
+  expect_message(832);
+  ASSERT_TRUE(run([] { file_box(660, file_box::mode_load).run_file_box(); }));
+  EXPECT_EQ(value_of(1), 1);
+}
+
+TEST_F(FileBox, DamagedSetFileLoadsWithoutACrash) {
+  std::string junk = ">\x01\xff\"\n>  1 011  1 200 300\n>1,,,,,,,,,,\n>  1  11  1 \"\n";
+  for (int i = 0; i < 600; ++i) junk += static_cast<char>(i * 37 % 256);
+  junk += std::string(5000, 'x');
+  dir.put("bad.AP1", junk);
+  dir.put("bad.AP6", std::string("\0\0\0>", 4));
+  confirm_name(dir / "bad");
+  then([](frame_backend &b) { b.push_key(K_ENTER); });
+  ASSERT_TRUE(run([] { file_box(660, file_box::mode_load).run_file_box(); }));
+  EXPECT_TRUE(screen->seen(T(880)) || screen->seen(T(832)));
+  EXPECT_GE(value_of(1), 0);
+}
+
+TEST_F(FileBox, RevertGoesBackToTheMasterValues) {
+  the_db.set_set_base(dir / "car9");
+  set_value(1, 200);
+  set_value(6, 201);
+  set_value(2, 202);
+  // No name field in this mode: the box opens on the file boxes.
+  keys({K_ENTER});
+  expect_message(880);
+  ASSERT_TRUE(run([] { file_box(659, file_box::mode_revert).run_file_box(); }));
+  EXPECT_EQ(value_of(1), 1);
+  EXPECT_EQ(value_of(6), 6);
+  EXPECT_EQ(value_of(2), 202);
+  EXPECT_EQ(the_db.set_base(), the_db.master_base());
+}
+
+TEST_F(FileBox, TickingFileOneTicksFileSixToo) {
+  for (int k = 1; k <= 11; ++k) file_flags[k] = 0;
+  keys(tick_only({1}));
+  keys({K_ENTER});
+  expect_message(880);
+  ASSERT_TRUE(run([] { file_box(659, file_box::mode_revert).run_file_box(); }));
+  EXPECT_EQ(file_flags[1], 1);
+  EXPECT_EQ(file_flags[6], 1);
+}
+
+TEST_F(FileBox, FileTwoAsksFirstAndAnyOtherAnswerThanYesCancels) {
+  set_value(2, 150);
+  keys(tick_only({2}));
+  keys({K_ENTER});
+  then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(890))) << b.dump();
+    b.push_key('x');
+  });
+  ASSERT_TRUE(run([] { file_box(659, file_box::mode_revert).run_file_box(); }));
+  EXPECT_EQ(value_of(2), 150);
+  EXPECT_FALSE(screen->seen(T(873)));
+  EXPECT_EQ(file_flags[2], 0);  // a cancelled box keeps nothing
+
+  restart();
+  keys(tick_only({2}));
+  keys({K_ENTER});
+  then([](frame_backend &b) { b.push_key(T(810)[0]); });
+  expect_message(880);
+  ASSERT_TRUE(run([] { file_box(659, file_box::mode_revert).run_file_box(); }));
+  EXPECT_EQ(value_of(2), 2);
+  EXPECT_EQ(file_flags[2], 1);
+}
+
+TEST_F(FileBox, EscCancelsAndKeepsTheSelection) {
+  keys({K_TAB});
+  keys(tick_only({3}));
+  keys({K_ESC});
+  ASSERT_TRUE(run([] { file_box(661, file_box::mode_save).run_file_box(); }));
+  EXPECT_EQ(file_flags[1], 1);
+  EXPECT_EQ(file_flags[3], 0);
+  EXPECT_EQ(dir.count(), 1);  // only the master file
+}
+
+TEST_F(FileBox, PrintWritesTheListingOfEachTickedFile) {
+  the_cfg.set_prn_device(dir / "list.txt");
+  // The name field starts with the configured device.
+  then([](frame_backend &b) { b.push_key(K_ENTER); });
+  expect_message(880);
+  ASSERT_TRUE(run([] { file_box(657, file_box::mode_print).run_file_box(); }));
+  const std::string out = dir.get("list.txt");
+  EXPECT_NE(out.find(" 11 "), std::string::npos) << out;  // file 1's parameter
+  EXPECT_NE(out.find(" 16 "), std::string::npos) << out;  // file 6's parameter
+  EXPECT_EQ(out.find(" 12 "), std::string::npos) << out;
+}
+
+TEST_F(FileBox, PrintToLpt1ReachesTheSpooler) {
+  fs::create_directories(dir / "bin");
+  const std::string job = dir / "job";
+  dir.put("bin/lp", "#!/bin/sh\ncat >> '" + job + "'\n");
+  fs::permissions(dir / "bin/lp", fs::perms::owner_all);
+  const char *old = std::getenv("PATH");
+  const std::string old_path = old ? old : "";
+  setenv("PATH", (dir / "bin:" + old_path).c_str(), 1);
+  confirm_name("LPT1");
+  expect_message(880);
+  const bool ok = run([] { file_box(657, file_box::mode_print).run_file_box(); });
+  setenv("PATH", old_path.c_str(), 1);
+  ASSERT_TRUE(ok);
+  EXPECT_NE(dir.get("job").find(" 11 "), std::string::npos);
+  EXPECT_FALSE(fs::exists("LPT1"));
+}
+
+TEST_F(FileBox, PrintToAPlaceThatCannotBeWrittenSaysWhy) {
+  confirm_name(dir / "no/such/dir/list.txt");
+  then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(832))) << b.dump();
+    EXPECT_TRUE(b.showing("no/such/dir")) << b.dump();
+    b.push_key(K_ENTER);
+  });
+  ASSERT_TRUE(run([] { file_box(657, file_box::mode_print).run_file_box(); }));
+}
+
+TEST_F(FileBox, SaveUnderAPatternOrIntoAMissingDirectoryFails) {
+  const char *names[] = {"*", "car?", "missing/dir/car"};
+  for (const char *n : names) {
+    restart();
+    const bool pattern = std::string(n).find_first_of("*?") != std::string::npos;
+    text(dir / n);
+    // Enter on a pattern would open the file list: Tab out of the field first.
+    keys(pattern ? std::vector<std::uint16_t>{K_TAB, K_ENTER} : std::vector<std::uint16_t>{K_ENTER});
+    if (!pattern) describe("");
+    expect_message(832);
+    ASSERT_TRUE(run([&] { save_box(); })) << n;
+  }
+  EXPECT_EQ(dir.count(), 1) << "only the master file";
+}
+
+TEST_F(FileBox, DiskFullLeavesTheOldSetFilesIntact) {
+  const std::string base = dir / "truck";
+  dir.put("truck.AP1", "> 1 11 1   9\n");
+  dir.put("truck.AP6", "> 1 16 1   9\n");
+  const std::string old1 = dir.get("truck.AP1"), old6 = dir.get("truck.AP6");
+  // Values that make the new files longer than the old ones.
+  set_value(1, 123);
+  set_value(6, 124);
+  const int code = run_with_file_limit(8, [&] {
+    confirm_name(base);
+    then([](frame_backend &b) { b.push_keys({K_TAB, K_ENTER}); });  // overwrite: yes
+    describe("");
+    bool failed_shown = false;
+    then([&](frame_backend &b) {
+      failed_shown = b.showing(T(832));
+      b.push_key(K_ENTER);
+    });
+    if (!run([&] { save_box(); })) return 2;
+    return failed_shown ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0) << "the failed save was not reported";
+  EXPECT_EQ(dir.get("truck.AP1"), old1);
+  EXPECT_EQ(dir.get("truck.AP6"), old6);
+  EXPECT_EQ(dir.count(), 3) << "a temporary file was left behind";
+}

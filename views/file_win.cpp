@@ -1,0 +1,370 @@
+// The file window and the path work of the file list. The global file name
+// list and its cursor are the model: the highlight bar always sits on the
+// row of the list's current entry.
+#include "views/file_win.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "dialogs/file_pick.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/paths.h"
+#include "screen/help_bar.h"
+#include "shell/msg_box.h"
+#include "shell/txt.h"
+#include "views/filen_lst.h"
+
+std::int16_t file_top = 1;
+std::string pattern_path;
+
+namespace {
+
+constexpr int list_row = 8;
+constexpr int list_col = 30;
+constexpr int list_rows = 15;
+constexpr int list_cols = 40;
+constexpr int name_col = 2;
+constexpr int marks_col = 15;
+constexpr int name_room = marks_col - name_col - 1;  // one blank before the marks
+constexpr std::size_t des_chars = 311;
+constexpr unsigned char small_dot = 0xF9;
+
+const char *text_of(int n) {
+  const char *s = the_txt.get(n);
+  return s ? s : "";
+}
+
+key_code chooser(const char *pattern, std::string &chosen) {
+  chosen = pattern;
+  return browse_files(chosen);
+}
+
+// Directory part (up to and including the last '/') and the rest.
+void split(const std::string &path, std::string &dir, std::string &name) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    dir.clear();
+    name = path;
+  } else {
+    dir = path.substr(0, slash + 1);
+    name = path.substr(slash + 1);
+  }
+}
+
+// `dir` (absolute) with "." and ".." resolved and empty components
+// dropped; ".." never climbs above the root. Ends with '/'.
+std::string normalise(const std::string &dir) {
+  std::vector<std::string> parts;
+  std::size_t i = 0;
+  while (i <= dir.size()) {
+    std::size_t slash = dir.find('/', i);
+    if (slash == std::string::npos) slash = dir.size();
+    std::string c = dir.substr(i, slash - i);
+    if (c == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!c.empty() && c != ".") {
+      parts.push_back(c);
+    }
+    i = slash + 1;
+  }
+  std::string out = "/";
+  for (const auto &c : parts) out += c + "/";
+  return out;
+}
+
+// The file kind an extension "AP?" stands for by its last character, or -1.
+int kind_of(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c == 'A' || c == 'a') return 10;
+  if (c == 'B' || c == 'b') return 11;
+  return -1;
+}
+
+}  // namespace
+
+std::string short_title(const std::string &s, std::size_t max) {
+  if (s.size() <= max) return s;
+  if (max < 8) return s.substr(0, max);
+  const std::size_t keep = max - 6;  // room behind the first three characters and "..."
+  std::size_t from = std::max<std::size_t>(7, s.size() - keep);
+  std::size_t slash = s.find('/', from);
+  std::string tail = slash == std::string::npos ? s.substr(s.size() - keep) : s.substr(slash);
+  return s.substr(0, 3) + "..." + tail;
+}
+
+void resolve_path(std::string &path, const std::string &part) {
+  if (part.empty()) return;
+  std::string dir, name;
+  split(path, dir, name);
+  if (part == " ") {
+    if (dir.empty() || dir[0] != '/') dir = paths::current_dir() + dir;
+    dir = normalise(dir);
+  } else if (part == "../") {
+    dir = normalise(dir + "..");
+  } else {
+    dir = normalise(dir + part);
+  }
+  path = dir + name;
+}
+
+void scan_dir(const std::string &w) {
+  filen_lst &lst = the_filen_lst;
+  lst.clear_list();
+  std::string dir, name;
+  split(w, dir, name);
+  std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(dot);
+  std::vector<files::dir_entry> found;
+  if (files::dir_search(dir, name + ".AP?", true, found)) {
+    for (const auto &e : found) {
+      if (e.is_dir || e.name.size() < 5) continue;
+      int k = kind_of(e.name.back());
+      std::string base = e.name.substr(0, e.name.size() - 4);
+      if (k < 0 || base.empty()) continue;
+      if (!lst.find(base)) lst.insert_sorted(base, 0);
+      lst.mark_file(k);
+    }
+  }
+  lst.to_last();
+  found.clear();
+  // A directory that cannot be read offers nothing, not even its parent.
+  if (!files::dir_search(dir, "*", false, found)) return;
+  if (normalise(dir.empty() ? paths::current_dir() : dir) != "/")
+    lst.add_dir("../", filen_lst::attr_dir);
+  for (const auto &e : found)
+    if (e.is_dir) lst.add_dir(e.name + "/", filen_lst::attr_dir);
+}
+
+key_code browse_files(std::string &pattern) {
+  resolve_path(pattern, " ");
+  std::string w = pattern;
+  key_code key;
+  for (;;) {
+    scan_dir(w);
+    key = the_file_win.choose_file(w);
+    if (key != K_ENTER || !the_filen_lst.is_dir()) break;
+    resolve_path(w, the_filen_lst.current().name);
+  }
+  if (key == K_ENTER) {
+    std::string dir, name;
+    split(w, dir, name);
+    pattern = dir + the_filen_lst.current().name;
+  }
+  the_filen_lst.clear_list();
+  return key;
+}
+
+void show_des() {
+  const filen_lst::entry &e = the_filen_lst.current();
+  if (e.attr & filen_lst::attr_dir) return;
+  std::string dir, name;
+  split(pattern_path, dir, name);
+  std::string raw, text;
+  if (files::read_file(dir + e.name + ".DES", raw)) {
+    for (std::size_t i = 0; i < raw.size() && text.size() < des_chars; ++i) {
+      if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+      text.push_back(raw[i]);
+    }
+  }
+  qv_info box;
+  note_box(box, 855, 0, 9, 64);
+  if (text.empty()) {
+    box.set_cursor(2, 2);
+    box.print_text(text_of(856));
+  } else {
+    int row = 2;
+    box.set_cursor(row, 2);
+    for (char c : text) {
+      if (c == '\n') {
+        if (++row > 6) break;
+        box.set_cursor(row, 2);
+      } else {
+        box.print_char(c);
+      }
+    }
+  }
+  box.set_cursor(8, 0);
+  box.print_text(text_of(861));
+  platform::drain_keys();
+  platform::read_key();
+  note_close(box);
+}
+
+file_win::file_win() { set_file_chooser(&chooser); }
+
+key_code file_win::choose_file(const std::string &w) {
+  pattern_path = w;
+  int pos = 0, count = 0;
+  the_filen_lst.list_pos(pos, count);
+  if (count <= 0) {
+    qv_error box;
+    ask_key(box, 844, 845, 4, 40);
+    return K_ESC;
+  }
+  the_help.show_line(2);
+  title_ = short_title(w, list_cols);
+  set_pos(list_row, list_col);
+  set_size(std::min(count, list_rows), list_cols);
+  open();
+  set_title(title_.c_str());
+  the_filen_lst.rewind();
+  the_filen_lst.next();
+  out_row_ = 0;
+  file_top = 1;
+  file_redraw();
+  set_bar(0, 0, -1);
+  draw_bar();
+  key_code key = 0;
+  do {
+    file_key(key);
+    key = platform::read_key();
+  } while (key != K_ENTER && key != K_ESC);
+  file_close();
+  title_.clear();
+  the_help.show_line(1);
+  return key;
+}
+
+void file_win::file_line() {
+  const filen_lst &lst = the_filen_lst;
+  const filen_lst::entry &e = lst.current();
+  std::string name = e.name;
+  if (static_cast<int>(name.size()) > name_room) name = name.substr(0, name_room - 1) + "~";
+  set_cursor(out_row_, name_col);
+  print_text(name.c_str());
+  set_cursor(out_row_, marks_col);
+  for (int k = 0; k < filen_lst::file_kinds; ++k) {
+    if (lst.has_file(k)) {
+      print_char(static_cast<char>(k < 10 ? '0' + k : 'A' + k - 10));
+    } else {
+      print_char(static_cast<char>(small_dot));
+    }
+    print_char(' ');
+  }
+}
+
+void file_win::file_seek(int pos, int count) {
+  the_filen_lst.rewind();
+  const int steps = std::max(1, std::min(pos, count));
+  for (int i = 0; i < steps; ++i) the_filen_lst.next();
+}
+
+void file_win::file_redraw() {
+  int pos = 0, count = 0;
+  the_filen_lst.list_pos(pos, count);
+  show();
+  clear();
+  file_seek(file_top, count);
+  while (!the_filen_lst.at_end() && out_row_ < height() - 1) {
+    file_line();
+    ++out_row_;
+    the_filen_lst.next();
+  }
+  file_line();
+  set_cursor(out_row_, name_col);
+  file_seek(pos, count);
+}
+
+void file_win::file_key(key_code key) {
+  filen_lst &lst = the_filen_lst;
+  out_row_ = 0;
+  remove_bar();
+  int p = 0, n = 0;
+  lst.list_pos(p, n);
+  const int h = height();
+  const int last_row = h - 1;
+  switch (key) {
+    case K_UP:
+      if (bar_row() > 0) {
+        bar_up();
+        lst.prev();
+      } else if (!lst.at_first()) {
+        lst.prev();
+        scroll(1);
+        file_line();
+        set_bar(0, 0, -1);
+        draw_bar();
+        --file_top;
+      } else {
+        draw_bar();
+      }
+      break;
+    case K_DOWN:
+      if (bar_row() < last_row && !lst.at_end()) {
+        bar_down();
+        lst.next();
+      } else if (!lst.at_end()) {
+        lst.next();
+        scroll(0);
+        out_row_ = last_row;
+        file_line();
+        set_bar(last_row, 0, -1);
+        draw_bar();
+        ++file_top;
+      } else {
+        draw_bar();
+      }
+      break;
+    case K_PGDN: {
+      const int bar = bar_row();
+      file_top = static_cast<std::int16_t>(p - bar);
+      if (p + h < n) {
+        if (file_top + 2 * h < n)
+          file_top = static_cast<std::int16_t>(file_top + h);
+        else
+          file_top = static_cast<std::int16_t>(n - h + 1);
+        file_seek(file_top + bar, n);
+      } else {
+        file_top = static_cast<std::int16_t>(n - h + 1);
+        file_seek(n, n);
+        set_bar(last_row, 0, -1);
+      }
+      file_redraw();
+      draw_bar();
+      break;
+    }
+    case K_PGUP: {
+      const int bar = bar_row();
+      file_top = static_cast<std::int16_t>(p - bar);
+      if (file_top > h) {
+        file_top = static_cast<std::int16_t>(file_top - h);
+        file_seek(std::max(1, p - h), n);
+      } else {
+        file_top = 1;
+        file_seek(1, n);
+        set_bar(0, 0, -1);
+      }
+      file_redraw();
+      draw_bar();
+      break;
+    }
+    case K_HOME:
+      file_top = 1;
+      file_seek(1, n);
+      file_redraw();
+      set_bar(0, 0, -1);
+      draw_bar();
+      break;
+    case K_END:
+      file_top = static_cast<std::int16_t>(n - h + 1);
+      file_redraw();
+      file_seek(n, n);
+      set_bar(last_row, 0, -1);
+      draw_bar();
+      break;
+    case K_F4:
+      draw_bar();
+      show_des();
+      break;
+    default:
+      draw_bar();
+      break;
+  }
+}
+
+void file_win::file_close() {
+  remove_bar();
+  show();
+  close();
+}
