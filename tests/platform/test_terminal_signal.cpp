@@ -93,8 +93,10 @@ class tmux_server {
 pid_t start_child(const tmux_server &t, const std::string &name, const std::string &dir, std::string &why) {
   sh("mkdir -p '" + dir + "'");
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  // "after" appears only once complete: the test waits for it by name.
   const std::string script = "stty -a > '" + dir + "before'; QUOR_TERM_CHILD='" + dir + "' LC_ALL=C.UTF-8 '" +
-                             self + "'; stty -a > '" + dir + "after'; sleep 60";
+                             self + "'; stty -a > '" + dir + "after.part'; mv '" + dir + "after.part' '" + dir +
+                             "after'; sleep 60";
   if (sh(t.cmd() + "new-session -d -s " + name + " -x 100 -y 30 \"" + script + "\" 2>'" + dir + "tmux.err'") !=
       0) {
     why = read(dir + "tmux.err");
