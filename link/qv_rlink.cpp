@@ -32,6 +32,18 @@ void ack_reply(const frame_head &r) {
   send_ack(r.src, r.seq);
 }
 
+// A digit or text reply carries the command byte its request names (0x0A
+// for digit strings, the request's own byte for texts). One with another
+// byte is a stale frame of another handler -- a reply the radio sent again
+// after a lost acknowledgement, which the repetition check cannot tell when
+// the requests alternate between handlers -- and is neither acknowledged
+// nor used: the request fails and is tried again.
+bool answers(const frame_head &r, std::uint8_t cmd) {
+  if (r.cmd == cmd) return true;
+  clear_filters();
+  return false;
+}
+
 }  // namespace
 
 qv_rlink::qv_rlink() { set_reply_timeout(3); }
@@ -172,6 +184,7 @@ int qv_rlink::write_digits(std::uint8_t index, std::string_view digits) {
                          : std::uint8_t(0x20);
   frame_head r;
   int res = exchange(addr_radio_digits, cmd_digits, digits_len + 2, r);
+  if (res == rl_done && !answers(r, cmd_digits_reply)) res = rl_failed;
   if (res == rl_done) {
     ack_reply(r);
     res = reply_status(r) == st_digits_ok ? rl_done : rl_failed;
@@ -186,6 +199,7 @@ int qv_rlink::read_digits(std::uint8_t index, std::string &digits) {
   cmd_buf[1] = index;
   frame_head r;
   int res = exchange(addr_radio_digits, cmd_digits, 2, r);
+  if (res == rl_done && !answers(r, cmd_digits_reply)) res = rl_failed;
   if (res == rl_done) {
     ack_reply(r);
     // The text ends at its first blank (a filler space or an unknown code).
@@ -218,6 +232,7 @@ int qv_rlink::write_text(std::uint8_t cmd, std::uint8_t index, std::string_view 
   }
   frame_head r;
   int res = exchange(addr_radio_text, cmd, field + 2, r);
+  if (res == rl_done && !answers(r, cmd)) res = rl_failed;
   if (res == rl_done) {
     ack_reply(r);
     res = reply_status(r) == st_text_ok ? rl_done : rl_failed;
@@ -233,6 +248,7 @@ int qv_rlink::read_text(std::uint8_t cmd, std::uint8_t index, std::string &text,
   cmd_buf[1] = index;
   frame_head r;
   int res = exchange(addr_radio_text, cmd, 2, r);
+  if (res == rl_done && !answers(r, cmd)) res = rl_failed;
   if (res == rl_done) {
     ack_reply(r);
     text.clear();

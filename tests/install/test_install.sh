@@ -54,7 +54,7 @@ fi
 # QUOR.CFG there it says so. It runs in an 80 x 25 pseudo-terminal made by
 # script(1) and is ended by timeout(1).
 run_quor() {
-  env -u QUOR_HOME TERM=xterm-256color LC_ALL=C.UTF-8 timeout 3 \
+  env -u QUOR_HOME TERM=xterm-256color LC_ALL=C.UTF-8 timeout 2 \
     script -qfec "stty rows 25 cols 80; exec '$1/bin/quor'" /dev/null </dev/null 2>&1 || true
 }
 if command -v script >/dev/null 2>&1 && command -v timeout >/dev/null 2>&1; then

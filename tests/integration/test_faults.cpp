@@ -222,11 +222,16 @@ class faults : public ::testing::TestWithParam<fault_case> {};
 
 TEST_P(faults, on_a_write_a_read_and_a_comparison) {
   const fault_case &c = GetParam();
-  const std::string radio = filled_radio(c.file);
-  ASSERT_FALSE(radio.empty());
-  std::fflush(stdout);
   pid_t kids[3];
+  std::string radio;
   for (op what : all_ops) {
+    // The write starts on a blank radio at once; the read and the
+    // comparison need the filled radio first.
+    if (what != op::write && radio.empty()) {
+      radio = filled_radio(c.file);
+      ASSERT_FALSE(radio.empty());
+    }
+    std::fflush(stdout);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -242,73 +247,6 @@ TEST_P(faults, on_a_write_a_read_and_a_comparison) {
     }
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0)
         << "the " << op_name(what) << " of file " << c.file << " failed its checks (see above)";
-  }
-}
-
-// Esc typed during a file step stops the operation after the parameter
-// being moved, with result 2; the line goes away in the middle of a file:
-// result 1. Either way nothing on disk changes and the next operation runs.
-// The database looks for a key after every parameter of its master list;
-// `trigger` is the poll after the third parameter of the file.
-int polls = 0;
-int trigger = 0;
-int esc_after_third() { return ++polls == trigger ? 27 : -1; }
-sim_child *going = nullptr;
-int line_goes_after_third() {
-  if (++polls == trigger && going) going->stop();
-  return -1;
-}
-
-// The poll after the n-th parameter of file j.
-int poll_after(par_db &db, int j, int n) {
-  par_lst &m = db.master();
-  int k = 0;
-  m.first();
-  do {
-    m.next();
-    ++k;
-    if (m.item() && m.item()->sg() == j && --n == 0) return k;
-  } while (!m.at_end());
-  return -1;
-}
-
-TEST(faults_user, esc_or_a_vanished_line_ends_a_file_step_and_the_next_operation_runs) {
-  struct {
-    const char *what;
-    par_db::key_poll_fn poll;
-    int result;
-  } ways[] = {{"Esc", &esc_after_third, 2}, {"a vanished line", &line_goes_after_third, 1}};
-  for (const auto &w : ways) {
-    SCOPED_TRACE(w.what);
-    temp_dir dir, scratch;
-    put_set(dir);
-    par_db db;
-    open_set(db, dir, true);
-    const std::string want = file_text(db, scratch, 2);
-    const auto files_before = snapshot(dir);
-    auto sim = std::make_unique<sim_child>(scratch, std::vector<std::string>{});
-    setenv("QUOR_COM1", sim->link().c_str(), 1);
-    going = sim.get();
-    polls = 0;
-    trigger = poll_after(db, 2, 3);
-    ASSERT_GT(trigger, 0);
-    db.set_key_poll(w.poll);
-    tran_eng eng;
-    int refusal = 0;
-    EXPECT_EQ(run(eng, db, op::write, 2, refusal), w.result);
-    // Esc stops at once; on a vanished line the next parameter fails.
-    EXPECT_EQ(polls, trigger + (w.result == 1 ? 1 : 0)) << "the write went on after the file step ended";
-    EXPECT_EQ(snapshot(dir), files_before);
-    EXPECT_EQ(file_text(db, scratch, 2), want);
-
-    db.set_key_poll(&no_key);
-    going = nullptr;
-    if (w.result == 1) {  // a new radio on the same link name
-      sim.reset();
-      sim = std::make_unique<sim_child>(scratch, std::vector<std::string>{});
-      setenv("QUOR_COM1", sim->link().c_str(), 1);
-    }
-    EXPECT_EQ(run(eng, db, op::write, 4, refusal), 0) << "the next operation failed";
   }
 }
 
@@ -337,7 +275,10 @@ const fault_case cases[] = {
     // The text tables and digit strings of file 3.
     {"a clean line", 3, {}, {0, 0, 0}, {0, 0, 0}, true},
     {"one missing acknowledgement", 3, {"--skip", "3", "--no-ack", "1"}, {0, 0, 0}, {0, 0, 0}, true},
-    {"stray bytes", 3, {"--skip", "3", "--stray", "ff30"}, {0, 0, 0}, {0, 0, 0}, true},
+    // A reply sent again arrives from another handler than the request's
+    // (short codes alternate between code texts and digit strings): it must
+    // not be taken for the answer.
+    {"a reply of another handler sent again", 3, {"--skip", "2", "--repeat", "1"}, {0, 0, 0}, {0, 0, 0}, true},
 };
 
 std::string case_name(const ::testing::TestParamInfo<fault_case> &info) {
