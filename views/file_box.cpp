@@ -36,6 +36,14 @@ bool usable_set_name(const std::string &name) {
   return name.find_first_of("*?") == std::string::npos;
 }
 
+// The typed name without the blanks around it: a blank typed after "LPT1"
+// or after a set's name is not part of the name.
+std::string without_blanks(const std::string &s) {
+  const std::size_t from = s.find_first_not_of(" \t");
+  if (from == std::string::npos) return {};
+  return s.substr(from, s.find_last_not_of(" \t") - from + 1);
+}
+
 }  // namespace
 
 // --- description files -------------------------------------------------------
@@ -160,7 +168,7 @@ void file_box::run_file_box() {
   }
 
   files.store();
-  const std::string typed = name_grp && name_text[0] ? name_text[0] : "";
+  const std::string typed = without_blanks(name_grp && name_text[0] ? name_text[0] : "");
   const bool opt = option && option->ticked();
 
   bool ok_done = true;

@@ -284,3 +284,34 @@ TEST_F(FileBox, DiskFullLeavesTheOldSetFilesIntact) {
   EXPECT_EQ(dir.get("truck.AP6"), old6);
   EXPECT_EQ(dir.count(), 3) << "a temporary file was left behind";
 }
+
+TEST_F(FileBox, BlanksAroundTheTypedNameAreNotPartOfIt) {
+  // A set name with blanks around it saves under the name itself.
+  const std::string base = dir / "bus4";
+  set_value(1, 61);
+  confirm_name("  " + base + "  ");
+  describe("Bus 4");
+  expect_message(880);
+  ASSERT_TRUE(run([&] { save_box(); }));
+  EXPECT_TRUE(dir.has("bus4.AP1"));
+  EXPECT_EQ(dir.get("bus4.DES"), "Bus 4\n\n\n\n\n");
+  EXPECT_EQ(the_db.set_base(), base);
+  EXPECT_EQ(dir.count(), 4) << "no file under a name with blanks";
+
+  // A printer name followed by a blank still goes to the spooler.
+  fs::create_directories(dir / "bin");
+  const std::string job = dir / "job";
+  dir.put("bin/lp", "#!/bin/sh\ncat >> '" + job + "'\n");
+  fs::permissions(dir / "bin/lp", fs::perms::owner_all);
+  const char *old = std::getenv("PATH");
+  const std::string old_path = old ? old : "";
+  setenv("PATH", (dir / "bin:" + old_path).c_str(), 1);
+  restart();
+  confirm_name("LPT1 ");
+  expect_message(880);
+  const bool ok = run([] { file_box(657, file_box::mode_print).run_file_box(); });
+  setenv("PATH", old_path.c_str(), 1);
+  ASSERT_TRUE(ok);
+  EXPECT_NE(dir.get("job").find(" 11 "), std::string::npos);
+  EXPECT_FALSE(fs::exists("LPT1 "));
+}
