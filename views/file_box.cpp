@@ -140,8 +140,8 @@ void file_box::run_file_box() {
   dial_box box(title_, 3, 2, 16, 60);
 
   // The name: the printer device when printing, else the set's base name.
-  std::string name_buf = mode_ == mode_print ? the_cfg.prn_device() : the_db.set_base();
-  if (name_buf.size() > name_max) name_buf.resize(name_max);
+  const std::string offered = mode_ == mode_print ? the_cfg.prn_device() : the_db.set_base();
+  std::string name_buf = offered.substr(0, name_max);
   const char *name_text[1] = {name_buf.c_str()};
   std::unique_ptr<dial_grp> name_grp;
   if (mode_ != mode_revert) {
@@ -168,7 +168,11 @@ void file_box::run_file_box() {
   }
 
   files.store();
-  const std::string typed = without_blanks(name_grp && name_text[0] ? name_text[0] : "");
+  std::string typed = name_grp && name_text[0] ? name_text[0] : "";
+  // A name longer than the field shows cut; confirmed unchanged, it stands
+  // for the whole name rather than for another file.
+  if (offered.size() > name_max && typed == name_buf) typed = offered;
+  typed = without_blanks(typed);
   const bool opt = option && option->ticked();
 
   bool ok_done = true;

@@ -315,3 +315,33 @@ TEST_F(FileBox, BlanksAroundTheTypedNameAreNotPartOfIt) {
   EXPECT_NE(dir.get("job").find(" 11 "), std::string::npos);
   EXPECT_FALSE(fs::exists("LPT1 "));
 }
+
+TEST_F(FileBox, ASetNameLongerThanTheFieldIsKeptWhole) {
+  // The set lives in a directory deeper than the name field is wide; the
+  // name offered and confirmed unchanged is the set's whole name.
+  const std::string deep = "radios/fleet-north-depot/cars-and-vans-of-2024/service";
+  fs::create_directories(dir / deep);
+  const std::string base = dir / (deep + "/car12345");
+  ASSERT_GT(base.size(), 80u);
+  for (const char *ext : {"AP1", "AP6"}) dir.put(deep + "/car12345." + ext, "");
+  the_db.set_set_base(base);
+  set_value(1, 88);
+  keys({K_ENTER});
+  then([](frame_backend &b) { b.push_keys({K_TAB, K_ENTER}); });  // overwrite: yes
+  describe("");
+  expect_message(880);
+  ASSERT_TRUE(run([&] { save_box(); }));
+  EXPECT_EQ(the_db.set_base(), base);
+  EXPECT_NE(dir.get(deep + "/car12345.AP1").find(" 88"), std::string::npos);
+  std::vector<std::string> names;
+  for (const auto &e : fs::directory_iterator(dir / deep)) names.push_back(e.path().filename());
+  EXPECT_EQ(names.size(), 2u) << "nothing saved under a cut name";
+
+  // Loading it back works the same way.
+  set_value(1, 3);
+  restart();
+  keys({K_ENTER});
+  expect_message(880);
+  ASSERT_TRUE(run([] { file_box(660, file_box::mode_load).run_file_box(); }));
+  EXPECT_EQ(value_of(1), 88);
+}
