@@ -21,11 +21,6 @@
 
 namespace {
 
-const char *text_or_empty(int n) {
-  const char *t = the_txt.get(n);
-  return t ? t : "";
-}
-
 void message(int first, int second) { ask_key(msg_win, first, second, 4, 40); }
 
 // How a field maps onto the value bytes.
@@ -127,7 +122,7 @@ bool run_spec(parameter &copy, const dialog_spec &spec) {
   // heading as its title; labelled fields stand under a heading prompt.
   const bool single = !spec.fields.empty() && spec.fields[0].label == 0;
 
-  dial_box box(text_or_empty(750), spec.box_row, spec.box_col, spec.box_rows, spec.box_cols);
+  dial_box box(text_of(750), spec.box_row, spec.box_col, spec.box_rows, spec.box_cols);
   group_slot head;
   std::vector<group_slot> fields(spec.fields.size());
   group_slot present, ok, cancel;
@@ -143,7 +138,7 @@ bool run_spec(parameter &copy, const dialog_spec &spec) {
     const bool text = f.kind == f_text || f.kind == f_editor;
     g.init = text ? stored_text(bytes, f) : number_text(bytes, f);
     g.texts[0] = g.init.c_str();
-    const char *title = single ? heading : text_or_empty(f.label);
+    const char *title = single ? heading : text_of(f.label);
     g.grp = std::make_unique<dial_grp>(f.kind == f_editor ? GRP_EDITOR : GRP_INPUT, title, f.row, 1, 1,
                                        g.values, g.texts);
     if (dialog *c = g.grp->item(0)) {
@@ -156,18 +151,18 @@ bool run_spec(parameter &copy, const dialog_spec &spec) {
     // The present box starts marked whatever the parameter's present bit.
     present.value = 1;
     present.values[0] = &present.value;
-    present.texts[0] = text_or_empty(768);
+    present.texts[0] = text_of(768);
     present.grp = std::make_unique<dial_grp>(GRP_CHECK, "", spec.present_row, 1, 1, present.values, present.texts);
     box.add(present.grp.get());
   }
   ok.value = 1;
   ok.values[0] = &ok.value;
-  ok.texts[0] = text_or_empty(600);
+  ok.texts[0] = text_of(600);
   ok.grp = std::make_unique<dial_grp>(GRP_BUTTON, "", spec.ok_row, spec.ok_col, 1, ok.values, ok.texts);
   box.add(ok.grp.get());
   cancel.value = 0;
   cancel.values[0] = &cancel.value;
-  cancel.texts[0] = text_or_empty(601);
+  cancel.texts[0] = text_of(601);
   cancel.grp = std::make_unique<dial_grp>(GRP_BUTTON, "", spec.cancel_row, spec.cancel_col, 1, cancel.values,
                                           cancel.texts);
   box.add(cancel.grp.get());
@@ -262,7 +257,7 @@ bool run_spec(parameter &copy, const dialog_spec &spec) {
 }  // namespace
 
 void edit_heading(const parameter &p, int rule, char *out, int cap) {
-  std::string s = text_or_empty(p.txt());
+  std::string s = text_of(p.txt());
   if (rule == index_always || (rule == index_when_set && p.i() != 0)) s += std::to_string(p.i());
   std::snprintf(out, static_cast<std::size_t>(cap), "%s", s.c_str());
 }
@@ -334,12 +329,12 @@ void edit_box::edit_bit() {
   std::int16_t *bit_values[8];
   ptr_array(bits, bit_values, 8);
   const char *labels[8];
-  for (int k = 0; k < 8; ++k) labels[k] = text_or_empty(copy_->bit_text(k));
+  for (int k = 0; k < 8; ++k) labels[k] = text_of(copy_->bit_text(k));
   std::int16_t ok_init = 1, cancel_init = 0;
   std::int16_t *ok_value[1] = {&ok_init}, *cancel_value[1] = {&cancel_init};
-  const char *ok_text[1] = {text_or_empty(600)}, *cancel_text[1] = {text_or_empty(601)};
+  const char *ok_text[1] = {text_of(600)}, *cancel_text[1] = {text_of(601)};
 
-  dial_box box(text_or_empty(750), 2, 1, 10, 78);
+  dial_box box(text_of(750), 2, 1, 10, 78);
   dial_grp g_bits(GRP_CHECK, heading, 1, 1, 8, bit_values, labels);
   dial_grp g_ok(GRP_BUTTON, "", 1, 67, 1, ok_value, ok_text);
   dial_grp g_cancel(GRP_BUTTON, "", 5, 67, 1, cancel_value, cancel_text);

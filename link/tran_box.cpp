@@ -31,11 +31,6 @@ constexpr int box_cols = 52;
 constexpr int prog_rows = 4;
 constexpr int prog_cols = 60;
 
-const char *text_of(int n) {
-  const char *s = the_txt.get(n);
-  return s ? s : "";
-}
-
 // The set's name for the box title line, kept within the box.
 std::string set_title() {
   std::string name = the_db.any_set_file_loaded() ? the_db.set_base() : the_db.master_base();

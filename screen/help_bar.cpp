@@ -5,17 +5,8 @@
 
 // the_help is defined with the other global objects in shell/globals.cpp.
 
-namespace {
-
-std::string text_of(int num) {
-  const char *t = the_txt.get(num);
-  return t ? t : "";
-}
-
-}  // namespace
-
 void help_bar::fill_lines() {
-  lines_[0] = text_of(500) + text_of(501);
+  lines_[0] = std::string(text_of(500)) + text_of(501);
   for (int i = 1; i < lines; ++i) lines_[i] = text_of(501 + i);
   for (std::string &l : lines_)
     if (l.size() > max_len) l.resize(max_len);

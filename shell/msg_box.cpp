@@ -16,11 +16,6 @@
 
 namespace {
 
-const char *text_of(int n) {
-  const char *s = the_txt.get(n);
-  return s ? s : "";
-}
-
 // Upper case of a code page 437 character: a..z and the accented letters
 // that have a capital in the code page.
 unsigned char upper(unsigned char c) {

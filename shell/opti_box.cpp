@@ -12,11 +12,6 @@
 
 namespace {
 
-const char *text_or_empty(int n) {
-  const char *t = the_txt.get(n);
-  return t ? t : "";
-}
-
 // A group of radio buttons for one option of `n` choices.
 struct option_group {
   std::int16_t init[4] = {};
@@ -27,7 +22,7 @@ struct option_group {
   option_group(int selected, const int *label_texts, int count) : n(count) {
     for (int i = 0; i < n; ++i) {
       init[i] = i == selected ? 1 : 0;
-      labels[i] = text_or_empty(label_texts[i]);
+      labels[i] = text_of(label_texts[i]);
     }
     ptr_array(init, values, n);
   }
@@ -61,7 +56,7 @@ int clamp_field(const char *text, int lo, int hi) {
   return static_cast<int>(v);
 }
 
-opti_box::opti_box(int title_text) : title_(text_or_empty(title_text)) {}
+opti_box::opti_box(int title_text) : title_(text_of(title_text)) {}
 
 void opti_box::run() {
   static const int screen_labels[] = {11, 12, 13};
@@ -77,17 +72,17 @@ void opti_box::run() {
   field end(the_cfg.prn_end());
   std::int16_t ok_init = 1, cancel_init = 0;
   std::int16_t *ok_value[1] = {&ok_init}, *cancel_value[1] = {&cancel_init};
-  const char *ok_text[1] = {text_or_empty(600)}, *cancel_text[1] = {text_or_empty(601)};
+  const char *ok_text[1] = {text_of(600)}, *cancel_text[1] = {text_of(601)};
 
   dial_box box(title_, 2, 5, 17, 70);
-  dial_grp g_screen(GRP_RADIO, text_or_empty(10), 1, 1, screen.n, screen.values, screen.labels);
-  dial_grp g_port(GRP_RADIO, text_or_empty(15), 6, 1, port.n, port.values, port.labels);
-  dial_grp g_lang(GRP_RADIO, text_or_empty(16), 10, 1, lang.n, lang.values, lang.labels);
-  dial_grp g_lines(GRP_INPUT, text_or_empty(40), 1, 30, 1, lines.values, lines.texts);
-  dial_grp g_chars(GRP_INPUT, text_or_empty(41), 1, 55, 1, chars.values, chars.texts);
-  dial_grp g_device(GRP_INPUT, text_or_empty(42), 4, 30, 1, device.values, device.texts);
-  dial_grp g_start(GRP_INPUT, text_or_empty(43), 7, 30, 1, start.values, start.texts);
-  dial_grp g_end(GRP_INPUT, text_or_empty(44), 9, 30, 1, end.values, end.texts);
+  dial_grp g_screen(GRP_RADIO, text_of(10), 1, 1, screen.n, screen.values, screen.labels);
+  dial_grp g_port(GRP_RADIO, text_of(15), 6, 1, port.n, port.values, port.labels);
+  dial_grp g_lang(GRP_RADIO, text_of(16), 10, 1, lang.n, lang.values, lang.labels);
+  dial_grp g_lines(GRP_INPUT, text_of(40), 1, 30, 1, lines.values, lines.texts);
+  dial_grp g_chars(GRP_INPUT, text_of(41), 1, 55, 1, chars.values, chars.texts);
+  dial_grp g_device(GRP_INPUT, text_of(42), 4, 30, 1, device.values, device.texts);
+  dial_grp g_start(GRP_INPUT, text_of(43), 7, 30, 1, start.values, start.texts);
+  dial_grp g_end(GRP_INPUT, text_of(44), 9, 30, 1, end.values, end.texts);
   dial_grp g_ok(GRP_BUTTON, "", 12, 33, 1, ok_value, ok_text);
   dial_grp g_cancel(GRP_BUTTON, "", 12, 53, 1, cancel_value, cancel_text);
   g_lines.item(0)->set_width(4);

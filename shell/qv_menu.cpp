@@ -43,11 +43,6 @@ constexpr int sub_b_texts[] = {671, 672, 674, 675, 676, 677, 678, 0};
 constexpr int sub_b_values[] = {0, 1, 3, 4, 5, 6, 7};
 constexpr int sub_col = 18, sub_width = 30, sub_a_row = 4, sub_b_row = 8;
 
-const char *text_or_empty(int n) {
-  const char *t = the_txt.get(n);
-  return t ? t : "";
-}
-
 bool is_menu_key(int r) {
   return r == K_ESC || r == K_LEFT || r == K_RIGHT || is_hot_key(static_cast<key_code>(r));
 }
@@ -58,7 +53,7 @@ bool is_menu_key(int r) {
 
 menu_box::menu_box(const int *texts, const int *values, int width, int row, int col) {
   while (count_ < max_items && texts[count_] != 0) {
-    texts_[count_] = text_or_empty(texts[count_]);
+    texts_[count_] = text_of(texts[count_]);
     values_[count_] = static_cast<std::int16_t>(values[count_]);
     ++count_;
   }
@@ -169,7 +164,7 @@ void qv_menu::menu_loop() {
   boxes_[3] = &m3;
   rewind();
   for (menu_box *b : boxes_) append(b);
-  for (int m = 0; m < 4; ++m) titles_[m] = text_or_empty(650 + m);
+  for (int m = 0; m < 4; ++m) titles_[m] = text_of(650 + m);
   cur_ = 0;
   quit_ = 0;
   draw_titles();

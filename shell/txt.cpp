@@ -63,3 +63,8 @@ const char *txt::get(int num) const {
   if (num < 0 || num >= max_texts) return nullptr;
   return table_[static_cast<std::size_t>(num)];
 }
+
+const char *text_of(int num) {
+  const char *t = the_txt.get(num);
+  return t ? t : "";
+}

@@ -38,3 +38,7 @@ class txt {
 };
 
 extern txt the_txt;
+
+// Text `num` of the loaded language, or an empty text when it has none: what
+// a window shows for a number the file does not define.
+const char *text_of(int num);

@@ -30,11 +30,6 @@ constexpr std::size_t des_text_max = 305;
 // Initial state of the option box.
 std::int16_t option_init = 0;
 
-const char *text_of(int n) {
-  const char *s = the_txt.get(n);
-  return s ? s : "";
-}
-
 // A set cannot be saved or loaded under a pattern or without a name.
 bool usable_set_name(const std::string &name) {
   if (name.empty() || name.back() == '/') return false;

@@ -30,11 +30,6 @@ constexpr int name_room = marks_col - name_col - 1;  // one blank before the mar
 constexpr std::size_t des_chars = 311;
 constexpr unsigned char small_dot = 0xF9;
 
-const char *text_of(int n) {
-  const char *s = the_txt.get(n);
-  return s ? s : "";
-}
-
 key_code chooser(const char *pattern, std::string &chosen) {
   chosen = pattern;
   return browse_files(chosen);
