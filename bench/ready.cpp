@@ -4,12 +4,16 @@
 //   start-up time to the menu, with the sample master file and with one of
 //   5000 parameters (< 50 ms);
 //   terminal bytes per scroll step of the parameter view window (< 300);
-//   peak memory of the program over the session (< 20 MB).
+//   CPU time of the program over the wall time while it reads and compares
+//   the radio's files AP1 and AP6 through radiosim at 9600 baud (< 2 %);
+//   peak memory of the program over these sessions (< 20 MB).
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <spawn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,11 +21,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/big_master.h"
 #include "platform/files.h"
+
+extern char **environ;
 
 namespace {
 
@@ -34,14 +42,18 @@ double ms_between(clock_type::time_point a, clock_type::time_point b) {
 // Keys as xterm sends them.
 const std::string key_down = "\x1b[B";
 const std::string key_alt_f1 = "\x1b[1;3P";
+const std::string key_f5 = "\x1b[15~";
+const std::string key_f7 = "\x1b[18~";
 
 // quor on a pseudo-terminal of its own.
 class quor_pty {
  public:
   ~quor_pty() { stop(); }
 
-  // Starts quor with the program directory `home`, in the directory `cwd`.
-  bool start(const std::string &home, const std::string &cwd) {
+  // Starts quor with the program directory `home`, in the directory `cwd`,
+  // with COM1 on the device `com1`.
+  bool start(const std::string &home, const std::string &cwd,
+             const std::string &com1 = "/dev/null/no-radio") {
     winsize ws{};
     ws.ws_row = 25;
     ws.ws_col = 80;
@@ -52,7 +64,7 @@ class quor_pty {
       setenv("TERM", "xterm-256color", 1);
       setenv("LC_ALL", "C.UTF-8", 1);
       setenv("QUOR_HOME", home.c_str(), 1);
-      setenv("QUOR_COM1", "/dev/null/no-radio", 1);
+      setenv("QUOR_COM1", com1.c_str(), 1);
       if (chdir(cwd.c_str()) != 0) _exit(126);
       const std::string prog = std::string(QUOR_BIN_DIR) + "quor";
       execl(prog.c_str(), prog.c_str(), static_cast<char *>(nullptr));
@@ -88,6 +100,22 @@ class quor_pty {
   double time_to(const std::string &text, int limit_ms) {
     if (!wait_for(text, limit_ms)) return -1;
     return ms_between(started_, last_read_);
+  }
+
+  // CPU seconds quor has used so far (user and system).
+  double cpu_seconds() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Fields after the command name in parentheses; utime and stime are the
+    // 12th and 13th of them.
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream f(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 1; i <= 13 && (f >> field); ++i)
+      if (i >= 12) ticks += std::stod(field);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
   }
 
   // Ends quor and gives its peak memory in KiB (0 when unknown).
@@ -170,6 +198,59 @@ double start_up_ms(const std::string &home, const std::string &cwd, int runs, lo
   return median(times);
 }
 
+// radiosim at 9600-baud pace, its device linked to `link`; its pid or -1.
+pid_t start_radiosim(const std::string &link) {
+  std::vector<std::string> words = {std::string(QUOR_BIN_DIR) + "radiosim", "--pace", "--link", link};
+  std::vector<char *> args;
+  for (auto &w : words) args.push_back(w.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int r = posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (r != 0) return -1;
+  for (int i = 0; i < 200 && !std::filesystem::exists(link); ++i) usleep(10000);
+  return std::filesystem::exists(link) ? pid : -1;
+}
+
+// Share of CPU over wall time of quor during a read and a comparison of
+// the files ticked at start (AP1 and AP6), in per cent.
+double transfer_cpu_share(const std::string &home, const std::string &cwd, long &peak_kib,
+                          double &wall_s) {
+  const std::string link = cwd + "/radio";
+  const pid_t sim = start_radiosim(link);
+  if (sim < 0) return -1;
+  double share = -1;
+  {
+    quor_pty q;
+    if (q.start(home, cwd, link) && q.wait_for(menu_ready, 5000)) {
+      q.settle(100);
+      double cpu = 0, wall = 0;
+      bool done = true;
+      for (const std::string &key : {key_f5, key_f7}) {
+        q.send(key);
+        q.settle(200);
+        const double c0 = q.cpu_seconds();
+        const auto t0 = clock_type::now();
+        q.send("\r");  // Start
+        done = done && q.wait_for("Transfer completed.", 180000);
+        wall += ms_between(t0, clock_type::now()) / 1000;
+        cpu += q.cpu_seconds() - c0;
+        q.send(" ");  // the closing message
+        q.settle(200);
+      }
+      if (done && wall > 0) share = 100 * cpu / wall;
+      wall_s = wall;
+    }
+    peak_kib = std::max(peak_kib, q.stop());
+  }
+  kill(sim, SIGTERM);
+  waitpid(sim, nullptr, 0);
+  return share;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -221,6 +302,12 @@ int main(int argc, char **argv) {
   std::printf("parameter view, one scroll step (Down on the last row), mean of 100:\n");
   std::printf("  terminal bytes           %7.1f (target < 300)\n", per_step);
   ok = ok && per_step > 0 && per_step < 300;
+
+  double transfer_s = 0;
+  const double share = transfer_cpu_share(sample_home, root, peak_kib, transfer_s);
+  std::printf("read and compare of AP1 and AP6 through radiosim at 9600 baud (%.1f s):\n", transfer_s);
+  std::printf("  CPU over wall time       %7.2f %% (target < 2 %%)\n", share);
+  ok = ok && share >= 0 && share < 2;
 
   const double peak_mb = peak_kib / 1024.0;
   std::printf("peak memory of quor over these sessions:\n");
