@@ -261,101 +261,23 @@ void file_win::file_redraw() {
   file_seek(pos, count);
 }
 
+void file_win::position(int &pos, int &count) { the_filen_lst.list_pos(pos, count); }
+bool file_win::at_first() { return the_filen_lst.at_first(); }
+bool file_win::at_end() { return the_filen_lst.at_end(); }
+void file_win::prev() { the_filen_lst.prev(); }
+void file_win::next() { the_filen_lst.next(); }
+
+void file_win::draw_row(int row) {
+  out_row_ = row;
+  file_line();
+}
+
 void file_win::file_key(key_code key) {
-  filen_lst &lst = the_filen_lst;
   out_row_ = 0;
   remove_bar();
-  int p = 0, n = 0;
-  lst.list_pos(p, n);
-  const int h = height();
-  const int last_row = h - 1;
-  switch (key) {
-    case K_UP:
-      if (bar_row() > 0) {
-        bar_up();
-        lst.prev();
-      } else if (!lst.at_first()) {
-        lst.prev();
-        scroll(1);
-        file_line();
-        set_bar(0, 0, -1);
-        draw_bar();
-        --file_top;
-      } else {
-        draw_bar();
-      }
-      break;
-    case K_DOWN:
-      if (bar_row() < last_row && !lst.at_end()) {
-        bar_down();
-        lst.next();
-      } else if (!lst.at_end()) {
-        lst.next();
-        scroll(0);
-        out_row_ = last_row;
-        file_line();
-        set_bar(last_row, 0, -1);
-        draw_bar();
-        ++file_top;
-      } else {
-        draw_bar();
-      }
-      break;
-    case K_PGDN: {
-      const int bar = bar_row();
-      file_top = static_cast<std::int16_t>(p - bar);
-      if (p + h < n) {
-        if (file_top + 2 * h < n)
-          file_top = static_cast<std::int16_t>(file_top + h);
-        else
-          file_top = static_cast<std::int16_t>(n - h + 1);
-        file_seek(file_top + bar, n);
-      } else {
-        file_top = static_cast<std::int16_t>(n - h + 1);
-        file_seek(n, n);
-        set_bar(last_row, 0, -1);
-      }
-      file_redraw();
-      draw_bar();
-      break;
-    }
-    case K_PGUP: {
-      const int bar = bar_row();
-      file_top = static_cast<std::int16_t>(p - bar);
-      if (file_top > h) {
-        file_top = static_cast<std::int16_t>(file_top - h);
-        file_seek(std::max(1, p - h), n);
-      } else {
-        file_top = 1;
-        file_seek(1, n);
-        set_bar(0, 0, -1);
-      }
-      file_redraw();
-      draw_bar();
-      break;
-    }
-    case K_HOME:
-      file_top = 1;
-      file_seek(1, n);
-      file_redraw();
-      set_bar(0, 0, -1);
-      draw_bar();
-      break;
-    case K_END:
-      file_top = static_cast<std::int16_t>(n - h + 1);
-      file_redraw();
-      file_seek(n, n);
-      set_bar(last_row, 0, -1);
-      draw_bar();
-      break;
-    case K_F4:
-      draw_bar();
-      show_des();
-      break;
-    default:
-      draw_bar();
-      break;
-  }
+  if (page_key(*this, *this, file_top, key)) return;
+  draw_bar();
+  if (key == K_F4) show_des();
 }
 
 void file_win::file_close() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "screen/key_codes.h"
+#include "screen/list_pager.h"
 #include "screen/qv_win.h"
 
 // 1-based position in the file name list of the entry on the first row.
@@ -13,7 +14,7 @@ extern std::int16_t file_top;
 // The pattern being shown.
 extern std::string pattern_path;
 
-class file_win : public qv_win {
+class file_win : public qv_win, private paged_list {
 public:
   // Also makes this list the one that file input boxes open on a pattern.
   file_win();
@@ -38,6 +39,16 @@ public:
   int out_row() const { return out_row_; }
 
 private:
+  // The file name list as the pager sees it.
+  void position(int &pos, int &count) override;
+  bool at_first() override;
+  bool at_end() override;
+  void prev() override;
+  void next() override;
+  void seek(int pos, int count) override { file_seek(pos, count); }
+  void draw_row(int row) override;
+  void redraw() override { file_redraw(); }
+
   std::string title_;
   int out_row_ = 0;
 };

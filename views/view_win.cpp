@@ -83,97 +83,21 @@ void view_win::redraw() {
   seek_item(pos, count);
 }
 
+void view_win::position(int &pos, int &count) { the_db.list_position(pos, count); }
+bool view_win::at_first() { return the_db.list_at_first(); }
+bool view_win::at_end() { return the_db.list_at_end(); }
+void view_win::prev() { the_db.list_prev(); }
+void view_win::next() { the_db.list_next(); }
+
+void view_win::draw_row(int row) {
+  out_row_ = static_cast<std::int16_t>(row);
+  draw_line();
+}
+
 void view_win::view_key(key_code key) {
   out_row_ = 0;
   remove_bar();
-  int p = 0, n = 0;
-  the_db.list_position(p, n);
-  const int h = height();
-  const int last_row = h - 1;
-  switch (key) {
-    case K_UP:
-      if (bar_row() > 0) {
-        bar_up();
-        the_db.list_prev();
-      } else if (!the_db.list_at_first()) {
-        the_db.list_prev();
-        scroll(1);
-        out_row_ = 0;
-        draw_line();
-        set_bar(0, 0, -1);
-        draw_bar();
-        --view_top;
-      } else {
-        draw_bar();
-      }
-      break;
-    case K_DOWN:
-      if (bar_row() < last_row && !the_db.list_at_end()) {
-        bar_down();
-        the_db.list_next();
-      } else if (bar_row() >= last_row && !the_db.list_at_end()) {
-        the_db.list_next();
-        scroll(0);
-        out_row_ = static_cast<std::int16_t>(last_row);
-        draw_line();
-        set_bar(last_row, 0, -1);
-        draw_bar();
-        ++view_top;
-      } else {
-        draw_bar();
-      }
-      break;
-    case K_PGDN: {
-      const int bar = bar_row();
-      view_top = static_cast<std::int16_t>(p - bar);
-      if (p + h < n) {
-        if (view_top + 2 * h < n)
-          view_top = static_cast<std::int16_t>(view_top + h);
-        else
-          view_top = static_cast<std::int16_t>(n - h + 1);
-        seek_item(view_top + bar, n);
-      } else {
-        view_top = static_cast<std::int16_t>(n - h + 1);
-        seek_item(n, n);
-        set_bar(last_row, 0, -1);
-      }
-      redraw();
-      draw_bar();
-      break;
-    }
-    case K_PGUP: {
-      const int bar = bar_row();
-      view_top = static_cast<std::int16_t>(p - bar);
-      if (view_top > h) {
-        view_top = static_cast<std::int16_t>(view_top - h);
-        seek_item(std::max(1, p - h), n);
-      } else {
-        view_top = 1;
-        seek_item(1, n);
-        set_bar(0, 0, -1);
-      }
-      redraw();
-      draw_bar();
-      break;
-    }
-    case K_HOME:
-      view_top = 1;
-      seek_item(1, n);
-      redraw();
-      set_bar(0, 0, -1);
-      draw_bar();
-      break;
-    case K_END:
-      view_top = static_cast<std::int16_t>(n - h + 1);
-      redraw();
-      seek_item(n, n);
-      set_bar(last_row, 0, -1);
-      draw_bar();
-      break;
-    default:
-      draw_bar();
-      break;
-  }
+  if (!page_key(*this, *this, view_top, key)) draw_bar();
 }
 
 void view_win::view_loop() {
