@@ -2,7 +2,6 @@
 // with radiosim at 9600-baud pace: waiting for the radio must cost (near)
 // nothing. Target: below 2 %.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,8 +14,7 @@
 
 #include "link/frame.h"
 #include "link/qv_rlink.h"
-
-extern char **environ;
+#include "tests/support/radiosim_spawn.h"
 
 namespace {
 
@@ -31,29 +29,12 @@ double cpu_seconds() {
 
 int main(int argc, char **argv) {
   const int exchanges = argc > 1 ? std::atoi(argv[1]) : 300;
-  std::string prog = std::string(QUOR_BIN_DIR) + "radiosim";
-  std::vector<std::string> words = {prog, "--pace", "--mem", "0x200=00112233445566778899aabbccddeeff"};
-  std::vector<char *> args;
-  for (auto &w : words) args.push_back(w.data());
-  args.push_back(nullptr);
-  int fds[2];
-  if (pipe(fds) != 0) return 1;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-  posix_spawn_file_actions_addclose(&fa, fds[0]);
-  posix_spawn_file_actions_addclose(&fa, fds[1]);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, prog.c_str(), &fa, nullptr, args.data(), environ) != 0) {
-    std::fprintf(stderr, "bench_link_cpu: cannot start %s\n", prog.c_str());
+  std::string device;
+  const pid_t pid = start_radiosim({"--pace", "--mem", "0x200=00112233445566778899aabbccddeeff"}, device);
+  if (pid < 0 || device.empty()) {
+    std::fprintf(stderr, "bench_link_cpu: cannot start radiosim\n");
     return 1;
   }
-  posix_spawn_file_actions_destroy(&fa);
-  close(fds[1]);
-  std::string device;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') device += c;
-  close(fds[0]);
   setenv("QUOR_COM1", device.c_str(), 1);
 
   int failures = 0;

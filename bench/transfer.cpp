@@ -3,7 +3,6 @@
 // itself sets: the fixed pauses of the commands and the bytes on the line at
 // 9600 baud. Target: below 1.05 of the floor.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,8 +16,7 @@
 #include "link/tran_eng.h"
 #include "params/par_db.h"
 #include "platform/files.h"
-
-extern char **environ;
+#include "tests/support/radiosim_spawn.h"
 
 namespace {
 
@@ -66,29 +64,12 @@ int main() {
   const std::string dir = std::filesystem::temp_directory_path() / ("quor_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string log = dir + "/sim.log";
-  std::string prog = std::string(QUOR_BIN_DIR) + "radiosim";
-  std::vector<std::string> words = {prog, "--pace", "--log", log};
-  std::vector<char *> args;
-  for (auto &w : words) args.push_back(w.data());
-  args.push_back(nullptr);
-  int fds[2];
-  if (pipe(fds) != 0) return 1;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-  posix_spawn_file_actions_addclose(&fa, fds[0]);
-  posix_spawn_file_actions_addclose(&fa, fds[1]);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, prog.c_str(), &fa, nullptr, args.data(), environ) != 0) {
-    std::fprintf(stderr, "bench_transfer: cannot start %s\n", prog.c_str());
+  std::string device;
+  const pid_t pid = start_radiosim({"--pace", "--log", log}, device);
+  if (pid < 0 || device.empty()) {
+    std::fprintf(stderr, "bench_transfer: cannot start radiosim\n");
     return 1;
   }
-  posix_spawn_file_actions_destroy(&fa);
-  close(fds[1]);
-  std::string device;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') device += c;
-  close(fds[0]);
   setenv("QUOR_COM1", device.c_str(), 1);
 
   the_db.set_master_base(std::string(QUOR_BIN_DIR) + "QUOR_PAR");

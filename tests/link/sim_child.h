@@ -3,7 +3,6 @@
 // expectations in the log's hex form.
 #pragma once
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,36 +18,8 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "tests/support/radiosim_spawn.h"
 #include "tests/support/temp_dir.h"
-
-extern char **environ;
-
-// Starts radiosim with the arguments, its standard output (and error, with
-// `both`) on a pipe whose reading end lands in `out`. The child's pid, or -1.
-inline pid_t spawn_radiosim(std::vector<std::string> args, bool both, int &out) {
-  args.insert(args.begin(), std::string(QUOR_BIN_DIR) + "radiosim");
-  std::vector<char *> argv;
-  for (auto &w : args) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-  if (both) posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
-  posix_spawn_file_actions_addclose(&fa, fds[0]);
-  posix_spawn_file_actions_addclose(&fa, fds[1]);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(fds[1]);
-  if (rc != 0) {
-    close(fds[0]);
-    return -1;
-  }
-  out = fds[0];
-  return pid;
-}
 
 class sim_child {
  public:
@@ -58,16 +29,12 @@ class sim_child {
       : link_(dir / "radio"), log_(dir / "sim.log") {
     std::vector<std::string> words = {"--link", link_, "--log", log_};
     words.insert(words.end(), args.begin(), args.end());
-    int out = -1;
-    pid_ = spawn_radiosim(words, false, out);
+    pid_ = start_radiosim(words, device_);
     if (pid_ < 0) {
       ADD_FAILURE() << "radiosim cannot be started";
       return;
     }
-    // The first line is the device; end of file means radiosim gave up.
-    char c;
-    while (read(out, &c, 1) == 1 && c != '\n') device_ += c;
-    close(out);
+    // An empty device means radiosim gave up before it printed one.
     if (device_.empty()) ADD_FAILURE() << "radiosim printed no device";
   }
   ~sim_child() { stop(); }
