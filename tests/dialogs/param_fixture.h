@@ -85,8 +85,7 @@ class param_world {
   }
 
   static std::string T(int n) {
-    const char *t = the_txt.get(n);
-    return t ? t : "";
+    return text_of(n);
   }
   bool on_screen(const std::string &s) const {
     for (int r = 0; r < 25; ++r)

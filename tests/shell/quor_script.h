@@ -46,8 +46,7 @@ inline recording_backend &use_recording(int text_mode = 3) {
 
 // A text of the loaded language file ("" when it has none).
 inline std::string T(int n) {
-  const char *t = the_txt.get(n);
-  return t ? t : "";
+  return text_of(n);
 }
 
 // What the screen shows at (row, col), n characters.

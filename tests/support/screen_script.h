@@ -47,8 +47,7 @@ public:
 };
 
 inline std::string T(int n) {
-  const char *t = the_txt.get(n);
-  return t ? t : "";
+  return text_of(n);
 }
 
 class screen_script {
