@@ -12,8 +12,10 @@ namespace {
 
 constexpr int max_tries = 3;
 
-// States whose step moves the parameters of one file.
-bool is_file_state(int st) { return (st >= 6 && st <= 14) || (st >= 17 && st <= 19); }
+// States whose step moves the parameters of one file. State 8 sends the
+// bank selector, one memory command of the engine's own, tried three times
+// like every other step.
+bool is_file_state(int st) { return (st >= 6 && st <= 7) || (st >= 9 && st <= 14) || (st >= 17 && st <= 19); }
 
 }  // namespace
 

@@ -219,6 +219,47 @@ TEST_F(TranEng, AStepMayFailTwice) {
   EXPECT_EQ(line->requests(5), (words{"access start", "access start", "access start", "read 600 2", "access end"}));
 }
 
+// The bank selector is a step like the others: an acknowledgement lost
+// once, or twice, and the selector goes again.
+TEST_F(TranEng, TheBankSelectorMayFailTwice) {
+  set_reply_timeout(1);
+  struct {
+    const char *what;
+    int skip, lost;
+    bool write;
+    words want;
+  } cases[] = {
+      {"write, lost once", 2, 1, true,
+       words{"access start"} + word_written +
+           words{"write 1 11", "write 1 11", "write 1 11", "write 760 07", "access end"}},
+      {"write, lost twice", 2, 2, true,
+       words{"access start"} + word_written +
+           words{"write 1 11", "write 1 11", "write 1 11", "write 1 11", "write 760 07", "access end"}},
+      {"read, lost once", 1, 1, false,
+       words{"access start", "write 1 11", "write 1 11", "read 950 4", "read 760 1", "access end"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir own;  // a radio and a frame log of its own for each case
+    radio_line radio(own, {"--skip", std::to_string(c.skip), "--no-ack", std::to_string(c.lost), "--mem", "950=11"});
+    int refusal = 0, go_on = 1;
+    EXPECT_EQ(c.write ? eng.write_radio(6, false, true, refusal, go_on) : eng.read_radio(6, true, refusal, go_on),
+              0);
+    EXPECT_EQ(radio.requests(c.want.size()), c.want);
+    EXPECT_EQ(the_rlink.get_state(), 1);
+  }
+}
+
+// Three lost acknowledgements of the selector end the operation there.
+TEST_F(TranEng, TheBankSelectorFailingThreeTimesEndsTheOperation) {
+  set_reply_timeout(1);
+  start({"--skip", "2", "--no-ack", "3"});
+  int refusal = 0, go_on = 1;
+  EXPECT_EQ(eng.write_radio(6, false, true, refusal, go_on), 1);
+  EXPECT_EQ(line->requests(5), (words{"access start"} + word_written + words{"write 1 11", "write 1 11", "write 1 11"}));
+  EXPECT_EQ(the_rlink.get_state(), 8);
+}
+
 TEST_F(TranEng, AFailedWordReadGivesZero) {
   set_reply_timeout(1);
   start({"--skip", "1", "--no-reply", "3"});
