@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/clock.h"
 
@@ -75,6 +76,7 @@ bool settings_hold(const termios &t) {
 
 }  // namespace
 
+serial_port::serial_port() = default;
 serial_port::~serial_port() { close(); }
 
 int serial_port::open(const std::string &device) {
@@ -108,6 +110,10 @@ int serial_port::open(const std::string &device) {
     ::close(fd);
     return 1;
   }
+  // From here on the port is ours: a failure below goes through close(),
+  // which gives the line back as it was found.
+  found_ = std::make_unique<termios>(t);
+  fd_ = fd;
   cfmakeraw(&t);
   t.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
   t.c_cflag |= CS8 | CLOCAL | CREAD;
@@ -121,31 +127,42 @@ int serial_port::open(const std::string &device) {
   if (::tcsetattr(fd, TCSANOW, &t) != 0 || ::tcgetattr(fd, &back) != 0 ||
       !settings_hold(back)) {
     error_ = device + ": the line cannot be set to 9600 baud 8N1";
-    ::ioctl(fd, TIOCNXCL);
-    ::close(fd);
+    close();
     return 1;
   }
   // RTS and DTR on; a pseudo-terminal has no modem lines and says so.
   int lines = TIOCM_RTS | TIOCM_DTR;
   if (::ioctl(fd, TIOCMBIS, &lines) != 0 && errno != ENOTTY && errno != EINVAL) {
     error_ = device + ": the modem lines cannot be switched on";
-    ::ioctl(fd, TIOCNXCL);
-    ::close(fd);
+    close();
     return 1;
   }
   // USB adapters buffer input for up to 16 ms unless asked for low latency.
   serial_struct ss{};
   if (::ioctl(fd, TIOCGSERIAL, &ss) == 0 && !(ss.flags & ASYNC_LOW_LATENCY)) {
     ss.flags |= ASYNC_LOW_LATENCY;
-    ::ioctl(fd, TIOCSSERIAL, &ss);
+    latency_set_ = ::ioctl(fd, TIOCSSERIAL, &ss) == 0;
   }
   ::tcflush(fd, TCIOFLUSH);
-  fd_ = fd;
   return 0;
 }
 
 void serial_port::close() {
   if (fd_ < 0) return;
+  if (latency_set_) {
+    serial_struct ss{};
+    if (::ioctl(fd_, TIOCGSERIAL, &ss) == 0) {
+      ss.flags &= ~ASYNC_LOW_LATENCY;
+      ::ioctl(fd_, TIOCSSERIAL, &ss);
+    }
+    latency_set_ = false;
+  }
+  // Every frame was drained when it was written, so the line can go back
+  // to the settings it had at once.
+  if (found_) {
+    ::tcsetattr(fd_, TCSANOW, found_.get());
+    found_.reset();
+  }
   // The exclusive mark stays on the tty while anyone keeps it open (the
   // simulated radio does), so take it off before letting go.
   ::ioctl(fd_, TIOCNXCL);

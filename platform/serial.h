@@ -3,7 +3,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+struct termios;
 
 namespace platform {
 
@@ -23,7 +26,7 @@ inline constexpr int serial_gone = -2;     // the device went away (hang-up, err
 
 class serial_port {
  public:
-  serial_port() = default;
+  serial_port();
   ~serial_port();
   serial_port(const serial_port &) = delete;
   serial_port &operator=(const serial_port &) = delete;
@@ -31,6 +34,8 @@ class serial_port {
   // Opens and configures the device. 0 on success; 1 when it cannot be
   // opened or set up, with the reason in words in error().
   int open(const std::string &device);
+  // Puts back the line settings found at open (and the adapter's latency
+  // mode) and lets the device go.
   void close();
   bool is_open() const { return fd_ >= 0; }
   const std::string &device() const { return device_; }
@@ -53,6 +58,8 @@ class serial_port {
   bool gone_ = false;
   std::string device_;
   std::string error_;
+  std::unique_ptr<termios> found_;  // the line settings found at open
+  bool latency_set_ = false;        // open switched low latency on
   std::uint8_t in_[2048] = {};
   std::size_t in_pos_ = 0, in_end_ = 0;
 };

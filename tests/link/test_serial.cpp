@@ -1,7 +1,10 @@
 // The serial port: which device a port index names, why a device cannot be
-// opened, exclusive use against a second program, waiting and a vanished line.
+// opened, exclusive use against a second program, waiting and a vanished
+// line, and the line settings given back as they were found.
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <termios.h>
 
 #include "platform/clock.h"
 #include "platform/serial.h"
@@ -121,6 +124,70 @@ TEST(serial_port, reads_wait_for_their_deadline_and_notice_a_vanished_line) {
   EXPECT_TRUE(p.gone());
   const std::uint8_t b = 1;
   EXPECT_EQ(p.write_all(&b, 1), 1);
+}
+
+// A pseudo-terminal whose line another program left in its own settings;
+// the test keeps both sides open, so the settings outlive the port's close.
+struct found_line {
+  int master = -1, slave = -1;
+  std::string name;
+  found_line() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
+    name = ptsname(master);
+    slave = ::open(name.c_str(), O_RDWR | O_NOCTTY);
+  }
+  ~found_line() {
+    if (slave >= 0) ::close(slave);
+    if (master >= 0) ::close(master);
+  }
+  termios get() const {
+    termios t{};
+    EXPECT_EQ(tcgetattr(slave, &t), 0);
+    return t;
+  }
+};
+
+TEST(serial_port, close_gives_the_line_back_as_it_was_found) {
+  struct {
+    const char *what;
+    speed_t speed;
+    bool cooked;
+  } cases[] = {{"115200 cooked", B115200, true}, {"19200 raw", B19200, false}, {"9600 cooked", B9600, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    found_line line;
+    ASSERT_GE(line.slave, 0);
+    termios t = line.get();
+    if (c.cooked) {
+      t.c_lflag |= ICANON | ECHO | ISIG;
+      t.c_iflag |= ICRNL | IXON;
+      t.c_oflag |= OPOST;
+    } else {
+      cfmakeraw(&t);
+    }
+    cfsetispeed(&t, c.speed);
+    cfsetospeed(&t, c.speed);
+    ASSERT_EQ(tcsetattr(line.slave, TCSANOW, &t), 0);
+    const termios found = line.get();
+
+    platform::serial_port p;
+    ASSERT_EQ(p.open(line.name), 0) << p.error();
+    const termios in_use = line.get();
+    EXPECT_EQ(cfgetospeed(&in_use), B9600);
+    EXPECT_EQ(in_use.c_lflag & ICANON, 0u);
+    p.close();
+
+    const termios back = line.get();
+    EXPECT_EQ(cfgetispeed(&back), cfgetispeed(&found));
+    EXPECT_EQ(cfgetospeed(&back), cfgetospeed(&found));
+    EXPECT_EQ(back.c_iflag, found.c_iflag);
+    EXPECT_EQ(back.c_oflag, found.c_oflag);
+    EXPECT_EQ(back.c_cflag, found.c_cflag);
+    EXPECT_EQ(back.c_lflag, found.c_lflag);
+    EXPECT_EQ(back.c_cc[VMIN], found.c_cc[VMIN]);
+    EXPECT_EQ(back.c_cc[VTIME], found.c_cc[VTIME]);
+  }
 }
 
 }  // namespace
