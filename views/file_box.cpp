@@ -71,11 +71,7 @@ int read_des(const std::string &file) {
 int write_des(const std::string &file) {
   std::string data;
   for (const auto &l : des_lines) data += l.substr(0, des_line_max) + "\n";
-  // An existing description under another case of its name is replaced
-  // rather than joined by a second file.
-  std::string target = files::find_file(file);
-  if (target.empty()) target = file;
-  return files::write_file(target, data) ? 0 : -1;
+  return files::write_file(files::name_on_disk(file), data) ? 0 : -1;
 }
 
 int file_exists(const std::string &name, int &err) {

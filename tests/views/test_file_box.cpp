@@ -105,6 +105,44 @@ TEST_F(FileBox, OverwriteQuestionOnlyForATickedExistingFile) {
   EXPECT_NE(dir.get("car2.AP1"), saved_one);
 }
 
+// Sets copied from DOS media stand in lower case, or in another case than
+// the name typed: "Overwrite it? Yes" writes every set file and the
+// description over the files found, under their names on disk; a set file
+// not there yet takes the typed spelling.
+TEST_F(FileBox, OverwritingASetWhoseNamesDifferInCaseKeepsOneSpelling) {
+  struct {
+    const char *typed;
+    std::vector<std::string> on_disk;  // set file 1, set file 6, description
+    std::vector<std::string> after;
+  } cases[] = {
+      {"dos", {"dos.ap1", "dos.ap6", "dos.des"}, {"dos.ap1", "dos.ap6", "dos.des"}},
+      {"fleet", {"FLEET.AP1", "FLEET.AP6", "FLEET.DES"}, {"FLEET.AP1", "FLEET.AP6", "FLEET.DES"}},
+      {"half", {"half.ap1", "", "HALF.des"}, {"half.ap1", "half.AP6", "HALF.des"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.typed);
+    temp_dir sets;
+    // The old description is empty, so the editor starts empty.
+    for (const std::string &name : c.on_disk)
+      if (!name.empty()) sets.put(name, &name == &c.on_disk[2] ? "" : "old\n");
+    set_value(1, 31);
+    set_value(6, 36);
+    restart();
+    confirm_name(sets / c.typed);
+    then([](frame_backend &b) {
+      EXPECT_TRUE(b.showing(T(857))) << b.dump();
+      b.push_keys({K_TAB, K_ENTER});  // Yes
+    });
+    describe("New text");
+    expect_message(880);
+    ASSERT_TRUE(run([&] { save_box(); }));
+    EXPECT_EQ(sets.count(), 3) << "the set split into two spellings";
+    EXPECT_NE(sets.get(c.after[0]).find(" 31"), std::string::npos) << sets.get(c.after[0]);
+    EXPECT_NE(sets.get(c.after[1]).find(" 36"), std::string::npos) << sets.get(c.after[1]);
+    EXPECT_EQ(sets.get(c.after[2]), "New text\n\n\n\n\n");
+  }
+}
+
 TEST_F(FileBox, LoadBringsBackTheSavedValues) {
   const std::string base = dir / "van";
   set_value(1, 42);
