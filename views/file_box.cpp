@@ -143,6 +143,8 @@ void file_box::run_file_box() {
   if (mode_ != mode_revert) {
     name_grp = std::make_unique<dial_grp>(GRP_FILE, text_of(mode_ == mode_print ? 42 : 631), 1,
                                           1, 1, nullptr, name_text);
+    // The field is 45 wide; longer names and paths scroll in it.
+    name_grp->item(0)->set_limit(name_max);
     box.add(name_grp.get());
   }
 

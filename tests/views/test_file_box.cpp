@@ -143,6 +143,26 @@ TEST_F(FileBox, OverwritingASetWhoseNamesDifferInCaseKeepsOneSpelling) {
   }
 }
 
+// The name field is 45 wide and takes 80 characters: a set name typed
+// longer than the field is saved and loaded under the whole name.
+TEST_F(FileBox, ASetNameTypedLongerThanTheFieldIsKeptWhole) {
+  const std::string base = dir / "a-rather-long-set-name-for-the-north-depot-van";
+  ASSERT_GT(base.size(), 45u);
+  ASSERT_LE(base.size(), 80u);
+  set_value(1, 57);
+  text(base);
+  then([&](frame_backend &b) {
+    // The box's inside starts at row 3, column 3; the field at its row 2.
+    EXPECT_EQ(b.text(5, 3, 45), "\x11" + base.substr(base.size() - 43) + " ") << b.dump();
+    b.push_key(K_ENTER);
+  });
+  describe("");
+  expect_message(880);
+  ASSERT_TRUE(run([&] { save_box(); }));
+  EXPECT_EQ(the_db.set_base(), base);
+  EXPECT_NE(dir.get("a-rather-long-set-name-for-the-north-depot-van.AP1").find(" 57"), std::string::npos);
+}
+
 TEST_F(FileBox, LoadBringsBackTheSavedValues) {
   const std::string base = dir / "van";
   set_value(1, 42);
