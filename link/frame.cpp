@@ -8,6 +8,8 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/serial.h"
+#include "shell/reasons.h"
+#include "shell/txt.h"
 
 link_state the_link;
 std::uint8_t ctrl_buf[ctrl_buf_size];
@@ -81,11 +83,11 @@ int link_open(int port) {
   port_error.clear();
   const std::string device = link_device(port);
   if (device.empty()) {
-    port_error = "no serial port is selected: choose COM1 or COM2 in the options";
+    port_error = text_of(txt_no_port_selected);
     return 1;
   }
   if (port_dev.open(device) != 0) {
-    port_error = port_dev.error();
+    port_error = port_reason_text(port_dev.error());
     return 1;
   }
   return 0;

@@ -11,6 +11,7 @@
 #include "platform/printer.h"
 #include "screen/key_codes.h"
 #include "screen/qv_str.h"
+#include "shell/reasons.h"
 #include "shell/qv_cfg.h"
 #include "shell/txt.h"
 
@@ -239,12 +240,12 @@ int print_listing(par_db &db, const std::string &dest, int j, bool page_per_grou
   last_error.clear();
   print_dest out;
   if (!out.open(dest)) {
-    last_error = out.reason();
+    last_error = print_reason_text(out.reason());
     return list_no_dest;
   }
   int result = listing_run(out, db, j, page_per_group, date).run();
   if (!out.close()) {
-    last_error = out.reason();
+    last_error = print_reason_text(out.reason());
     return list_no_dest;
   }
   return result;

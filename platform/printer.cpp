@@ -22,6 +22,8 @@ std::string upper(std::string_view s) {
 
 std::string errno_words(int e) { return std::strerror(e); }
 
+print_reason spooler(print_fault f, std::string detail = "") { return {f, "", std::move(detail)}; }
+
 // Keeps the last lines of what the spooler said, for the reason text.
 std::string drain(int fd) {
   std::string said;
@@ -58,18 +60,19 @@ print_dest::~print_dest() {
 bool print_dest::open(std::string_view dest) {
   if (fd_ >= 0) close();
   failed_ = false;
-  reason_.clear();
+  reason_ = print_reason{};
+  path_.clear();
   used_ = 0;
 
   if (!is_printer_device(dest)) {
-    std::string path(dest);
-    if (path.empty()) {
-      reason_ = "no destination given";
+    path_ = std::string(dest);
+    if (path_.empty()) {
+      reason_ = {print_fault::no_dest, "", ""};
       return false;
     }
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) {
-      reason_ = path + ": " + errno_words(errno);
+      reason_ = file_fault(errno);
       return false;
     }
     fd_ = fd;
@@ -80,12 +83,12 @@ bool print_dest::open(std::string_view dest) {
   // reading then makes our writes fail with EPIPE instead of raising SIGPIPE.
   int sv[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
-    reason_ = "print spooler: " + errno_words(errno);
+    reason_ = spooler(print_fault::spooler_not_started);
     return false;
   }
   int ep[2];
   if (::pipe2(ep, O_CLOEXEC) != 0) {
-    reason_ = "print spooler: " + errno_words(errno);
+    reason_ = spooler(print_fault::spooler_not_started);
     ::close(sv[0]);
     ::close(sv[1]);
     return false;
@@ -105,8 +108,7 @@ bool print_dest::open(std::string_view dest) {
   ::close(sv[0]);
   ::close(ep[1]);
   if (rc != 0) {
-    reason_ = rc == ENOENT ? std::string("the print spooler lp is not installed")
-                           : "print spooler lp: " + errno_words(rc);
+    reason_ = spooler(rc == ENOENT ? print_fault::spooler_missing : print_fault::spooler_not_started);
     ::close(sv[1]);
     ::close(ep[0]);
     return false;
@@ -117,9 +119,23 @@ bool print_dest::open(std::string_view dest) {
   return true;
 }
 
-void print_dest::fail(const std::string &why) {
-  if (!failed_) reason_ = why;
+void print_dest::fail(print_reason why) {
+  if (!failed_) reason_ = std::move(why);
   failed_ = true;
+}
+
+print_reason print_dest::file_fault(int e) const {
+  switch (e) {
+    case ENOENT:
+    case ENOTDIR: return {print_fault::no_directory, path_, ""};
+    case EACCES:
+    case EPERM:
+    case EROFS: return {print_fault::no_permission, path_, ""};
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT: return {print_fault::disk_full, path_, ""};
+    default: return {print_fault::file_error, path_, errno_words(e)};
+  }
 }
 
 void print_dest::flush() {
@@ -133,7 +149,7 @@ void print_dest::flush() {
       continue;
     } else {
       int e = n < 0 ? errno : ENOSPC;
-      fail(child_ >= 0 ? "print spooler lp stopped reading: " + errno_words(e) : errno_words(e));
+      fail(child_ >= 0 ? spooler(print_fault::spooler_stopped) : file_fault(e));
     }
   }
   used_ = 0;
@@ -153,8 +169,8 @@ bool print_dest::close() {
   if (fd_ < 0) return false;
   flush();
   if (child_ < 0) {
-    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) fail(errno_words(errno));
-    if (::close(fd_) != 0) fail(errno_words(errno));
+    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) fail(file_fault(errno));
+    if (::close(fd_) != 0) fail(file_fault(errno));
     fd_ = -1;
     return !failed_;
   }
@@ -169,13 +185,10 @@ bool print_dest::close() {
     r = ::waitpid(child_, &status, 0);
   } while (r < 0 && errno == EINTR);
   child_ = -1;
-  if (r < 0) {
-    fail("print spooler lp: " + errno_words(errno));
-  } else if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-    fail("the print spooler lp could not be started");
+  if (r < 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 127)) {
+    fail(spooler(print_fault::spooler_not_started));
   } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    fail(said.empty() ? std::string("the print spooler lp refused the listing")
-                      : "print spooler lp: " + said);
+    fail(said.empty() ? spooler(print_fault::spooler_refused) : spooler(print_fault::spooler_said, said));
   }
   return !failed_;
 }

@@ -40,27 +40,31 @@ std::string owner_group(const std::string &device) {
 
 }  // namespace
 
-std::string serial_open_reason(const std::string &device, int err) {
+port_reason serial_open_reason(const std::string &device, int err) {
+  port_reason r;
+  r.device = device;
   switch (err) {
     case ENOENT:
     case ENXIO:
     case ENODEV:
     case ENOTDIR:
-      return device + ": no such device";
+      r.fault = port_fault::no_device;
+      break;
     case EBUSY:
     case EWOULDBLOCK:
-      return device + ": busy, held by another program";
+      r.fault = port_fault::busy;
+      break;
     case EACCES:
-    case EPERM: {
-      std::string grp = owner_group(device);
-      if (grp.empty() || grp == "root")
-        return device + ": no permission to use the device";
-      return device + ": no permission; join the group " + grp +
-             " (usermod -aG " + grp + " USER) and log in again";
-    }
+    case EPERM:
+      r.fault = port_fault::no_permission;
+      r.group = owner_group(device);
+      if (r.group == "root") r.group.clear();
+      break;
     default:
-      return device + ": cannot be opened";
+      r.fault = port_fault::cannot_open;
+      break;
   }
+  return r;
 }
 
 namespace {
@@ -82,7 +86,7 @@ serial_port::~serial_port() { close(); }
 int serial_port::open(const std::string &device) {
   close();
   device_ = device;
-  error_.clear();
+  error_ = port_reason{};
   gone_ = false;
   in_pos_ = in_end_ = 0;
   int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -97,7 +101,7 @@ int serial_port::open(const std::string &device) {
     return 1;
   }
   if (!::isatty(fd)) {
-    error_ = device + ": not a serial device";
+    error_ = {port_fault::not_serial, device, ""};
     ::close(fd);
     return 1;
   }
@@ -105,7 +109,7 @@ int serial_port::open(const std::string &device) {
 
   termios t{};
   if (::tcgetattr(fd, &t) != 0) {
-    error_ = device + ": the line settings cannot be read";
+    error_ = {port_fault::settings_unreadable, device, ""};
     ::ioctl(fd, TIOCNXCL);
     ::close(fd);
     return 1;
@@ -126,14 +130,14 @@ int serial_port::open(const std::string &device) {
   termios back{};
   if (::tcsetattr(fd, TCSANOW, &t) != 0 || ::tcgetattr(fd, &back) != 0 ||
       !settings_hold(back)) {
-    error_ = device + ": the line cannot be set to 9600 baud 8N1";
+    error_ = {port_fault::line_not_set, device, ""};
     close();
     return 1;
   }
   // RTS and DTR on; a pseudo-terminal has no modem lines and says so.
   int lines = TIOCM_RTS | TIOCM_DTR;
   if (::ioctl(fd, TIOCMBIS, &lines) != 0 && errno != ENOTTY && errno != EINVAL) {
-    error_ = device + ": the modem lines cannot be switched on";
+    error_ = {port_fault::modem_lines, device, ""};
     close();
     return 1;
   }

@@ -29,7 +29,7 @@ TEST(com_device, ports_name_ttyS_unless_the_environment_says_otherwise) {
   unsetenv("QUOR_COM2");
 }
 
-TEST(serial_open_reason, says_what_is_wrong_in_words) {
+TEST(serial_open_reason, says_what_is_wrong) {
   temp_dir dir;
   dir.put("dev", "");
   const std::string dev = dir / "dev";
@@ -37,23 +37,34 @@ TEST(serial_open_reason, says_what_is_wrong_in_words) {
   const group *g = getgrnam("dialout");
   if (!g) g = getgrnam("tty");
   ASSERT_NE(g, nullptr);
-  const gid_t gid = g->gr_gid;
-  const std::string gname = g->gr_name;
-  if (chown(dev.c_str(), static_cast<uid_t>(-1), gid) != 0) {
+  std::string gname = g->gr_name;
+  if (chown(dev.c_str(), static_cast<uid_t>(-1), g->gr_gid) != 0) {
     // Not root: the file keeps our own group, which the advice then names.
     const group *own = getgrgid(getegid());
     ASSERT_NE(own, nullptr);
-    EXPECT_EQ(platform::serial_open_reason(dev, EACCES),
-              dev + ": no permission; join the group " + own->gr_name + " (usermod -aG " +
-                  own->gr_name + " USER) and log in again");
-  } else {
-    EXPECT_EQ(platform::serial_open_reason(dev, EACCES),
-              dev + ": no permission; join the group " + gname + " (usermod -aG " + gname +
-                  " USER) and log in again");
+    gname = own->gr_name;
   }
-  EXPECT_EQ(platform::serial_open_reason("/dev/ttyUSB3", ENOENT), "/dev/ttyUSB3: no such device");
-  EXPECT_EQ(platform::serial_open_reason("/dev/ttyS0", EBUSY),
-            "/dev/ttyS0: busy, held by another program");
+  struct {
+    std::string device;
+    int err;
+    platform::port_fault fault;
+    std::string group;
+  } cases[] = {
+      {dev, EACCES, platform::port_fault::no_permission, gname == "root" ? "" : gname},
+      {dev, EPERM, platform::port_fault::no_permission, gname == "root" ? "" : gname},
+      {"/dev/ttyUSB3", ENOENT, platform::port_fault::no_device, ""},
+      {"/dev/ttyUSB3", ENODEV, platform::port_fault::no_device, ""},
+      {"/dev/ttyS0", EBUSY, platform::port_fault::busy, ""},
+      {"/dev/ttyS0", EIO, platform::port_fault::cannot_open, ""},
+  };
+  for (const auto &c : cases) {
+    const platform::port_reason r = platform::serial_open_reason(c.device, c.err);
+    EXPECT_EQ(r.fault, c.fault) << c.device << " " << c.err;
+    EXPECT_EQ(r.device, c.device);
+    EXPECT_EQ(r.group, c.group) << c.err;
+  }
+  // A device of root's group gives no group to join.
+  EXPECT_EQ(platform::serial_open_reason("/dev/null", EACCES).group, "");
 }
 
 TEST(serial_port, refuses_what_it_cannot_use) {
@@ -61,10 +72,12 @@ TEST(serial_port, refuses_what_it_cannot_use) {
   dir.put("plain", "not a tty");
   platform::serial_port p;
   EXPECT_EQ(p.open(dir / "missing"), 1);
-  EXPECT_EQ(p.error(), dir / "missing" + ": no such device");
+  EXPECT_EQ(p.error().fault, platform::port_fault::no_device);
+  EXPECT_EQ(p.error().device, dir / "missing");
   EXPECT_FALSE(p.is_open());
   EXPECT_EQ(p.open(dir / "plain"), 1);
-  EXPECT_EQ(p.error(), dir / "plain" + ": not a serial device");
+  EXPECT_EQ(p.error().fault, platform::port_fault::not_serial);
+  EXPECT_EQ(p.error().device, dir / "plain");
   const std::uint8_t b = 1;
   EXPECT_EQ(p.write_all(&b, 1), 1);
   EXPECT_EQ(p.read_byte(platform::monotonic_ms()), platform::serial_gone);
@@ -74,18 +87,19 @@ TEST(serial_port, a_second_program_is_refused_while_the_port_is_held) {
   temp_dir dir;
   sim_child sim(dir, {});
   platform::serial_port first;
-  ASSERT_EQ(first.open(sim.link()), 0) << first.error();
-  EXPECT_EQ(first.error(), "");
+  ASSERT_EQ(first.open(sim.link()), 0);
+  EXPECT_EQ(first.error().fault, platform::port_fault::none);
 
   platform::serial_port second;
   EXPECT_EQ(second.open(sim.link()), 1);
-  EXPECT_EQ(second.error(), sim.link() + ": busy, held by another program");
+  EXPECT_EQ(second.error().fault, platform::port_fault::busy);
+  EXPECT_EQ(second.error().device, sim.link());
 
   // Another process is refused the same way.
   const int child = run_with_file_limit(RLIM_INFINITY, [&] {
     platform::serial_port other;
     if (other.open(sim.link()) != 1) return 2;
-    return other.error() == sim.link() + ": busy, held by another program" ? 0 : 3;
+    return other.error().fault == platform::port_fault::busy ? 0 : 3;
   });
   EXPECT_EQ(child, 0);
 
@@ -96,7 +110,7 @@ TEST(serial_port, a_second_program_is_refused_while_the_port_is_held) {
     return other.open(sim.link());
   });
   EXPECT_EQ(later, 0);
-  EXPECT_EQ(second.open(sim.link()), 0) << second.error();
+  EXPECT_EQ(second.open(sim.link()), 0);
 }
 
 TEST(serial_port, no_permission_names_the_group_to_join) {
@@ -106,14 +120,15 @@ TEST(serial_port, no_permission_names_the_group_to_join) {
   ASSERT_EQ(chmod(sim.device().c_str(), 0), 0);
   platform::serial_port p;
   EXPECT_EQ(p.open(sim.link()), 1);
-  EXPECT_NE(p.error().find(sim.link() + ": no permission"), std::string::npos) << p.error();
+  EXPECT_EQ(p.error().fault, platform::port_fault::no_permission);
+  EXPECT_EQ(p.error().device, sim.link());
 }
 
 TEST(serial_port, reads_wait_for_their_deadline_and_notice_a_vanished_line) {
   temp_dir dir;
   sim_child sim(dir, {});
   platform::serial_port p;
-  ASSERT_EQ(p.open(sim.link()), 0) << p.error();
+  ASSERT_EQ(p.open(sim.link()), 0);
   const std::int64_t t0 = platform::monotonic_ms();
   EXPECT_EQ(p.read_byte(t0 + 200), platform::serial_timeout);
   EXPECT_GE(platform::monotonic_ms(), t0 + 200);
@@ -172,7 +187,7 @@ TEST(serial_port, close_gives_the_line_back_as_it_was_found) {
     const termios found = line.get();
 
     platform::serial_port p;
-    ASSERT_EQ(p.open(line.name), 0) << p.error();
+    ASSERT_EQ(p.open(line.name), 0);
     const termios in_use = line.get();
     EXPECT_EQ(cfgetospeed(&in_use), B9600);
     EXPECT_EQ(in_use.c_lflag & ICANON, 0u);

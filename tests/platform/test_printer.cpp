@@ -11,7 +11,14 @@
 #include <string>
 #include <unistd.h>
 
+#include "tests/support/temp_dir.h"
+
 namespace fs = std::filesystem;
+
+// A reason as a failure message shows it.
+static std::ostream &operator<<(std::ostream &os, const print_reason &r) {
+  return os << "fault " << static_cast<int>(r.fault) << " file \"" << r.file << "\" detail \"" << r.detail << "\"";
+}
 
 namespace {
 
@@ -95,11 +102,30 @@ TEST_F(PrintDest, FileThatCannotBeOpenedSaysWhy) {
   std::string bad = (dir / "no" / "such" / "dir" / "list.txt").string();
   EXPECT_FALSE(d.open(bad));
   EXPECT_FALSE(d.is_open());
-  EXPECT_NE(d.reason().find(bad), std::string::npos) << d.reason();
-  EXPECT_NE(d.reason().find("No such file"), std::string::npos) << d.reason();
+  EXPECT_EQ(d.reason().fault, print_fault::no_directory) << d.reason();
+  EXPECT_EQ(d.reason().file, bad);
   EXPECT_FALSE(d.close());
   print_dest e;
   EXPECT_FALSE(e.open(""));
+  EXPECT_EQ(e.reason().fault, print_fault::no_dest) << e.reason();
+  // A directory cannot take a listing: the system's words come along.
+  print_dest f;
+  EXPECT_FALSE(f.open(dir.string()));
+  EXPECT_EQ(f.reason().fault, print_fault::file_error) << f.reason();
+  EXPECT_EQ(f.reason().file, dir.string());
+  EXPECT_FALSE(f.reason().detail.empty());
+}
+
+TEST_F(PrintDest, AFullDiskIsSaidSo) {
+  const std::string f = (dir / "list.txt").string();
+  const int code = run_with_file_limit(100, [&] {
+    print_dest d;
+    if (!d.open(f)) return 2;
+    d.write(std::string(5000, 'x'));
+    if (d.close()) return 3;
+    return d.reason().fault == print_fault::disk_full && d.reason().file == f ? 0 : 4;
+  });
+  EXPECT_EQ(code, 0);
 }
 
 TEST_F(PrintDest, PrinterNamesReachTheSpoolerOnItsStandardInput) {
@@ -127,7 +153,15 @@ TEST_F(PrintDest, SpoolerRefusalIsAFailureWithItsWords) {
   ASSERT_TRUE(d.open("LPT1"));
   d.write("text\n");
   EXPECT_FALSE(d.close());
-  EXPECT_NE(d.reason().find("No default destination"), std::string::npos) << d.reason();
+  EXPECT_EQ(d.reason().fault, print_fault::spooler_said) << d.reason();
+  EXPECT_EQ(d.reason().detail, "lp: Error - No default destination.");
+  // Without a word it is a plain refusal.
+  fake_lp("cat > /dev/null\nexit 1");
+  print_dest e;
+  ASSERT_TRUE(e.open("LPT1"));
+  e.write("text\n");
+  EXPECT_FALSE(e.close());
+  EXPECT_EQ(e.reason().fault, print_fault::spooler_refused) << e.reason();
 }
 
 TEST_F(PrintDest, SpoolerThatStopsReadingFailsWithoutKillingUs) {
@@ -137,7 +171,7 @@ TEST_F(PrintDest, SpoolerThatStopsReadingFailsWithoutKillingUs) {
   std::string chunk(100000, 'x');
   for (int i = 0; i < 20; ++i) d.write(chunk);
   EXPECT_FALSE(d.close());
-  EXPECT_FALSE(d.reason().empty());
+  EXPECT_EQ(d.reason().fault, print_fault::spooler_stopped) << d.reason();
 }
 
 TEST_F(PrintDest, MissingSpoolerCannotBeOpened) {
@@ -145,5 +179,5 @@ TEST_F(PrintDest, MissingSpoolerCannotBeOpened) {
   setenv("PATH", (dir / "empty").string().c_str(), 1);
   print_dest d;
   EXPECT_FALSE(d.open("PRN"));
-  EXPECT_NE(d.reason().find("lp"), std::string::npos) << d.reason();
+  EXPECT_EQ(d.reason().fault, print_fault::spooler_missing) << d.reason();
 }

@@ -47,6 +47,7 @@ constexpr required_text required_texts[] = {
     {225, 226, 47, false, "channel-with-flag dialog: field labels"},
     {290, 291, 47, false, "short code dialog: digits and name labels"},
     {300, 360, 31, false, "master file: parameter titles (print lines keep 31 characters)"},
+    {400, 419, 100, false, "why a port or print destination cannot be used: two 74-column lines with the names"},
     {500, 501, 79, false, "help line 0, the two texts joined (checked together below)"},
     {502, 504, 79, false, "help lines 1 to 3: dialogs, file list, description editor"},
     {600, 601, 9, false, "OK and Cancel buttons; at column 49 of the 60-column edit box"},
@@ -238,6 +239,30 @@ TEST(LanguageFiles, QuestionAnswersUseDistinctCapitalLetters) {
       EXPECT_NE(std::string_view(q).find(hint), std::string_view::npos)
           << name << ": question " << num << " " << shown(q) << " should name " << hint;
     }
+  }
+}
+
+// The reasons name the device, the group, the file or the system's words
+// through parameters; each translation keeps the same ones, and no others.
+TEST(LanguageFiles, ReasonsKeepTheirParameters) {
+  struct {
+    int first, last;
+    const char *params;  // the parameters each text holds
+  } rows[] = {
+      {400, 402, "1"}, {403, 403, "12"}, {404, 408, "1"}, {409, 413, ""},
+      {414, 414, "1"}, {415, 415, ""},   {416, 418, "1"}, {419, 419, "12"},
+  };
+  for (int lang = 0; lang < languages; ++lang) {
+    const txt &t = loaded(lang);
+    for (const auto &r : rows)
+      for (int num = r.first; num <= r.last; ++num) {
+        const std::string_view s = t.get(num) ? t.get(num) : "";
+        for (char k = '1'; k <= '9'; ++k) {
+          const bool wanted = std::string_view(r.params).find(k) != std::string_view::npos;
+          EXPECT_EQ(s.find(std::string("%") + k) != std::string_view::npos, wanted)
+              << txt::file_name(lang) << ": text " << num << " " << shown(t.get(num)) << " and %" << k;
+        }
+      }
   }
 }
 
