@@ -10,7 +10,7 @@
 #include "screen/charset.h"
 
 std::uint8_t cmd_buf[cmd_buf_size];
-// the_rlink is defined with the other global objects in shell/globals.cpp.
+qv_rlink the_rlink;
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "params/par_db.h"
 
-// the_eng is defined with the other global objects in shell/globals.cpp.
+tran_eng the_eng;
 
 namespace {
 

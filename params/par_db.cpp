@@ -11,7 +11,7 @@
 #include "platform/keyboard.h"
 #include "screen/qv_str.h"
 
-// the_db is defined with the other global objects in shell/globals.cpp.
+par_db the_db;
 
 namespace {
 
