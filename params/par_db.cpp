@@ -45,18 +45,7 @@ par_db::par_db() : key_poll_(&poll_keyboard) {
   for (int t = 0; t < static_cast<int>(scratch_.size()); ++t) scratch_[t] = new_parameter(t);
 }
 
-par_db::~par_db() {
-  // Only the master list frees the parameters; the group lists drop their
-  // references first.
-  for (int g = 1; g < list_count; ++g) {
-    par_lst &l = *lists_[g];
-    l.first();
-    do {
-      l.next();
-      l.clear_item();
-    } while (!l.at_end());
-  }
-}
+par_db::~par_db() = default;
 
 void par_db::select_list(int g) {
   if (g >= 0 && g < list_count) sel_ = g;
@@ -130,7 +119,8 @@ int par_db::load(int j) {
       merge(j, *p);
       continue;
     }
-    parameter *raw = p.release();
+    parameter *raw = p.get();
+    params_.push_back(std::move(p));
     master.last();
     master.append(raw);
     if (raw->vg() >= 1 && raw->vg() < list_count) {
