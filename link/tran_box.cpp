@@ -88,19 +88,19 @@ void tran_box::run_transfer() {
   const bool only_changed = changed_opt && changed_opt->ticked();
   const bool ask = ask_opt && ask_opt->ticked();
 
-  int code = 0, go_on = 1, result = 0;
+  int code = 0, go_on = 1, result = rl_done;
   bool differs = false, refused = false;
-  for (int j = 1; j <= file_kinds && result == 0 && go_on; ++j) {
+  for (int j = 1; j <= file_kinds && result == rl_done && go_on; ++j) {
     if (!files.ticked(j)) continue;
     code = 0;
     switch (operation_) {
       case op_write:
         result = write_one(j, only_changed, ask, code, go_on);
-        if (code == 3) refused = true;
+        if (code == rl_refused) refused = true;
         break;
       case op_read:
         result = read_one(j, ask, code, go_on);
-        if (code == 3) refused = true;
+        if (code == rl_refused) refused = true;
         break;
       case op_compare:
         result = compare_one(j, code, go_on);
@@ -110,16 +110,16 @@ void tran_box::run_transfer() {
     }
   }
 
-  if (result == 0) {
+  if (result == rl_done) {
     if (operation_ == op_compare && differs)
       ask_key(xfer_msg_win, 892, 893, 4, 40);
     else if (operation_ != op_compare && refused)
       ask_key(xfer_msg_win, 894, 895, 4, 54);
     else
       ask_key(xfer_msg_win, 860, 861, 4, 40);
-  } else if (result == 1) {
+  } else if (result == rl_failed) {
     no_answer();
-  } else if (result == 2) {
+  } else if (result == rl_stopped) {
     ask_key(xfer_msg_win, 842, 843, 4, 40);
   }
   box.close();
@@ -180,7 +180,7 @@ int tran_box::show_word() {
   progress_open(854, 0);
   int r = the_eng.read_radio_word(value);
   progress_close();
-  if (r != 0) {
+  if (r != rl_done) {
     no_answer();
     return r;
   }
@@ -197,7 +197,7 @@ int tran_box::show_history() {
   progress_open(854, 0);
   int r = the_eng.read_history(rec);
   progress_close();
-  if (r != 0) {
+  if (r != rl_done) {
     no_answer();
     return r;
   }
