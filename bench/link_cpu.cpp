@@ -39,7 +39,7 @@ int main(int argc, char **argv) {
 
   int failures = 0;
   if (the_rlink.open_port(0) != 0) {
-    std::fprintf(stderr, "bench_link_cpu: %s\n", the_rlink.port_error().c_str());
+    std::fprintf(stderr, "bench_link_cpu: %s cannot be opened\n", device.c_str());
     failures = exchanges;
   }
   const auto w0 = std::chrono::steady_clock::now();

@@ -8,8 +8,6 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/serial.h"
-#include "shell/reasons.h"
-#include "shell/txt.h"
 
 link_state the_link;
 std::uint8_t ctrl_buf[ctrl_buf_size];
@@ -20,7 +18,7 @@ namespace {
 
 platform::serial_port port_dev;
 byte_source recv_source = nullptr;
-std::string port_error;
+platform::port_reason port_error;
 
 // Name of the trace file while a trace is open, empty otherwise.
 std::string trace_path;
@@ -80,14 +78,14 @@ std::string link_device(int port) { return platform::com_device(port); }
 
 int link_open(int port) {
   the_link.port = static_cast<std::uint16_t>(port);
-  port_error.clear();
+  port_error = platform::port_reason{};
   const std::string device = link_device(port);
   if (device.empty()) {
-    port_error = text_of(txt_no_port_selected);
+    port_error.fault = platform::port_fault::none_selected;
     return 1;
   }
   if (port_dev.open(device) != 0) {
-    port_error = port_reason_text(port_dev.error());
+    port_error = port_dev.error();
     return 1;
   }
   return 0;
@@ -98,7 +96,7 @@ int link_close() {
   return 0;
 }
 
-const std::string &link_error() { return port_error; }
+const platform::port_reason &link_error() { return port_error; }
 
 std::uint8_t frame_sum(std::uint8_t dest, std::uint8_t src, std::uint8_t len,
                        std::uint8_t cmd, const std::uint8_t *data, std::uint8_t seq) {

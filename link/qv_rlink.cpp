@@ -10,7 +10,7 @@
 #include "screen/charset.h"
 
 std::uint8_t cmd_buf[cmd_buf_size];
-// the_rlink is defined with the other global objects in shell/globals.cpp.
+qv_rlink the_rlink;
 
 namespace {
 
@@ -51,7 +51,7 @@ qv_rlink::qv_rlink() { set_reply_timeout(3); }
 int qv_rlink::open_port(int port) {
   step_alive();
   if (link_open(port) != 0) return rl_failed;
-  state_ = 1;
+  state_ = xs_opened;
   return rl_done;
 }
 
@@ -60,12 +60,12 @@ int qv_rlink::close_port() {
   return link_close();
 }
 
-const std::string &qv_rlink::port_error() const { return link_error(); }
+const platform::port_reason &qv_rlink::port_error() const { return link_error(); }
 
 int qv_rlink::xfer_start() {
   step_alive();
   trace_open();
-  state_ = 2;
+  state_ = xs_started;
   link_pause(xfer_pause_ms);
   return rl_done;
 }
@@ -73,7 +73,7 @@ int qv_rlink::xfer_start() {
 int qv_rlink::xfer_end() {
   step_alive();
   trace_close();
-  state_ = 1;
+  state_ = xs_opened;
   return rl_done;
 }
 
@@ -105,13 +105,13 @@ int qv_rlink::mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply) {
 
 int qv_rlink::mode_start() {
   int r = mode_exchange(sub_access_start, 0);
-  if (r == rl_done) state_ = 3;
+  if (r == rl_done) state_ = xs_access;
   return r;
 }
 
 int qv_rlink::mode_end() {
   int r = mode_exchange(sub_access_end, mode_end_wait_ms);
-  if (r == rl_done) state_ = 16;
+  if (r == rl_done) state_ = xs_access_ended;
   return r;
 }
 
@@ -289,7 +289,7 @@ int qv_rlink::read_word(std::uint16_t &value) {
   int r = read_mem(radio_word_addr, b, 2);
   if (r == rl_done) {
     value = static_cast<std::uint16_t>(b[0] * 256 + b[1]);
-    state_ = 5;
+    state_ = xs_word_done;
   }
   return r;
 }
@@ -298,7 +298,7 @@ int qv_rlink::write_word(std::uint16_t value) {
   const std::uint8_t b[2] = {static_cast<std::uint8_t>(value >> 8),
                              static_cast<std::uint8_t>(value)};
   int r = write_mem(radio_word_addr, b, 2);
-  if (r == rl_done) state_ = 5;
+  if (r == rl_done) state_ = xs_word_done;
   return r;
 }
 

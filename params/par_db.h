@@ -1,5 +1,5 @@
 // par_db: the parameter database. It owns every parameter, keeps the master
-// list and the 87 group lists, loads and saves the parameter files, keeps
+// list and the 87 group lists (which point at the parameters it owns), loads and saves the parameter files, keeps
 // the per-file changed and loaded marks and the key-value table, and moves
 // the parameters of one file to or from the radio.
 #pragma once
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "params/par_lst.h"
 
@@ -101,6 +102,8 @@ class par_db {
   void merge(int j, const parameter &p);
 
   int sel_ = 1;
+  // The parameters of the master file, in the order it lists them.
+  std::vector<std::unique_ptr<parameter>> params_;
   std::array<std::unique_ptr<par_lst>, list_count> lists_;
   std::string master_base_;
   std::string set_base_;

@@ -19,6 +19,7 @@ std::string com_device(int port_index);
 // language texts, with the device (and the group) as their parameters.
 enum class port_fault {
   none,
+  none_selected,        // no device: the configuration selects no port
   no_device,            // no such device
   busy,                 // held by another program
   no_permission,        // no permission; `group` names the group to join, if any

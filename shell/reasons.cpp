@@ -7,6 +7,7 @@ std::string port_reason_text(const platform::port_reason &r) {
   using platform::port_fault;
   switch (r.fault) {
     case port_fault::none: return "";
+    case port_fault::none_selected: return text_of(txt_no_port_selected);
     case port_fault::no_device: return text_with(txt_no_device, {r.device});
     case port_fault::busy: return text_with(txt_busy, {r.device});
     case port_fault::no_permission:

@@ -5,21 +5,20 @@
 #include <cerrno>
 #include <memory>
 
+#include "dialogs/box_parts.h"
 #include "dialogs/dial_box.h"
 #include "dialogs/dial_grp.h"
-#include "link/tran_box.h"
 #include "params/listing.h"
 #include "params/par_db.h"
 #include "platform/files.h"
 #include "screen/help_bar.h"
+#include "screen/windows.h"
 #include "shell/msg_box.h"
 #include "shell/qv_cfg.h"
 #include "shell/run_flags.h"
 #include "shell/txt.h"
 #include "views/file_win.h"
 
-qv_win file_msg_win;
-qv_win file_prog_win;
 std::array<std::string, des_line_count> des_lines;
 
 namespace {

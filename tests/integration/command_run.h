@@ -18,6 +18,7 @@
 #include "shell/quor_main.h"
 #include "tests/link/sim_child.h"
 #include "tests/support/box_setup.h"
+#include "tests/support/fresh_program.h"
 #include "tests/support/screen_script.h"
 #include "tests/support/temp_dir.h"
 
@@ -69,6 +70,7 @@ protected:
     for (auto &a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     script.install();
+    reset_globals();
     return script.run([&] { quor_run(static_cast<int>(args.size()), argv.data()); });
   }
 

@@ -20,7 +20,7 @@ class link_fixture : public ::testing::Test {
     sim = std::make_unique<sim_child>(dir, std::move(args));
     setenv("QUOR_COM1", sim->link().c_str(), 1);
     reset_sequence(1);
-    ASSERT_EQ(the_rlink.open_port(0), 0) << the_rlink.port_error();
+    ASSERT_EQ(the_rlink.open_port(0), 0) << the_rlink.port_error().device;
   }
 
   // The counter and the memory of the last accepted frame as after start-up

@@ -6,9 +6,7 @@
 
 #include "link/frame.h"
 #include "link/qv_rlink.h"
-#include "shell/reasons.h"
 #include "tests/link/link_fixture.h"
-#include "tests/support/shipped_texts.h"
 
 namespace {
 
@@ -201,7 +199,6 @@ TEST_F(fault_test, a_stall_of_more_than_ten_seconds_inside_a_frame_ends_the_rece
 
 TEST_F(fault_test, a_line_that_goes_away_fails_the_exchange_at_once) {
   // With a ten-minute reply time-out only the vanished line can end these waits.
-  load_shipped_language(0);
   start({"--no-reply", "5"});
   set_reply_timeout(600);
   std::thread killer([this] {
@@ -217,55 +214,32 @@ TEST_F(fault_test, a_line_that_goes_away_fails_the_exchange_at_once) {
   the_rlink.close_port();
   // The device is gone with radiosim: opening it again says so.
   EXPECT_EQ(the_rlink.open_port(0), rl_failed);
-  EXPECT_NE(the_rlink.port_error().find("no such device"), std::string::npos)
-      << the_rlink.port_error();
+  EXPECT_EQ(the_rlink.port_error().fault, platform::port_fault::no_device);
 }
 
-// The reason is in the language of the texts, the device named in it.
 TEST_F(fault_test, a_port_that_cannot_be_opened_fails_with_a_reason_and_sends_nothing) {
-  const std::string device = dir / "nothing-here";
-  setenv("QUOR_COM1", device.c_str(), 1);
-  std::string english;
-  for (int lang = 0; lang < 4; ++lang) {
-    SCOPED_TRACE(txt::file_name(lang));
-    load_shipped_language(lang);
-    the_rlink.set_state(0);
-    EXPECT_EQ(the_rlink.open_port(0), rl_failed);
-    EXPECT_EQ(the_rlink.get_state(), 0);
-    EXPECT_EQ(the_rlink.port_error(), text_with(txt_no_device, {device}));
-    EXPECT_EQ(the_rlink.port_error().rfind(device + ": ", 0), 0u) << the_rlink.port_error();
-    if (lang == 0) {
-      english = the_rlink.port_error();
-      EXPECT_EQ(english, device + ": no such device");
-    } else {
-      EXPECT_NE(the_rlink.port_error(), english);
-    }
-    const std::uint8_t d[1] = {1};
-    EXPECT_EQ(the_rlink.write_mem(0x10, d, 1), rl_failed);
-  }
+  setenv("QUOR_COM1", (dir / "nothing-here").c_str(), 1);
+  the_rlink.set_state(0);
+  EXPECT_EQ(the_rlink.open_port(0), rl_failed);
+  EXPECT_EQ(the_rlink.get_state(), 0);
+  EXPECT_EQ(the_rlink.port_error().fault, platform::port_fault::no_device);
+  EXPECT_EQ(the_rlink.port_error().device, dir / "nothing-here");
+  const std::uint8_t d[1] = {1};
+  EXPECT_EQ(the_rlink.write_mem(0x10, d, 1), rl_failed);
 }
 
 TEST_F(fault_test, no_port_selected_opens_no_port_even_when_com1_works) {
   start();
   the_rlink.close_port();
-  // The option count (no port option selected) and other indexes name no
-  // port; the reason comes in the language of the texts.
-  for (int lang : {0, 3}) {
-    load_shipped_language(lang);
-    for (int none : {2, -1}) {
-      EXPECT_EQ(the_rlink.open_port(none), rl_failed) << none;
-      EXPECT_EQ(the_rlink.port_error(), text_of(txt_no_port_selected));
-      if (lang == 0) {
-        EXPECT_EQ(the_rlink.port_error(), "no serial port is selected: choose COM1 or COM2 in the options");
-      } else {
-        EXPECT_EQ(the_rlink.port_error().find("no serial port"), std::string::npos) << the_rlink.port_error();
-      }
-      const std::uint8_t d[1] = {1};
-      EXPECT_EQ(the_rlink.write_mem(0x10, d, 1), rl_failed);
-    }
+  // The option count (no port option selected) and other indexes name no port.
+  for (int none : {2, -1}) {
+    EXPECT_EQ(the_rlink.open_port(none), rl_failed) << none;
+    EXPECT_EQ(the_rlink.port_error().fault, platform::port_fault::none_selected);
+    const std::uint8_t d[1] = {1};
+    EXPECT_EQ(the_rlink.write_mem(0x10, d, 1), rl_failed);
   }
   EXPECT_EQ(the_rlink.open_port(0), rl_done);
-  EXPECT_EQ(the_rlink.port_error(), "");
+  EXPECT_EQ(the_rlink.port_error().fault, platform::port_fault::none);
   // The radio saw only the one exchange made on the opened port.
   const std::uint8_t d[1] = {2};
   EXPECT_EQ(the_rlink.write_mem(0x10, d, 1), rl_done);

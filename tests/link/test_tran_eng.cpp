@@ -13,7 +13,6 @@
 #include "params/par_ask.h"
 #include "params/par_db.h"
 #include "tests/params/radio_log.h"
-#include "tests/support/shipped_texts.h"
 
 namespace {
 
@@ -310,11 +309,10 @@ TEST_F(TranEng, EscEndsTheOperationAfterTheCurrentParameter) {
 }
 
 TEST_F(TranEng, APortThatCannotBeOpenedEndsAtOnce) {
-  load_shipped_language(0);
   setenv("QUOR_COM1", (dir / "no-such-device").c_str(), 1);
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 1);
-  EXPECT_EQ(the_rlink.port_error(), dir / "no-such-device" + ": no such device");
+  EXPECT_EQ(the_rlink.port_error().fault, platform::port_fault::no_device);
   tran_eng none;
   std::uint16_t v = 5;
   EXPECT_EQ(none.read_radio_word(v), 1);  // no database attached

@@ -50,6 +50,7 @@ const port_case port_cases[] = {
     {{port_fault::settings_unreadable, "/dev/ttyS1", ""}, "/dev/ttyS1: the line settings cannot be read"},
     {{port_fault::line_not_set, "/dev/ttyS1", ""}, "/dev/ttyS1: the line cannot be set to 9600 baud 8N1"},
     {{port_fault::modem_lines, "/dev/ttyS1", ""}, "/dev/ttyS1: the modem lines cannot be switched on"},
+    {{port_fault::none_selected, "", ""}, "no serial port is selected: choose COM1 or COM2 in the options"},
     {{port_fault::none, "/dev/ttyS1", ""}, ""},
 };
 
