@@ -87,9 +87,9 @@ class tmux_session {
 class TmuxQuor : public testing::TestWithParam<const char *> {};
 
 // A program directory with the shipped files and a script that runs quor
-// under terminal type `term` and notes its exit code and the terminal mode
-// before and after.
-void prepare(const temp_dir &dir, const std::string &term) {
+// (with the words `args`) under terminal type `term` and notes its exit code
+// and the terminal mode before and after.
+void prepare(const temp_dir &dir, const std::string &term, const std::string &args = "") {
   const std::string quor = std::string(QUOR_BIN_DIR) + "quor";
   ASSERT_TRUE(std::filesystem::exists(quor));
   for (const char *name : {"QUOR.CFG", "QV_TXT.ENG", "QUOR_PAR.AP0"})
@@ -99,7 +99,7 @@ void prepare(const temp_dir &dir, const std::string &term) {
   dir.put("run.sh", "cd '" + dir.path() + "'\n"
                     "stty -g > stty_before\n"
                     "echo READY-MARK\n"
-                    "QUOR_HOME='" + dir.path() + "' TERM=" + term + " '" + quor + "'\n"
+                    "QUOR_HOME='" + dir.path() + "' TERM=" + term + " '" + quor + "'" + args + "\n"
                     "echo $? > rc\n"
                     "stty -g > stty_after\n"
                     "echo DONE-MARK\n"
@@ -194,18 +194,10 @@ TEST_P(TmuxQuor, TheCursorShowsInADialogField) {
 // Words that are no switches are reported on the standard output. While
 // the program shows its screen that output would land among the windows
 // and vanish with them: it comes once the terminal is given back.
-TEST(TmuxQuorMessages, InvalidSwitchesStayInTheTerminalAfterTheEnd) {
+TEST_P(TmuxQuor, InvalidSwitchesStayInTheTerminalAfterTheEnd) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-  const std::string quor = std::string(QUOR_BIN_DIR) + "quor";
   temp_dir dir;
-  for (const char *name : {"QUOR.CFG", "QV_TXT.ENG", "QUOR_PAR.AP0"})
-    std::filesystem::copy_file(std::string(QUOR_BIN_DIR) + name, dir / name);
-  the_txt.set_dir(dir.path());
-  ASSERT_EQ(the_txt.load(0), 0);
-  dir.put("run.sh", "cd '" + dir.path() + "'\n"
-                    "QUOR_HOME='" + dir.path() + "' TERM=xterm-256color '" + quor + "' -x hello\n"
-                    "echo DONE-MARK\n"
-                    "exec sleep 600\n");
+  ASSERT_NO_FATAL_FAILURE(prepare(dir, GetParam(), " -x hello"));
   tmux_session t(dir, dir / "run.sh");
 
   ASSERT_TRUE(t.wait_for("5208364")) << t.screen();
