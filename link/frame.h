@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "link/byte_link.h"
+#include "link/link_clock.h"
 #include "link/link_state.h"
 
 // Line addresses and the two command bytes that change the framing.
@@ -58,11 +60,11 @@ std::uint8_t frame_sum(std::uint8_t dest, std::uint8_t src, std::uint8_t len,
 // is gone).
 int recv_byte();
 
-// Where received bytes come from: the serial port, unless a source is set
-// (the fuzz targets feed the receiver this way). A source gives the next
-// byte 0..255, or -1 when there is none; null puts the serial port back.
-using byte_source = int (*)();
-void set_byte_source(byte_source source);
+// The line and the clock of the frame layer: the serial port and the
+// monotonic clock unless others are given (while the port is closed); null
+// gives the real one back.
+void set_link_line(byte_link *line);
+void set_link_clock(link_clock *clock);
 
 // Filters: each byte of the text is one accepted value. A text of 40
 // characters or more is refused with 2 and the filter stays as it was.
