@@ -2,8 +2,10 @@
 // filters, the acknowledgement exchange and the debug.dat trace.
 #include "link/frame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/serial.h"
@@ -20,6 +22,8 @@ link_clock *given_clock = nullptr;
 byte_link &line() { return given_line ? *given_line : serial_byte_link(); }
 link_clock &link_time() { return given_clock ? *given_clock : monotonic_link_clock(); }
 
+std::function<bool()> stop_check;
+bool stopped = false;
 std::string port_error;
 
 // Name of the trace file while a trace is open, empty otherwise.
@@ -27,6 +31,7 @@ std::string trace_path;
 bool trace_is_open = false;
 
 constexpr std::int64_t byte_gap_ms = 10 * 1000;  // longest gap inside a frame
+constexpr std::int64_t stop_poll_ms = 50;        // how often a waiting receive asks to stop
 
 void trace_write(const std::string &line) {
   if (!trace_is_open || !debug_on) return;
@@ -135,23 +140,44 @@ int frame_send(std::uint8_t dest, std::uint8_t src, std::uint8_t len, std::uint8
 void set_link_line(byte_link *given) { given_line = given; }
 void set_link_clock(link_clock *given) { given_clock = given; }
 
+void set_stop_check(std::function<bool()> check) {
+  stop_check = std::move(check);
+  stopped = false;
+}
+
+bool link_stopped() { return stopped; }
+
 namespace {
 
-// The next byte by `until`; -1 on a time-out or a vanished line.
+constexpr int got_stopped = -3;
+
+bool ask_stop() {
+  if (stop_check && stop_check()) stopped = true;
+  return stopped;
+}
+
+// The next byte by `until`; -1 on a time-out or a vanished line. With a
+// stop check, each 50 ms without a byte asks it (got_stopped).
 int next_byte(std::int64_t until) {
-  const int b = line().read_byte(until);
-  return b < 0 ? -1 : b;
+  for (;;) {
+    const std::int64_t slice =
+        stop_check ? std::min(until, link_time().now_ms() + stop_poll_ms) : until;
+    const int b = line().read_byte(slice);
+    if (b >= 0) return b;
+    if (b == link_gone || slice >= until) return -1;
+    if (ask_stop()) return got_stopped;
+  }
 }
 
 // How the reading of one frame ended.
-enum class frame_end { whole, cut };
+enum class frame_end { whole, cut, stopped };
 
 // The next byte inside a frame, after at most the longest gap: false when
-// none came.
+// none came, with `end` telling why.
 bool frame_byte(int &b, frame_end &end) {
   b = next_byte(link_time().now_ms() + byte_gap_ms);
   if (b >= 0) return true;
-  end = frame_end::cut;
+  end = b == got_stopped ? frame_end::stopped : frame_end::cut;
   return false;
 }
 
@@ -206,15 +232,28 @@ frame_end read_fields(int first, frame_head &h, std::uint8_t *seen, std::size_t 
 
 }  // namespace
 
-int recv_byte() { return next_byte(link_time().now_ms() + byte_gap_ms); }
+int recv_byte() {
+  const int b = next_byte(link_time().now_ms() + byte_gap_ms);
+  return b < 0 ? -1 : b;
+}
 
 int frame_recv(std::uint8_t &dest, std::uint8_t &src, std::uint8_t &len, std::uint8_t &cmd,
                std::uint8_t *data, std::size_t cap, std::uint8_t &seq) {
+  // One deadline for the whole receive: frames refused meanwhile do not
+  // extend it, so a line that never goes quiet cannot hold it for ever.
+  const std::int64_t start = link_time().now_ms();
+  const std::int64_t deadline = start + std::int64_t(the_link.reply_timeout) * 1000;
+  std::int64_t next_check = start + stop_poll_ms;
   for (;;) {
-    // The first byte may take the reply time-out; later ones 10 s each.
-    const int first =
-        next_byte(link_time().now_ms() + std::int64_t(the_link.reply_timeout) * 1000);
-    if (first < 0) return 1;
+    const std::int64_t now = link_time().now_ms();
+    if (now > deadline) return 1;
+    // Between frames of a busy line the silence never comes that would ask.
+    if (stop_check && now >= next_check) {
+      next_check = now + stop_poll_ms;
+      if (ask_stop()) return 2;
+    }
+    const int first = next_byte(deadline);
+    if (first < 0) return first == got_stopped ? 2 : 1;
 
     frame_head h;
     std::uint8_t seen[127];
@@ -228,6 +267,7 @@ int frame_recv(std::uint8_t &dest, std::uint8_t &src, std::uint8_t &len, std::ui
     cmd = h.cmd;
     seq = h.seq;
     if (end == frame_end::cut) return 1;
+    if (end == frame_end::stopped) return 2;
     if (score == 4) return 0;
   }
 }

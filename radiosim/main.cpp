@@ -47,6 +47,11 @@ const char help_text[] =
     "  --reply-cmd B      give the next reply the command byte B\n"
     "  --reply-data HEX   give the next reply these data bytes instead\n"
     "  --help             show this text\n"
+    "Floods (the line never goes quiet; the radio still answers unless told\n"
+    "not to, e.g. with --no-ack 1000000 for the wrong device on the port):\n"
+    "  --gps MS           send a GPS receiver's position sentence every MS\n"
+    "                     milliseconds (10 to 60000)\n"
+    "  --noise N          send random bytes, N a second (1 to 960)\n"
     "Numbers may be decimal or 0x-hex.\n";
 
 [[noreturn]] void usage_error(const std::string &msg) {

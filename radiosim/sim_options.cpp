@@ -22,7 +22,7 @@ bool number(const std::string &opt, const std::string &text, long lo, long hi, l
   return true;
 }
 
-// The field of an option that takes a count (or a byte, or a time), and
+// The field of an option that takes a count (a byte, a time, a rate), and
 // its range; no field for any other option.
 struct count_field {
   int *value = nullptr;
@@ -43,6 +43,9 @@ count_field count_of(const std::string &name, sim_options &opt) {
       {"--stall", &opt.stall_ms, 0, 600000},
       {"--reply-dest", &opt.reply_dest, 0, 255},
       {"--reply-cmd", &opt.reply_cmd, 0, 255},
+      {"--gps", &opt.gps_ms, 10, 60000},
+      // A 9600-baud line carries at most 960 bytes a second.
+      {"--noise", &opt.noise_rate, 1, 960},
   };
   for (const auto &c : table)
     if (name == c.name) return {c.value, c.least, c.most};

@@ -17,6 +17,8 @@ struct sim_options {
   std::vector<std::uint8_t> stray;
   std::vector<std::uint8_t> reply_data;
   bool has_reply_data = false;
+  int gps_ms = 0;      // a GPS receiver's sentence this often (0: none)
+  int noise_rate = 0;  // random bytes a second (0: none)
   std::vector<std::pair<std::uint16_t, std::uint8_t>> refusals;
   std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> presets;
 };

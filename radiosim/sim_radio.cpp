@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::int64_t gap_us = 1000 * 1000;     // longer than this ends a frame coming in
 constexpr std::int64_t byte_us = 10 * 1000000 / 9600;  // ten bits a byte at 9600 baud
+constexpr std::int64_t noise_step_us = 10 * 1000;
 
 // Bytes of a whole frame whose first three bytes are `raw` (0 for fewer).
 std::size_t frame_size(const std::vector<std::uint8_t> &raw) {
@@ -39,10 +40,26 @@ sim_frame decode(const std::vector<std::uint8_t> &raw) {
   return f;
 }
 
+// A GPS receiver's position sentence (NMEA 0183 GGA) for the time t.
+std::vector<std::uint8_t> gps_sentence(std::int64_t t) {
+  const long s = static_cast<long>(t / 1000000) + 12 * 3600;
+  char body[96];
+  std::snprintf(body, sizeof body, "GPGGA,%02ld%02ld%02ld.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+                s / 3600 % 24, s / 60 % 60, s % 60);
+  unsigned sum = 0;
+  for (const char *c = body; *c; ++c) sum ^= static_cast<unsigned char>(*c);
+  char line[112];
+  std::snprintf(line, sizeof line, "$%s*%02X\r\n", body, sum);
+  return std::vector<std::uint8_t>(line, line + std::char_traits<char>::length(line));
+}
+
 }  // namespace
 
 sim_radio::sim_radio(radio_model &radio, sim_options &opt, std::int64_t start_us)
-    : radio_(radio), opt_(opt), line_free_(start_us) {}
+    : radio_(radio), opt_(opt), line_free_(start_us), start_(start_us) {
+  if (opt_.gps_ms > 0) next_gps_ = start_ + std::int64_t(opt_.gps_ms) * 1000;
+  if (opt_.noise_rate > 0) next_noise_ = start_ + noise_step_us;
+}
 
 void sim_radio::log(const std::string &line) {
   if (!opt_.log.empty()) files::append_file(opt_.log, line + "\n");
@@ -67,6 +84,7 @@ void sim_radio::advance(std::int64_t t) {
     log("# incomplete frame dropped");
     raw_.clear();
   }
+  flood(t);
 }
 
 std::int64_t sim_radio::next_due() const {
@@ -76,6 +94,8 @@ std::int64_t sim_radio::next_due() const {
   };
   if (!out_.empty()) sooner(out_.front().due);
   if (!raw_.empty()) sooner(last_in_ + gap_us + 1);
+  sooner(next_gps_);
+  sooner(next_noise_);
   return due;
 }
 
@@ -95,6 +115,26 @@ void sim_radio::put(const std::vector<std::uint8_t> &bytes, std::size_t from, st
     if (opt_.pace) at += byte_us;
   }
   line_free_ = at;
+}
+
+void sim_radio::flood(std::int64_t t) {
+  while (next_gps_ >= 0 && next_gps_ <= t) {
+    const std::vector<std::uint8_t> s = gps_sentence(next_gps_ - start_);
+    log("out " + sim_hex(s));
+    put(s, 0, s.size(), next_gps_);
+    next_gps_ += std::int64_t(opt_.gps_ms) * 1000;
+  }
+  while (next_noise_ >= 0 && next_noise_ <= t) {
+    noise_share_ += opt_.noise_rate;
+    std::vector<std::uint8_t> s(static_cast<std::size_t>(noise_share_ / 100));
+    noise_share_ %= 100;
+    for (auto &b : s) b = static_cast<std::uint8_t>(noise_() >> 24);
+    if (!s.empty()) {
+      log("out " + sim_hex(s));
+      put(s, 0, s.size(), next_noise_);
+    }
+    next_noise_ += noise_step_us;
+  }
 }
 
 void sim_radio::send(const sim_frame &f, bool faulty, bool may_stall, std::int64_t t) {

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,11 @@ class sim_radio {
 
   // A byte from the program, arriving at time t.
   void receive(std::uint8_t b, std::int64_t t);
-  // Time has come to t: a frame cut short by a gap is dropped.
+  // Time has come to t: a frame cut short by a gap is dropped, a flood
+  // sends on.
   void advance(std::int64_t t);
   // When something happens next without more input: a byte falls due, a
-  // gap ends a frame. -1 when nothing will.
+  // flood sends, a gap ends a frame. -1 when nothing will.
   std::int64_t next_due() const;
 
   // Bytes queued and not yet taken.
@@ -44,6 +46,7 @@ class sim_radio {
   void send(const sim_frame &f, bool faulty, bool may_stall, std::int64_t t);
   void put(const std::vector<std::uint8_t> &bytes, std::size_t from, std::size_t to,
            std::int64_t t);
+  void flood(std::int64_t t);
   void log(const std::string &line);
   void keep_state();
 
@@ -56,4 +59,9 @@ class sim_radio {
   int requests_ = 0;
   bool have_prev_ = false;
   sim_frame prev_;
+  std::int64_t start_;
+  std::int64_t next_gps_ = -1;
+  std::int64_t next_noise_ = -1;
+  int noise_share_ = 0;  // hundredths of a byte owed to the line
+  std::mt19937 noise_{1};
 };

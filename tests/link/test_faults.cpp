@@ -1,6 +1,7 @@
 // The radio link when the line misbehaves, on virtual time: missing
 // acknowledgements and replies, wrong replies, refusals, repeated frames,
-// bad checksums, a stall inside a frame and a line that goes away.
+// bad checksums, a stall inside a frame, a line that goes away, a line that
+// never goes quiet, and the user stopping a wait.
 #include <cstring>
 #include <filesystem>
 
@@ -241,6 +242,101 @@ TEST_F(fault_test, no_port_selected_opens_no_port_even_when_com1_works) {
   const auto lines = sim->frames();
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0].rfind("in  0a 30 04 3f 03 00 10 02 ", 0), 0u) << lines[0];
+}
+
+// A line that never goes quiet: the wrong device on the port, sending a
+// GPS receiver's sentences, or random bytes at the line's full rate. Every
+// sentence looks to the receiver like the start of a frame, which it reads
+// and refuses; the radio itself never answers.
+struct flood_case {
+  const char *name;
+  std::vector<std::string> sim;
+};
+const flood_case floods[] = {
+    {"GPS sentences every 70 ms", {"--gps", "70", "--no-ack", "1000000"}},
+    {"random bytes, 960 a second", {"--noise", "960", "--no-ack", "1000000"}},
+};
+
+// Lines of debug.dat that trace a received frame.
+int received_frames(const temp_dir &dir) {
+  std::vector<std::string> trace;
+  files::read_lines(dir / "debug.dat", trace);
+  int n = 0;
+  for (const auto &l : trace) n += l.rfind("R> ", 0) == 0;
+  return n;
+}
+
+TEST_F(fault_test, a_line_that_never_goes_quiet_fails_after_the_reply_time_out) {
+  for (const flood_case &c : floods) {
+    SCOPED_TRACE(c.name);
+    temp_dir own;
+    const std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(own.path());
+    debug_on = 1;
+    start(c.sim);
+    the_rlink.xfer_start();
+    const std::int64_t t0 = now_ms();
+    std::uint8_t b[1] = {0};
+    EXPECT_EQ(the_rlink.read_mem(0x40, b, 1), rl_failed);
+    // The three seconds count from the request, however many frames were
+    // refused meanwhile; the frame the line was in the middle of (at most
+    // 133 bytes, two sentences) is read to its end.
+    const std::int64_t waited = now_ms() - t0 - 10 - 20;
+    EXPECT_GE(waited, 3000);
+    EXPECT_LE(waited, 3000 + 150);
+    EXPECT_GE(received_frames(own), 10) << "the line was not busy";
+    // A second exchange waits its own three seconds.
+    EXPECT_EQ(the_rlink.mode_start(), rl_failed);
+    EXPECT_LE(now_ms() - t0, 2 * (3000 + 150) + 50);
+    the_rlink.close_port();
+    std::filesystem::current_path(cwd);
+    debug_on = 0;
+  }
+}
+
+TEST_F(fault_test, a_stop_ends_a_wait_whether_the_line_is_silent_or_busy) {
+  std::vector<flood_case> lines(std::begin(floods), std::end(floods));
+  lines.push_back({"a silent radio", {"--no-ack", "1000000"}});
+  for (const flood_case &c : lines) {
+    SCOPED_TRACE(c.name);
+    temp_dir own;
+    sim.reset();
+    sim = std::make_unique<virtual_radio>(own, c.sim);
+    ASSERT_EQ(the_rlink.open_port(0), rl_done);
+    int asked = 0;
+    set_stop_check([&asked] { return ++asked == 3; });
+    const std::int64_t t0 = now_ms();
+    std::uint8_t b[1] = {0};
+    EXPECT_EQ(the_rlink.read_mem(0x40, b, 1), rl_stopped);
+    EXPECT_EQ(asked, 3);
+    // Asked after each 50 ms of silence, and between frames once 50 ms have
+    // passed (a frame of the flood lasts up to 133 bytes, 140 ms): stopped
+    // long before the time-out.
+    EXPECT_LE(now_ms() - t0, 10 + 3 * (50 + 140) + 20);
+    EXPECT_TRUE(the_rlink.stopped());
+    // Nothing more is sent until the link is given a check again.
+    const std::uint8_t d[1] = {1};
+    EXPECT_EQ(the_rlink.write_mem(0x10, d, 1), rl_stopped);
+    EXPECT_EQ(the_rlink.mode_start(), rl_stopped);
+    std::size_t requests = 0;
+    for (const auto &l : sim->frames()) requests += l.rfind("in ", 0) == 0;
+    EXPECT_EQ(requests, 1u) << "sent after the stop";
+    set_stop_check({});
+    EXPECT_FALSE(the_rlink.stopped());
+  }
+}
+
+TEST_F(fault_test, a_prompt_radio_is_never_cut_short_by_a_stop) {
+  // A stop is asked for only when the wait drags: an exchange with a radio
+  // that answers at once runs to its end, even at 9600-baud pace.
+  start({"--pace", "--mem", "0x40=5a"});
+  set_stop_check([] { return true; });
+  std::uint8_t b[1] = {0};
+  EXPECT_EQ(the_rlink.read_mem(0x40, b, 1), rl_done);
+  EXPECT_EQ(b[0], 0x5A);
+  std::string text;
+  EXPECT_EQ(the_rlink.read_data_text(1, text), rl_done);
+  EXPECT_FALSE(the_rlink.stopped());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // radiosim itself: its help, its refusal of bad options, the contents it
-// keeps between runs, its pace and its end with the program that started it.
+// keeps between runs, its pace, its floods and its end with the program that
+// started it.
 #include <poll.h>
 #include <sys/syscall.h>
 
@@ -8,6 +9,8 @@
 
 #include "link/frame.h"
 #include "link/qv_rlink.h"
+#include "platform/clock.h"
+#include "platform/serial.h"
 #include "tests/link/link_fixture.h"
 
 namespace {
@@ -19,7 +22,8 @@ TEST(radiosim, help_explains_it_to_a_person) {
   EXPECT_EQ(r.code, 0);
   for (const char *word : {"Usage: radiosim", "QUOR_COM1", "--link PATH", "--state FILE",
                            "--log FILE", "--no-ack N", "--no-reply N", "--refuse ADDR=S",
-                           "--repeat N", "--stray HEX", "--stall MS", "--pace"})
+                           "--repeat N", "--stray HEX", "--stall MS", "--pace", "--gps MS",
+                           "--noise N"})
     EXPECT_NE(r.output.find(word), std::string::npos) << word;
 }
 
@@ -35,6 +39,8 @@ TEST(radiosim, bad_options_are_refused_with_a_reason) {
       {{"--refuse", "600"}, "wants ADDR=VALUE"},
       {{"--stray", "0g"}, "not a row of hex bytes"},
       {{"--mem", "70000=01"}, "is not a number from 0 to 65535"},
+      {{"--gps", "5"}, "--gps: 5 is not a number from 10 to 60000"},
+      {{"--noise", "2000"}, "--noise: 2000 is not a number from 1 to 960"},
   };
   for (const auto &c : cases) {
     const sim_run r = run_radiosim(c.args);
@@ -170,6 +176,44 @@ TEST(radiosim, ends_when_the_program_that_started_it_ends) {
     close(pidfd);
   }
   EXPECT_FALSE(std::filesystem::is_symlink(link));
+}
+
+// What the floods put on the pseudo-terminal, read on the serial port.
+TEST(radiosim, floods_reach_the_line) {
+  {
+    temp_dir dir;
+    sim_child sim(dir, {"--gps", "70"});
+    platform::serial_port p;
+    ASSERT_EQ(p.open(sim.link()), 0) << p.error();
+    // A whole sentence, from its '$' to its line end (the bound only keeps a
+    // broken radiosim from hanging the test).
+    std::string sentence;
+    const std::int64_t give_up = platform::monotonic_ms() + 5000;
+    for (int b; (b = p.read_byte(give_up)) >= 0;) {
+      if (b == '$') sentence.clear();
+      sentence += static_cast<char>(b);
+      if (b == '\n' && sentence[0] == '$') break;
+    }
+    ASSERT_EQ(sentence.rfind("$GPGGA,", 0), 0u) << sentence;
+    ASSERT_GE(sentence.size(), 6u);
+    const std::size_t star = sentence.find('*');
+    ASSERT_NE(star, std::string::npos) << sentence;
+    unsigned sum = 0;
+    for (std::size_t i = 1; i < star; ++i) sum ^= static_cast<unsigned char>(sentence[i]);
+    char want[8];
+    std::snprintf(want, sizeof want, "*%02X\r\n", sum);
+    EXPECT_EQ(sentence.substr(star), want);
+  }
+  {
+    temp_dir dir;
+    sim_child sim(dir, {"--noise", "960"});
+    platform::serial_port p;
+    ASSERT_EQ(p.open(sim.link()), 0) << p.error();
+    int got = 0;
+    const std::int64_t give_up = platform::monotonic_ms() + 5000;
+    while (got < 200 && p.read_byte(give_up) >= 0) ++got;
+    EXPECT_EQ(got, 200);
+  }
 }
 
 }  // namespace

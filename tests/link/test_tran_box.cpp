@@ -270,6 +270,18 @@ TEST_F(TranBox, EscDuringATransferStopsIt) {
   EXPECT_TRUE(requests(1, 700).empty()) << "file 6 is not read";
 }
 
+TEST_F(TranBox, EscStopsAReadFromALineThatNeverGoesQuiet) {
+  // The wrong device on the port: GPS sentences, no answer to anything.
+  start({"--gps", "70", "--no-ack", "1000000"});
+  screen->esc_at_poll = 1;
+  script.keys({K_ENTER});
+  script.message(842);
+  ASSERT_TRUE(script.run([] { tran_box(666, tran_box::op_read).run_transfer(); }));
+  EXPECT_TRUE(screen->seen(T(852)));
+  EXPECT_LE(sim->now_ms(), 1500 + 10 + 50 + 140) << "stopped at the first look at the keyboard";
+  EXPECT_EQ(value(100), 5) << "nothing was read";
+}
+
 TEST_F(TranBox, FileTwoAsksBeforeAnythingIsSent) {
   start();
   script.keys(tick_only({2}));

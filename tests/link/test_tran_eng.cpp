@@ -260,6 +260,21 @@ TEST_F(TranEng, EscEndsTheOperationAfterTheCurrentParameter) {
   EXPECT_EQ(line->requests(), (words{"access start"} + word_written + words{"write 100 05"}));
 }
 
+TEST_F(TranEng, EscEndsAWaitOnALineThatNeverGoesQuiet) {
+  // The wrong device on the port: GPS sentences, and no answer.
+  start({"--gps", "70", "--no-ack", "1000000"});
+  db.set_key_poll(&esc_on_first_poll);
+  int refusal = 0, go_on = 1;
+  EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 2);
+  EXPECT_EQ(line->requests(), (words{"access start"}));
+  // The start pause, then the first look at the keyboard after 50 ms of
+  // waiting (or the end of the sentence it came in).
+  EXPECT_LE(line->sim().now_ms(), 1500 + 10 + 50 + 140);
+  EXPECT_FALSE(the_rlink.stopped()) << "the next operation starts afresh";
+  std::uint16_t v = 0;
+  EXPECT_EQ(eng.read_radio_word(v), 1) << "the radio still does not answer";
+}
+
 TEST_F(TranEng, APortThatCannotBeOpenedEndsAtOnce) {
   setenv("QUOR_COM1", (dir / "no-such-device").c_str(), 1);
   int refusal = 0, go_on = 1;
