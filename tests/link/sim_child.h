@@ -1,6 +1,6 @@
 // Test scaffolding: radiosim as a child process on its own pseudo-terminal,
-// linked into a private directory and logging every frame there; frame
-// expectations in the log's hex form.
+// linked into a private directory and logging every frame there, and
+// radiosim run to its end for its exit code and output.
 #pragma once
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,15 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "platform/files.h"
 #include "tests/support/radiosim_spawn.h"
 #include "tests/support/sim_log.h"
 #include "tests/support/temp_dir.h"
@@ -58,25 +55,6 @@ class sim_child {
     pid_ = -1;
   }
 
-  // Every line of the log.
-  std::vector<std::string> log_lines() const {
-    std::vector<std::string> lines;
-    files::read_lines(log_, lines);
-    return lines;
-  }
-
-  // The frame lines ("in ..." and "out ...") once at least `n` are there;
-  // radiosim logs on its own time, so this waits for them (a few seconds at
-  // most, then gives what there is).
-  std::vector<std::string> frames(std::size_t n) const {
-    std::vector<std::string> out;
-    for (int tries = 0; tries < 2500; ++tries) {
-      out = sim_log_frames(log_);
-      if (out.size() >= n) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return out;
-  }
 
  private:
   std::string link_, log_, device_;
@@ -103,11 +81,4 @@ inline sim_run run_radiosim(std::vector<std::string> args) {
   }
   r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return r;
-}
-
-// Milliseconds of a steady clock, for the lower bounds of waits.
-inline long long steady_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
 }

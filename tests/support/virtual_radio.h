@@ -44,12 +44,6 @@ class virtual_radio final : public byte_link, public link_clock {
 
   // The frame lines of the log so far.
   std::vector<std::string> frames() const { return sim_log_frames(log_); }
-  // Every line of the log, remarks included.
-  std::vector<std::string> log_lines() const {
-    std::vector<std::string> lines;
-    files::read_lines(log_, lines);
-    return lines;
-  }
   const std::string &log_path() const { return log_; }
   radio_model &model() { return model_; }
   // The line goes away (as an unplugged adapter does) at virtual time `ms`.
