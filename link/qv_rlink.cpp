@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "link/frame.h"
 #include "screen/alive.h"
@@ -19,6 +20,9 @@ constexpr std::uint32_t text_pause_ms = 30;
 constexpr std::uint32_t xfer_pause_ms = 1500;
 constexpr std::uint32_t mode_pause_ms = 200;
 constexpr std::uint32_t mode_end_wait_ms = 1500;
+
+// A receive's result as a command's: 1 no frame, 2 stopped by the user.
+int receive_result(int r) { return r == 0 ? rl_done : r == 2 ? rl_stopped : rl_failed; }
 
 // The activity indicator moves one step before every exchange.
 void step_alive() { the_alive.step(); }
@@ -77,8 +81,13 @@ int qv_rlink::xfer_end() {
   return rl_done;
 }
 
+void qv_rlink::set_stop_check(std::function<bool()> check) { ::set_stop_check(std::move(check)); }
+
+bool qv_rlink::stopped() const { return link_stopped(); }
+
 int qv_rlink::mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply) {
   step_alive();
+  if (link_stopped()) return rl_stopped;
   ctrl_buf[0] = sub;
   ctrl_buf[1] = 0;
   ctrl_buf[2] = 0;
@@ -100,7 +109,7 @@ int qv_rlink::mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply) {
     }
   }
   clear_filters();
-  return r == 0 ? rl_done : rl_failed;
+  return receive_result(r);
 }
 
 int qv_rlink::mode_start() {
@@ -116,12 +125,13 @@ int qv_rlink::mode_end() {
 }
 
 int qv_rlink::exchange(std::uint8_t dest, std::uint8_t cmd, int len, frame_head &reply) {
+  // Once the user has stopped the operation nothing more is sent.
+  if (link_stopped()) return rl_stopped;
   frame_send(dest, addr_pc, static_cast<std::uint8_t>(len), cmd, cmd_buf);
-  if (wait_ack(addr_pc) != 0) return rl_failed;
-  if (frame_recv(reply.dest, reply.src, reply.len, reply.cmd, cmd_buf, sizeof cmd_buf,
-                 reply.seq) != 0)
-    return rl_failed;
-  return rl_done;
+  int r = wait_ack(addr_pc);
+  if (r == 0)
+    r = frame_recv(reply.dest, reply.src, reply.len, reply.cmd, cmd_buf, sizeof cmd_buf, reply.seq);
+  return receive_result(r);
 }
 
 int qv_rlink::write_mem(std::uint16_t addr, const std::uint8_t *data, int count) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,7 @@ struct frame_head;
 // Results of the command methods (and of the transfer operations above them).
 inline constexpr int rl_done = 0;     // success
 inline constexpr int rl_failed = 1;   // no ack, no reply, unexpected reply, port not opened
-inline constexpr int rl_stopped = 2;  // stopped by the user with Esc (set by callers)
+inline constexpr int rl_stopped = 2;  // stopped by the user with Esc
 inline constexpr int rl_refused = 3;  // the radio answered a memory command with 7 or 9
 
 // The state word of a transfer: the step the transfer engine takes next.
@@ -141,6 +142,13 @@ class qv_rlink {
   int read_record(std::uint16_t addr, radio_record &rec);
   // Writes the selector byte at address file index - 5 (6..11 -> 1..6, else 1).
   int select_bank(int file_index, std::uint8_t selector);
+
+  // Asked while an exchange waits for the radio (see set_stop_check of the
+  // frame layer): once it says true, the waiting exchange and every later
+  // one end with rl_stopped, sending nothing more, until a check is given
+  // again.
+  void set_stop_check(std::function<bool()> check);
+  bool stopped() const;
 
   std::int16_t get_state() const { return state_; }
   void set_state(std::int16_t state) { state_ = state; }

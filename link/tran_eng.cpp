@@ -57,6 +57,8 @@ int tran_eng::run(run_args &a) {
     db_->recompute_changed();
     db_->refresh_key_values();
   }
+  // Esc ends a wait for the radio too, not only the walk over a file.
+  the_rlink.set_stop_check([db = db_] { return db->esc_pressed(); });
   int r = the_rlink.open_port(port_);
   if (r == rl_done) {
     int tries = 0;
@@ -73,6 +75,9 @@ int tran_eng::run(run_args &a) {
     }
   }
   the_rlink.close_port();
+  // A stop inside a parameter's exchange may reach here as its failure.
+  if (the_rlink.stopped()) r = rl_stopped;
+  the_rlink.set_stop_check({});
   if (a.kind == op::read) db_->refresh_key_values();
   return r;
 }

@@ -86,6 +86,8 @@ class par_db {
 
   // Where the radio operations look for Esc; the keyboard by default.
   void set_key_poll(key_poll_fn f);
+  // True when the key poll gives Esc; one waiting key is taken.
+  bool esc_pressed() const;
 
   // The master list itself, for walks that must not disturb the selection.
   par_lst &master() { return *lists_[0]; }
@@ -93,7 +95,6 @@ class par_db {
  private:
   static bool valid_file(int j) { return j >= 0 && j < file_count; }
   par_lst &cur() { return *lists_[sel_]; }
-  bool esc_pressed() const;
   template <typename F>
   int walk_file(int j, int &go_on, F one);
   static int refusal_done(int r, const parameter &p, bool ask, int &refusal, bool &go);

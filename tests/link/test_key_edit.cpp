@@ -76,6 +76,6 @@ TEST(KeyEdit, ARefusedEditKeepsTheBankSelector) {
     int refusal = 0, go_on = 1;
     EXPECT_EQ(eng.read_radio(sg, false, refusal, go_on), 0);
     the_db.set_key_poll(&poll_keyboard);
-    EXPECT_EQ(radio.requests(c.read.size()), c.read);
+    EXPECT_EQ(radio.requests(), c.read);
   }
 }

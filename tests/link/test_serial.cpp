@@ -139,6 +139,11 @@ TEST(serial_port, reads_wait_for_their_deadline_and_notice_a_vanished_line) {
   EXPECT_TRUE(p.gone());
   const std::uint8_t b = 1;
   EXPECT_EQ(p.write_all(&b, 1), 1);
+  // The device is gone with radiosim: opening it again says so.
+  p.close();
+  EXPECT_EQ(p.open(sim.link()), 1);
+  EXPECT_EQ(p.error().fault, platform::port_fault::no_device);
+  EXPECT_EQ(p.error().device, sim.link());
 }
 
 // A pseudo-terminal whose line another program left in its own settings;
