@@ -17,14 +17,16 @@
 
 class quor_script : public screen_script {
  public:
-  // A program directory with the shipped files (those that exist).
+  // A program directory with the shipped files.
   quor_script() {
     for (const char *name : {"QUOR.CFG", "QV_TXT.ENG", "QV_TXT.FIN", "QV_TXT.SWE", "QV_TXT.GER", "QUOR_PAR.AP0"}) {
       std::error_code ec;
       std::filesystem::copy_file(std::string(QUOR_DATA_DIR) + name, home / name, ec);
+      if (ec) ADD_FAILURE() << name << ": " << ec.message();
     }
   }
   ~quor_script() {
+    if (!home_kept) return;
     if (had_home)
       setenv("QUOR_HOME", old_home.c_str(), 1);
     else
@@ -35,9 +37,12 @@ class quor_script : public screen_script {
   // stage, or was still waiting for keys after it (it is then ended with
   // Esc and Alt-X).
   bool run(std::vector<std::string> args = {}) {
-    const char *h = std::getenv("QUOR_HOME");
-    had_home = h != nullptr;
-    if (h) old_home = h;
+    if (!home_kept) {
+      const char *h = std::getenv("QUOR_HOME");
+      had_home = h != nullptr;
+      if (h) old_home = h;
+      home_kept = true;
+    }
     setenv("QUOR_HOME", home.path().c_str(), 1);
     backend = &install();
     end_with({K_ESC, K_ESC, K_ESC, K_ESC, K_ALT_X, K_TAB, K_ENTER});
@@ -60,6 +65,7 @@ class quor_script : public screen_script {
   int exit_code = -2;
 
  private:
+  bool home_kept = false;  // QUOR_HOME as it was before the first run
   bool had_home = false;
   std::string old_home;
 };
