@@ -15,21 +15,13 @@
 
 #include "platform/cp437.h"
 #include "shell/txt.h"
+#include "tests/support/command_output.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/terminal_types.h"
 
 namespace {
 
-std::string run(const std::string &cmd) {
-  std::string out;
-  if (FILE *p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
+std::string run(const std::string &cmd) { return command_output(cmd); }
 
 bool have_tmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
