@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/serial_pty.h"
+#include "radiosim/bit_error.h"
 #include "radiosim/radio_model.h"
 #include "radiosim/sim_frame.h"
 
@@ -54,6 +55,7 @@ struct options {
   bool pace = false, stay = false;
   int skip = 0, no_ack = 0, no_reply = 0, repeat = 0, bad_sum = 0, stall_ms = 0;
   int reply_dest = -1, reply_cmd = -1;
+  int flip = -1;
   std::vector<std::uint8_t> stray;
   std::vector<std::uint8_t> reply_data;
   bool has_reply_data = false;
@@ -83,7 +85,7 @@ class sim {
   int get(std::int64_t deadline);
   int read_frame(sim_frame &f, std::vector<std::uint8_t> &raw);
   void log(const std::string &line);
-  void send(const sim_frame &f, bool faulty, bool may_stall);
+  void send(const sim_frame &f, bool faulty, bool may_stall, int flip = -1);
   void put(const std::vector<std::uint8_t> &bytes, std::size_t from, std::size_t to);
   void keep_state();
 
@@ -158,7 +160,7 @@ void sim::put(const std::vector<std::uint8_t> &bytes, std::size_t from, std::siz
   }
 }
 
-void sim::send(const sim_frame &f, bool faulty, bool may_stall) {
+void sim::send(const sim_frame &f, bool faulty, bool may_stall, int flip) {
   if (faulty && !opt_.stray.empty()) {
     log("# fault: stray bytes");
     log("out " + sim_hex(opt_.stray));
@@ -171,6 +173,11 @@ void sim::send(const sim_frame &f, bool faulty, bool may_stall) {
     log("# fault: bad checksum");
   }
   std::vector<std::uint8_t> bytes = sim_encode(f, spoil);
+  const int at = flip >= 0 ? encoded_index(f, flip) : -1;
+  if (at >= 0 && at < static_cast<int>(bytes.size())) {
+    bytes[static_cast<std::size_t>(at)] ^= 0x01;
+    log("# fault: bit error in the reply");
+  }
   if (faulty && may_stall && opt_.stall_ms > 0) {
     int ms = opt_.stall_ms;
     opt_.stall_ms = 0;
@@ -237,6 +244,19 @@ int sim::run() {
       log("# fault: no reply");
       continue;
     }
+    int flip = -1;  // the data byte of the reply that the line spoils
+    if (faulty && opt_.flip >= 0) {
+      const int at = mem_data_index(f, static_cast<std::uint16_t>(opt_.flip));
+      if (at >= 0) {
+        opt_.flip = -1;
+        if (f.data[0] == 3) {
+          f.data[static_cast<std::size_t>(at)] ^= 0x01;
+          log("# fault: bit error in the request");
+        } else {
+          flip = at;
+        }
+      }
+    }
     sim_frame reply;
     bool changed = false;
     if (!radio_.answer(f, reply, changed)) {
@@ -257,7 +277,7 @@ int sim::run() {
       reply.len = static_cast<std::uint8_t>(reply.data.size());
       opt_.has_reply_data = false;
     }
-    send(reply, faulty, true);
+    send(reply, faulty, true, flip);
     prev = reply;
     have_prev = true;
   }
@@ -302,6 +322,8 @@ int main(int argc, char **argv) {
       opt.stall_ms = static_cast<int>(number(a, value(), 0, 600000));
     } else if (a == "--reply-dest") {
       opt.reply_dest = static_cast<int>(number(a, value(), 0, 255));
+    } else if (a == "--flip") {
+      opt.flip = static_cast<int>(number(a, value(), 0, 65535));
     } else if (a == "--reply-cmd") {
       opt.reply_cmd = static_cast<int>(number(a, value(), 0, 255));
     } else if (a == "--stray") {
