@@ -52,8 +52,8 @@ std::string console_text(std::string_view cp437, bool utf8) {
   return out;
 }
 
-batch_progress::batch_progress(std::FILE *err, bool terminal, bool utf8)
-    : err_(err), terminal_(terminal), utf8_(utf8) {}
+batch_progress::batch_progress(std::FILE *err, bool terminal, bool utf8, clock_fn clock)
+    : err_(err), clock_(clock ? clock : &platform::monotonic_ms), terminal_(terminal), utf8_(utf8) {}
 
 batch_progress::~batch_progress() { finish_line(); }
 
@@ -62,7 +62,7 @@ void batch_progress::begin(std::string_view label, int total) {
   label_ = console_text(label, utf8_);
   total_ = total;
   done_ = 0;
-  start_ms_ = platform::monotonic_ms();
+  start_ms_ = clock_();
   active_ = true;
   if (terminal_) draw();
 }
@@ -80,7 +80,7 @@ void batch_progress::end() {
     finish_line();
   } else {
     const std::string line =
-        progress_text(label_, done_, total_, platform::monotonic_ms() - start_ms_, false);
+        progress_text(label_, done_, total_, clock_() - start_ms_, false);
     std::fprintf(err_, "%s\n", line.c_str());
     std::fflush(err_);
   }
@@ -97,7 +97,7 @@ void batch_progress::message_to(std::FILE *out, const std::string &text) {
 
 void batch_progress::draw() {
   const std::string line =
-      progress_text(label_, done_, total_, platform::monotonic_ms() - start_ms_, true);
+      progress_text(label_, done_, total_, clock_() - start_ms_, true);
   if (line == shown_) return;
   // Blanks cover what a longer line before left behind; no escape sequence
   // is needed, and none reaches the terminal.

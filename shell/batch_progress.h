@@ -20,7 +20,9 @@ std::string console_text(std::string_view cp437, bool utf8);
 
 class batch_progress {
  public:
-  batch_progress(std::FILE *err, bool terminal, bool utf8);
+  // Milliseconds of a steady clock: the monotonic clock unless given.
+  using clock_fn = std::int64_t (*)();
+  batch_progress(std::FILE *err, bool terminal, bool utf8, clock_fn clock = nullptr);
   ~batch_progress();
   batch_progress(const batch_progress &) = delete;
   batch_progress &operator=(const batch_progress &) = delete;
@@ -44,6 +46,7 @@ class batch_progress {
   void finish_line();
 
   std::FILE *err_;
+  clock_fn clock_;
   bool terminal_;
   bool utf8_;
   bool active_ = false;

@@ -31,6 +31,7 @@ protected:
       ASSERT_FALSE(ec) << name << ": " << ec.message();
     }
     keep_env("QUOR_HOME", home.path());
+    keep_env("QUOR_LOG", work / "service.log");
     old_cwd = paths::current_dir();
     ASSERT_EQ(chdir(work.path().c_str()), 0);
   }
