@@ -1,7 +1,8 @@
 // Scaffolding for the commands without the screen, run as the real program
 // in a child process against radiosim radios of their own: a small master
 // file of the fleet's own (a few settings, the radio's identity at 716 and
-// 720 to 725, the alignment, one short code and one network), radios with
+// 720 to 725, the alignment, one short code and one network with its
+// selector and the address that carries it), radios with
 // their memory preset and kept, a parameter set to write, and the service
 // log of the test.
 #pragma once
@@ -19,6 +20,7 @@
 #include "platform/cp437.h"
 #include "shell/txt.h"
 #include "tests/integration/command_run.h"
+#include "tests/params/radio_log.h"
 
 extern char **environ;
 
@@ -40,6 +42,7 @@ inline const char fleet_master[] =
     "> 1  0 12  2 100 335  1   0   3   0   9\n"
     ">10  0  8  3   1 331  1   1 \"DEPOT\" \"2001\"\n"
     "> 1  8 30  6   1 347  1   0   1   0 255\n"
+    "> 8  0 30  6 950 348  1   0   0  1001\n"
     "> 1  0 30  6 761 357  1   0   5   1  30\n"
     "> 3  0 30  6 762 358  3   0   600    60  3600\n";
 
@@ -59,6 +62,7 @@ inline const char fleet_ap1[] =
     "> 1 725  1  45\n";
 inline const char fleet_ap6[] =
     "> 1   1  1   1\n"
+    "> 8 950  1   1  1007\n"
     "> 1 761  1  20\n"
     "> 3 762  3   900\n";
 
@@ -66,6 +70,28 @@ inline const char fleet_ap6[] =
 struct quor_result {
   int code = -1;
   std::string out, err;
+};
+
+// One radiosim radio in a directory of its own, its memory kept there.
+struct fleet_radio {
+  temp_dir dir;
+  std::unique_ptr<sim_child> sim;
+  const std::string &link() const { return sim->link(); }
+  int mem(int addr) const { return sim_memory(dir.get("state.txt"), addr); }
+  // Every frame on its line, in the log's form.
+  std::vector<std::string> frames() const { return sim->frames(0); }
+  // The requests among them, in words ("write 30 08", "access start").
+  std::vector<std::string> requests() const {
+    std::vector<std::string> out;
+    for (const auto &l : frames())
+      if (l.rfind("in ", 0) == 0 && !request_word(l).empty()) out.push_back(request_word(l));
+    return out;
+  }
+  bool logged(const std::string &remark) const {
+    for (const auto &l : sim->log_lines())
+      if (l == remark) return true;
+    return false;
+  }
 };
 
 class fleet_run : public command_run {
@@ -79,20 +105,7 @@ class fleet_run : public command_run {
     ASSERT_EQ(the_txt.load(0), 0);
   }
 
-  // One radiosim radio in a directory of its own, its memory kept there.
-  struct radio {
-    temp_dir dir;
-    std::unique_ptr<sim_child> sim;
-    const std::string &link() const { return sim->link(); }
-    int mem(int addr) const { return sim_memory(dir.get("state.txt"), addr); }
-    // The requests the program sent, in the log's form.
-    std::vector<std::string> frames() const { return sim->frames(0); }
-    bool logged(const std::string &remark) const {
-      for (const auto &l : sim->log_lines())
-        if (l == remark) return true;
-      return false;
-    }
-  };
+  using radio = fleet_radio;
 
   // A radio whose identity is the call number `ident` (prefix 12) at 716
   // and the bytes `first` .. `first` + 5 at 720 to 725, whose service ID is

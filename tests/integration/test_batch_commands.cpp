@@ -9,9 +9,10 @@ bool has(const std::string &text, const std::string &part) {
   return text.find(part) != std::string::npos;
 }
 
-int count_of(const std::vector<std::string> &frames, const std::string &part) {
+// How many of the requests begin with `start`.
+int count_of(const std::vector<std::string> &requests, const std::string &start) {
   int n = 0;
-  for (const auto &f : frames) n += has(f, part) ? 1 : 0;
+  for (const auto &r : requests) n += r.rfind(start, 0) == 0 ? 1 : 0;
   return n;
 }
 
@@ -35,7 +36,7 @@ TEST_F(fleet_run, ReadSavesTheRadioAsASetWithoutADescription) {
   for (std::string_view l; lr.next(l);) lines.emplace_back(l);
   ASSERT_EQ(lines.size(), 2u) << q.err;
   EXPECT_EQ(lines[0].rfind(said(440) + " " + said(611) + "  12/12  ", 0), 0u) << q.err;
-  EXPECT_EQ(lines[1].rfind(said(440) + " " + said(616) + "  3/3  ", 0), 0u) << q.err;
+  EXPECT_EQ(lines[1].rfind(said(440) + " " + said(616) + "  4/4  ", 0), 0u) << q.err;
   const auto log = log_records();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0][col_op], "read");
@@ -138,7 +139,8 @@ TEST_F(fleet_run, AlignmentIsWrittenOnlyWithItsOption) {
   quor_result q = quor({"--write", set, "--port", r.link()});
   EXPECT_EQ(q.code, 0) << q.err;
   EXPECT_TRUE(has(q.err, said(454))) << q.err;
-  EXPECT_EQ(count_of(r.frames(), "in  0a 30 07 3f 03 00 64"), 0) << "nothing written at 100";
+  EXPECT_EQ(count_of(r.requests(), "write 100 "), 0) << "nothing written at 100";
+  EXPECT_GT(count_of(r.requests(), "write 10 01"), 0);
   EXPECT_EQ(log_records().back()[col_files], "AP1");
   // Named without the option, it ends the command before anything is sent.
   const std::size_t before = r.frames().size();
@@ -149,6 +151,7 @@ TEST_F(fleet_run, AlignmentIsWrittenOnlyWithItsOption) {
   // With it, AP2 is written.
   q = quor({"--write", set, "--files", "2", "--alignment", "--port", r.link()});
   EXPECT_EQ(q.code, 0) << q.err;
+  EXPECT_EQ(count_of(r.requests(), "write 100 06"), 1);
   EXPECT_EQ(r.mem(100), 6);
 }
 
