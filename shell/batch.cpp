@@ -430,6 +430,12 @@ int batch_job::read_set() {
       say(t_set_exists, the_db.file_name(f));
       return out_failed;
     }
+  // A set that could not be saved would make the whole read for nothing.
+  const auto slash = a_.set.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !files::file_exists(a_.set.substr(0, slash))) {
+    say(t_set_unsaved, a_.set);
+    return out_failed;
+  }
   if (!log_ready()) return out_failed;
   report_.kind = tran_kind::read;
   report_.set = a_.set;

@@ -47,7 +47,7 @@ TEST_F(fleet_run, ReadSavesTheRadioAsASetWithoutADescription) {
   EXPECT_EQ(log[0][col_diffs], "") << "nothing was compared";
 }
 
-TEST_F(fleet_run, ReadNeverOverwritesASet) {
+TEST_F(fleet_run, ReadNeverOverwritesASetNorReadsForNothing) {
   radio &r = add_radio(2001, 21, 7);
   const std::string set = put_set("van", "> 1  10  1   1\n", "");
   const quor_result q = quor({"--read", set, "--files", "1", "--port", r.link()});
@@ -55,6 +55,11 @@ TEST_F(fleet_run, ReadNeverOverwritesASet) {
   EXPECT_TRUE(has(q.err, said(450) + " " + set + ".AP1")) << q.err;
   EXPECT_EQ(work.get("fleet/van.AP1"), "> 1  10  1   1\n");
   EXPECT_TRUE(r.frames().empty()) << "the radio is not even asked";
+  // Nor when the set could not be saved at all.
+  const quor_result lost = quor({"--read", work / "no-such-dir/car1", "--port", r.link()});
+  EXPECT_EQ(lost.code, 5);
+  EXPECT_TRUE(has(lost.err, said(449))) << lost.err;
+  EXPECT_TRUE(r.frames().empty());
   EXPECT_TRUE(log_records().empty());
 }
 
