@@ -47,6 +47,11 @@ const char help_text[] =
     "  --reply-dest B     address the next reply to B instead of the program\n"
     "  --reply-cmd B      give the next reply the command byte B\n"
     "  --reply-data HEX   give the next reply these data bytes instead\n"
+    "  --flip ADDR        spoil one bit of the memory byte at ADDR in the next\n"
+    "                     read or write that carries it, as a bit error on the\n"
+    "                     line would (a write stores the spoiled byte, a read's\n"
+    "                     reply carries it; the checksum stays that of the true\n"
+    "                     frame)\n"
     "  --help             show this text\n"
     "Numbers may be decimal or 0x-hex.\n";
 

@@ -200,6 +200,8 @@ class batch_job {
   int file_op(tran_kind kind, int file, bool only_changed);
   int engine_outcome(int r, int go_on);
   int compare_files(const std::vector<int> &files, on_difference mode);
+  int count_differences(const std::vector<int> &files);
+  bool radio_only(tran_kind kind);
   void finish(int outcome);
 
   int read_set();
@@ -412,6 +414,30 @@ int batch_job::compare_files(const std::vector<int> &files, on_difference mode) 
   return r;
 }
 
+// A comparison whose differences are printed, counted for the log and
+// make the outcome.
+int batch_job::count_differences(const std::vector<int> &files) {
+  differences_ = 0;
+  int r = compare_files(files, on_difference::print);
+  report_.differences = differences_;
+  if (r == out_done && differences_ > 0) {
+    say(t_differences, std::to_string(differences_));
+    r = out_differences;
+  }
+  return r;
+}
+
+// The start of a command that reads the radio only: the log ready and no
+// stop yet. False when it ends there (a stop is logged).
+bool batch_job::radio_only(tran_kind kind) {
+  if (!log_ready()) return false;
+  report_.kind = kind;
+  if (!platform::stop_requested()) return true;
+  say(t_stopped);
+  finish(out_stopped);
+  return false;
+}
+
 // The log line and the outcome of a command that reached the radio.
 void batch_job::finish(int outcome) {
   report_.outcome = outcome;
@@ -444,14 +470,8 @@ int batch_job::read_set() {
   for (int f : files)
     if ((r = file_op(tran_kind::read, f, false)) != out_done) break;
   if (r == out_done && a_.verify) {
-    differences_ = 0;
-    r = compare_files(files, on_difference::print);
-    report_.differences = differences_;
-    if (r == out_done && differences_ > 0) {
-      say(t_differences, std::to_string(differences_));
-      say(t_not_saved);
-      r = out_differences;
-    }
+    r = count_differences(files);
+    if (r == out_differences) say(t_not_saved);
   }
   if (r == out_done) {
     for (int f : files) {
@@ -585,15 +605,7 @@ int batch_job::write_set() {
       if ((r = file_op(tran_kind::write, f, a_.only_changed)) != out_done) break;
     note_sent_word(report_, the_db.outgoing_word());
   }
-  if (r == out_done && a_.verify) {
-    differences_ = 0;
-    r = compare_files(files, on_difference::print);
-    report_.differences = differences_;
-    if (r == out_done && differences_ > 0) {
-      say(t_differences, std::to_string(differences_));
-      r = out_differences;
-    }
-  }
+  if (r == out_done && a_.verify) r = count_differences(files);
   finish(r);
   return r;
 }
@@ -607,26 +619,14 @@ int batch_job::compare_set() {
   report_.kind = tran_kind::compare;
   report_.set = a_.set;
   report_.files = files;
-  differences_ = 0;
-  int r = compare_files(files, on_difference::print);
-  report_.differences = differences_;
-  if (r == out_done && differences_ > 0) {
-    say(t_differences, std::to_string(differences_));
-    r = out_differences;
-  }
+  const int r = count_differences(files);
   finish(r);
   return r;
 }
 
 // --service-id: the word at radio address 600, as its box shows it.
 int batch_job::service_id() {
-  if (!log_ready()) return out_failed;
-  report_.kind = tran_kind::word;
-  if (platform::stop_requested()) {
-    say(t_stopped);
-    finish(out_stopped);
-    return out_stopped;
-  }
+  if (!radio_only(tran_kind::word)) return platform::stop_requested() ? out_stopped : out_failed;
   std::uint16_t id = 0;
   const int r = engine_outcome(the_eng.read_radio_word(id), 1);
   if (r == out_done) {
@@ -642,13 +642,7 @@ int batch_job::service_id() {
 
 // --history: the five records, as their box shows them.
 int batch_job::history() {
-  if (!log_ready()) return out_failed;
-  report_.kind = tran_kind::history;
-  if (platform::stop_requested()) {
-    say(t_stopped);
-    finish(out_stopped);
-    return out_stopped;
-  }
+  if (!radio_only(tran_kind::history)) return platform::stop_requested() ? out_stopped : out_failed;
   radio_record rec[radio_history_count];
   const int r = engine_outcome(the_eng.read_history(rec), 1);
   if (r == out_done)

@@ -99,6 +99,18 @@ protected:
     script.keys({K_ESC, K_ESC});
   }
 
+  // F7 on the ticked files with one parameter differing: the difference is
+  // shown and passed with Enter, then the closing message.
+  void compare_showing_difference() {
+    key(K_F7);
+    script.keys({K_ENTER});
+    script.then([](frame_backend &b) {
+      EXPECT_TRUE(b.showing(T(888))) << b.dump();
+      b.push_key(K_ENTER);
+    });
+    message(892);
+  }
+
   // A fake print spooler `lp` first on PATH, running `body`.
   void dir_lp(const std::string &body) {
     std::filesystem::create_directories(work / "bin");

@@ -246,13 +246,7 @@ TEST_F(fleet_run, TheScreensCompareAndServiceIdAreKept) {
   keep_env("QUOR_COM1", r.link());
   // Parameter 10 becomes 3 on the computer: one difference.
   edit_first('3');
-  key(K_F7);
-  script.keys({K_ENTER});
-  script.then([](frame_backend &b) {
-    EXPECT_TRUE(b.showing(T(888))) << b.dump();
-    b.push_key(K_ENTER);
-  });
-  message(892);
+  compare_showing_difference();
   key(K_F8);
   script.then([](frame_backend &b) {
     EXPECT_TRUE(b.showing(T(632))) << b.dump();
