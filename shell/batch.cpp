@@ -28,6 +28,7 @@
 #include "platform/paths.h"
 #include "screen/qv_str.h"
 #include "shell/batch_progress.h"
+#include "shell/difference_line.h"
 #include "shell/globals.h"
 #include "shell/qv_cfg.h"
 #include "shell/run_flags.h"
@@ -81,35 +82,6 @@ void each_parameter(const std::function<void(parameter &)> &f) {
 template <typename T>
 bool contains(const std::vector<T> &v, const T &x) {
   return std::find(v.begin(), v.end(), x) != v.end();
-}
-
-// The value part of the view line of `p`: what follows the number, the
-// title (and index) and the blank that closes them.
-std::string view_value(const parameter &p) {
-  qv_str line(400);
-  p.format_view(line);
-  const std::string text = line.text();
-  const std::string number = std::to_string(p.num());
-  const std::size_t start = std::max<std::size_t>(3, number.size()) + 1;
-  std::size_t title = std::string(title_text(p.txt())).size();
-  if (p.i() != 0) {
-    char index[8];
-    std::snprintf(index, sizeof index, " %3u", static_cast<unsigned>(p.i()));
-    if (text.compare(start + title, std::string(index).size(), index) == 0) title += std::string(index).size();
-  }
-  const std::size_t from = start + std::max<std::size_t>(title, p.width()) + 1;
-  if (from >= text.size()) return {};
-  std::string value = text.substr(from);
-  const auto b = value.find_first_not_of(' ');
-  const auto e = value.find_last_not_of(' ');
-  return b == std::string::npos ? std::string() : value.substr(b, e - b + 1);
-}
-
-// The title of `p`, with its index when it has one.
-std::string title_of(const parameter &p) {
-  std::string t = title_text(p.txt());
-  if (p.i() != 0) t += " " + std::to_string(p.i());
-  return t;
 }
 
 // The values and states of the parameters of one file, put back after a
@@ -247,9 +219,7 @@ bool batch_job::answer(const parameter &p, const parameter *radio) {
     return true;
   }
   ++differences_;
-  result(std::string(the_db.extension(p.sg())) + "\t" + std::to_string(p.num()) + "\t" +
-         console_text(title_of(p), utf8_) + "\t" + console_text(view_value(p), utf8_) + "\t" +
-         console_text(view_value(*radio), utf8_));
+  result(console_text(difference_line(p, *radio), utf8_));
   return true;
 }
 

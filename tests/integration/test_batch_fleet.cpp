@@ -264,53 +264,58 @@ TEST_F(fleet_run, TheScreensCompareAndServiceIdAreKept) {
 }
 
 // With the terminal as its standard input, output and error, a command
-// draws its progress line in place and leaves the terminal as it was.
+// draws its progress line in place and leaves the terminal as it was, on
+// every kind of terminal.
 TEST_F(fleet_run, OnATerminalTheProgressLineIsDrawnInPlaceAndTheTerminalLeftAlone) {
   radio &r = add_radio(2001, 21, 7);
-  int master = -1, slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  termios before{};
-  ASSERT_EQ(tcgetattr(slave, &before), 0);
   std::filesystem::create_directories(work / "fleet");
-  std::string path = quor_path(), cmd = "--read", set = work / "fleet/car1", opt = "--port",
-              link = r.link();
-  char *argv[] = {path.data(), cmd.data(), set.data(), opt.data(), link.data(), nullptr};
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  for (int fd : {0, 1, 2}) posix_spawn_file_actions_adddup2(&fa, slave, fd);
-  posix_spawn_file_actions_addclose(&fa, master);
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&fa);
-  // Read what the terminal shows until the program has ended.
-  std::string shown;
-  int st = 0;
-  for (bool ended = false; !ended;) {
-    ended = waitpid(pid, &st, WNOHANG) == pid;
-    pollfd p{master, POLLIN, 0};
-    while (poll(&p, 1, ended ? 0 : 20) > 0) {
-      char buf[1024];
-      const ssize_t n = read(master, buf, sizeof buf);
-      if (n <= 0) break;
-      shown.append(buf, static_cast<std::size_t>(n));
+  for (const char *term : {"xterm-256color", "tmux-256color", "screen-256color", "linux"}) {
+    SCOPED_TRACE(term);
+    keep_env("TERM", term);
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios before{};
+    ASSERT_EQ(tcgetattr(slave, &before), 0);
+    std::string path = quor_path(), cmd = "--read", set = work / ("fleet/" + std::string(term)),
+                files = "--files=6", opt = "--port", link = r.link();
+    char *argv[] = {path.data(), cmd.data(), set.data(), files.data(), opt.data(), link.data(), nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    for (int fd : {0, 1, 2}) posix_spawn_file_actions_adddup2(&fa, slave, fd);
+    posix_spawn_file_actions_addclose(&fa, master);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    // What the terminal shows, until the program has ended.
+    std::string shown;
+    int st = 0;
+    for (bool ended = false; !ended;) {
+      ended = waitpid(pid, &st, WNOHANG) == pid;
+      pollfd p{master, POLLIN, 0};
+      while (poll(&p, 1, ended ? 0 : 20) > 0) {
+        char buf[1024];
+        const ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        shown.append(buf, static_cast<std::size_t>(n));
+      }
     }
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave, &after), 0);
+    close(slave);
+    close(master);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 0) << shown;
+    EXPECT_EQ(before.c_iflag, after.c_iflag);
+    EXPECT_EQ(before.c_oflag, after.c_oflag);
+    EXPECT_EQ(before.c_cflag, after.c_cflag);
+    EXPECT_EQ(before.c_lflag, after.c_lflag);
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos) << "no escape sequence reached the terminal";
+    const std::string line = "\r" + said(440) + " " + said(616) + "  [";
+    EXPECT_TRUE(has(shown, line + "--------------------]  0/4")) << shown;
+    EXPECT_TRUE(has(shown, line + "##########----------]  2/4")) << shown;
+    EXPECT_TRUE(has(shown, line + "####################]  4/4")) << shown;
+    EXPECT_TRUE(has(shown, set + ".AP6\r\n")) << shown;
   }
-  ASSERT_TRUE(WIFEXITED(st));
-  EXPECT_EQ(WEXITSTATUS(st), 0) << shown;
-  termios after{};
-  ASSERT_EQ(tcgetattr(slave, &after), 0);
-  close(slave);
-  close(master);
-  EXPECT_EQ(before.c_iflag, after.c_iflag);
-  EXPECT_EQ(before.c_oflag, after.c_oflag);
-  EXPECT_EQ(before.c_cflag, after.c_cflag);
-  EXPECT_EQ(before.c_lflag, after.c_lflag);
-  EXPECT_EQ(shown.find('\x1b'), std::string::npos) << "no escape sequence reached the terminal";
-  const std::string file1 = said(440) + " " + said(611) + "  [";
-  EXPECT_TRUE(has(shown, "\r" + file1 + "--------------------]  0/12")) << shown;
-  EXPECT_TRUE(has(shown, "\r" + file1 + "##########----------]  6/12")) << shown;
-  EXPECT_TRUE(has(shown, "\r" + file1 + "####################]  12/12")) << shown;
-  EXPECT_TRUE(has(shown, set + ".AP6\r\n")) << shown;
 }
 
 }  // namespace

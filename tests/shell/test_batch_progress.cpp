@@ -105,3 +105,32 @@ TEST(BatchProgress, AShorterLineCoversTheRestOfTheLongerOne) {
 }
 
 }  // namespace
+
+namespace {
+
+std::int64_t moving_now = 0;
+std::int64_t moving_clock() { return moving_now; }
+
+TEST(BatchProgress, EachFileShowsItsOwnTime) {
+  std::FILE *f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  {
+    batch_progress p(f, false, true, &moving_clock);
+    moving_now = 1000;
+    p.begin("Writing AP1", 2);
+    p.step(2);
+    moving_now = 4500;
+    p.end();
+    p.begin("Writing AP6", 1);
+    moving_now = 66000;
+    p.step(1);
+    p.end();
+  }
+  std::rewind(f);
+  char buf[256] = {};
+  const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  EXPECT_EQ(std::string(buf, n), "Writing AP1  2/2  0:03\nWriting AP6  1/1  1:01\n");
+}
+
+}  // namespace
