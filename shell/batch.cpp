@@ -158,10 +158,17 @@ class batch_job {
 
   // Output.
   std::string text(int n) const { return console_text(text_of(n), utf8_); }
+  // Messages: what comes from the command line (names of sets and files)
+  // is shown without its control characters, which a terminal would obey.
   void say(int n, const std::string &detail = "") {
-    progress_.message("quor: " + text(n) + (detail.empty() ? "" : " " + detail));
+    progress_.message("quor: " + text(n) + (detail.empty() ? "" : " " + shown(detail)));
   }
-  void plain(const std::string &line) { progress_.message("quor: " + line); }
+  void plain(const std::string &line) { progress_.message("quor: " + shown(line)); }
+  static std::string shown(std::string s) {
+    for (char &c : s)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return s;
+  }
   void result(const std::string &line) { progress_.message_to(stdout, line); }
 
   int start();
@@ -219,7 +226,10 @@ bool batch_job::answer(const parameter &p, const parameter *radio) {
     return true;
   }
   ++differences_;
-  result(console_text(difference_line(p, *radio), utf8_));
+  std::string line;
+  for (const std::string &f : difference_fields(p, *radio))
+    line += (line.empty() ? "" : "\t") + console_text(f, utf8_);
+  result(line);
   return true;
 }
 
@@ -260,10 +270,7 @@ int batch_job::start() {
   std::uint16_t word = default_install_id;
   std::string why;
   if (!install_id_from_env(word, why)) {
-    std::string value = std::getenv("QUOR_INSTALL_ID");
-    for (char &c : value)
-      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
-    say(t_bad_install_id, "\"" + value + "\"");
+    say(t_bad_install_id, "\"" + std::string(std::getenv("QUOR_INSTALL_ID")) + "\"");
     return out_failed;
   }
   if (a_.cmd == batch_cmd::read || a_.cmd == batch_cmd::write || a_.cmd == batch_cmd::compare) {

@@ -32,9 +32,9 @@ std::string view_value(const parameter &p) {
   return b == std::string::npos ? std::string() : value.substr(b, e - b + 1);
 }
 
-std::string difference_line(const parameter &mine, const parameter &radio) {
+std::vector<std::string> difference_fields(const parameter &mine, const parameter &radio) {
   std::string title = title_text(mine.txt());
   if (mine.i() != 0) title += " " + std::to_string(mine.i());
-  return std::string(par_db::extension(mine.sg())) + "\t" + std::to_string(mine.num()) + "\t" +
-         title + "\t" + view_value(mine) + "\t" + view_value(radio);
+  return {par_db::extension(mine.sg()), std::to_string(mine.num()), title, view_value(mine),
+          view_value(radio)};
 }

@@ -3,6 +3,7 @@
 // view shows them, separated by tabs.
 #pragma once
 #include <string>
+#include <vector>
 
 class parameter;
 
@@ -11,6 +12,6 @@ class parameter;
 // without the blanks around it.
 std::string view_value(const parameter &p);
 
-// The line of a difference, in code page 437: "AP1", the number, the title
-// (and index), the computer's value, the radio's value.
-std::string difference_line(const parameter &mine, const parameter &radio);
+// The fields of a difference, in code page 437: "AP1", the number, the
+// title (and index), the computer's value, the radio's value.
+std::vector<std::string> difference_fields(const parameter &mine, const parameter &radio);

@@ -216,3 +216,17 @@ TEST_F(fleet_run, MessagesComeInTheChosenLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(fleet_run, ABadServiceIdOfTheInstallationEndsTheCommandBeforeTheRadio) {
+  radio &r = add_radio(2001, 21, 7);
+  keep_env("QUOR_INSTALL_ID", "12\x1b[2Jab");
+  const quor_result q = quor({"--write", put_set(), "--port", r.link()});
+  EXPECT_EQ(q.code, 5);
+  EXPECT_TRUE(has(q.err, said(469) + " \"12?[2Jab\"")) << q.err;
+  EXPECT_EQ(q.err.find('\x1b'), std::string::npos) << "no control character reaches the terminal";
+  EXPECT_TRUE(r.frames().empty());
+}
+
+}  // namespace

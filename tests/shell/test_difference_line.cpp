@@ -1,4 +1,4 @@
-// The line --compare prints for a difference: the value parts of the two
+// The fields --compare prints for a difference: the value parts of the two
 // view lines, cut off after the number, the title and the index, for
 // parameter classes with and without an index.
 #include <gtest/gtest.h>
@@ -60,12 +60,13 @@ TEST_F(DifferenceLine, TheValueIsWhatTheViewShowsAfterTheTitle) {
 TEST_F(DifferenceLine, TheLineNamesFileNumberTitleAndBothValues) {
   auto mine = from_master_line("> 1  0  1  1  10 300  1   0   2   0   3");
   auto radio = from_master_line("> 1  0  1  1  10 300  1   0   3   0   3");
-  EXPECT_EQ(difference_line(*mine, *radio), std::string("AP1\t10\t") + text_of(300) + "\t2\t3");
+  using fields = std::vector<std::string>;
+  EXPECT_EQ(difference_fields(*mine, *radio), (fields{"AP1", "10", text_of(300), "2", "3"}));
   auto code = from_master_line(">10  0  8  3   5 331  1   5 \"NIGHT DESK\" \"2099#\"");
   auto other = from_master_line(">10  0  8  3   5 331  1   5 \"NIGHT DESK\" \"2098\"");
-  EXPECT_EQ(difference_line(*code, *other),
-            std::string("AP3\t5\t") + text_of(331) +
-                " 5\t2099#                  NIGHT DESK\t2098                   NIGHT DESK");
+  EXPECT_EQ(difference_fields(*code, *other),
+            (fields{"AP3", "5", std::string(text_of(331)) + " 5", "2099#                  NIGHT DESK",
+                    "2098                   NIGHT DESK"}));
 }
 
 }  // namespace
