@@ -8,26 +8,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "link/qv_rlink.h"
 #include "link/tran_box.h"
 #include "link/tran_eng.h"
-#include "link/tran_report.h"
-#include "params/par_ask.h"
 #include "params/par_db.h"
 #include "params/par_lst.h"
-#include "params/par_types.h"
 #include "params/parameter.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "screen/qv_str.h"
-#include "shell/batch_progress.h"
+#include "shell/batch_job.h"
 #include "shell/difference_line.h"
 #include "shell/globals.h"
 #include "shell/qv_cfg.h"
@@ -38,39 +33,15 @@
 
 namespace {
 
-// Language texts.
-constexpr int t_reading = 440, t_writing = 441, t_comparing = 442;
-constexpr int t_command_refused = 443;
-constexpr int t_stopped = 444;
-constexpr int t_differences = 445;
-constexpr int t_not_saved = 446;
-constexpr int t_set_unreadable = 447;
-constexpr int t_set_lacks = 448;
-constexpr int t_set_unsaved = 449;
-constexpr int t_set_exists = 450;
-constexpr int t_backup_unsaved = 451;
-constexpr int t_no_parameter = 452;
-constexpr int t_alignment_refused = 453;
-constexpr int t_alignment_left_out = 454;
-constexpr int t_see_help = 466;
-constexpr int t_log_unwritable = 463;
-constexpr int t_nothing_to_write = 465;
-constexpr int t_master_unreadable = 467;
-constexpr int t_master_invalid = 468;
-constexpr int t_bad_install_id = 469;
-constexpr int t_no_log = 470;
-constexpr int t_log_unreadable = 471;
-constexpr int t_no_answer = 834, t_no_answer_hint = 835;
-constexpr int t_set_missing = 844;
-constexpr int t_refused_parameter = 896;
-constexpr int t_service_id = 632;
-constexpr int t_file_name = 610;  // + file index: "AP1 Radio settings" ...
-constexpr int alignment_file = 2;
-
 constexpr int esc_key = 27;
 
-// Every parameter of the master list, in order.
-void each_parameter(const std::function<void(parameter &)> &f) {
+batch_job *running = nullptr;
+
+}  // namespace
+
+using namespace batch;
+
+void batch::each_parameter(const std::function<void(parameter &)> &f) {
   par_lst &m = the_db.master();
   m.first();
   while (!m.at_end()) {
@@ -79,135 +50,33 @@ void each_parameter(const std::function<void(parameter &)> &f) {
   }
 }
 
-template <typename T>
-bool contains(const std::vector<T> &v, const T &x) {
-  return std::find(v.begin(), v.end(), x) != v.end();
+batch_job::batch_job(batch_args a)
+    : a_(std::move(a)),
+      utf8_(platform::utf8_locale()),
+      progress_(stderr, platform::is_terminal(2), utf8_),
+      old_question_(par_question) {
+  running = this;
+  par_question = &question;
+  the_db.set_key_poll(&poll);
 }
 
-// The values and states of the parameters of one file, put back after a
-// read from the radio has replaced them.
-class file_values {
- public:
-  explicit file_values(int file) {
-    each_parameter([&](parameter &p) {
-      if (p.sg() != file) return;
-      auto copy = new_parameter(p.t());
-      if (!copy) return;
-      assign_parameter(*copy, p, false);
-      kept_.push_back({&p, std::move(copy), p.state()});
-    });
-  }
-  // Every parameter but those `skip` names gets its old value and state.
-  void put_back(const std::function<bool(const parameter &)> &skip) {
-    for (auto &k : kept_) {
-      if (skip(*k.p)) continue;
-      assign_parameter(*k.p, *k.copy, true);
-      k.p->set_state(k.state);
-    }
-  }
+batch_job::~batch_job() {
+  the_db.set_key_poll(nullptr);
+  par_question = old_question_;
+  running = nullptr;
+}
 
- private:
-  struct kept {
-    parameter *p;
-    std::unique_ptr<parameter> copy;
-    std::uint16_t state;
-  };
-  std::vector<kept> kept_;
-};
+// The database looks here for Esc after every parameter: a stop signal is
+// the Esc of a command without keyboard. The node under the master list's
+// cursor is the parameter just done.
+int batch_job::poll() {
+  if (running && running->file_ != 0) running->tick();
+  return platform::stop_requested() ? esc_key : -1;
+}
 
-class batch_job;
-batch_job *running = nullptr;
-
-class batch_job {
- public:
-  explicit batch_job(batch_args a)
-      : a_(std::move(a)),
-        utf8_(platform::utf8_locale()),
-        progress_(stderr, platform::is_terminal(2), utf8_),
-        old_question_(par_question) {
-    running = this;
-    par_question = &question;
-    the_db.set_key_poll(&poll);
-  }
-  ~batch_job() {
-    the_db.set_key_poll(nullptr);
-    par_question = old_question_;
-    running = nullptr;
-  }
-  batch_job(const batch_job &) = delete;
-  batch_job &operator=(const batch_job &) = delete;
-
-  int run();
-
- private:
-  // What a difference found by a comparison does.
-  enum class on_difference { print, mark };
-
-  // The database looks here for Esc after every parameter: a stop signal
-  // is the Esc of a command without keyboard. The node under the master
-  // list's cursor is the parameter just done.
-  static int poll() {
-    if (running && running->file_ != 0) running->tick();
-    return platform::stop_requested() ? esc_key : -1;
-  }
-  static bool question(const parameter &p, const parameter *radio) {
-    return running ? running->answer(p, radio) : false;
-  }
-  bool answer(const parameter &p, const parameter *radio);
-  void tick();
-
-  // Output.
-  std::string text(int n) const { return console_text(text_of(n), utf8_); }
-  // Messages: what comes from the command line (names of sets and files)
-  // is shown without its control characters, which a terminal would obey.
-  void say(int n, const std::string &detail = "") {
-    progress_.message("quor: " + text(n) + (detail.empty() ? "" : " " + shown(detail)));
-  }
-  void plain(const std::string &line) { progress_.message("quor: " + shown(line)); }
-  static std::string shown(std::string s) {
-    for (char &c : s)
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return s;
-  }
-  void result(const std::string &line) { progress_.message_to(stdout, line); }
-
-  int start();
-  int load_set();
-  std::vector<int> set_files() const;
-  bool files_in_set(const std::vector<int> &files);
-  bool log_ready();
-  int file_op(tran_kind kind, int file, bool only_changed);
-  int engine_outcome(int r, int go_on);
-  int compare_files(const std::vector<int> &files, on_difference mode);
-  int count_differences(const std::vector<int> &files);
-  bool radio_only(tran_kind kind);
-  void finish(int outcome);
-
-  int read_set();
-  int write_set();
-  int compare_set();
-  int service_id();
-  int history();
-  int show_log();
-
-  int read_before_write(const std::vector<int> &files);
-  bool save_backup(const std::string &base, int file);
-  std::string backup_base(std::uint16_t id);
-  int mark_differing(const std::vector<int> &files);
-
-  batch_args a_;
-  bool utf8_;
-  batch_progress progress_;
-  par_question_fn old_question_;
-  tran_report report_;
-
-  int file_ = 0;  // the file being transferred, 0 between files
-  bool only_changed_ = false;
-  int done_ = 0;
-  on_difference mode_ = on_difference::print;
-  int differences_ = 0;
-  std::vector<const parameter *> marked_;
-};
+bool batch_job::question(const parameter &p, const parameter *radio) {
+  return running ? running->answer(p, radio) : false;
+}
 
 void batch_job::tick() {
   const parameter *p = the_db.master().item();
@@ -464,129 +333,6 @@ int batch_job::read_set() {
   return r;
 }
 
-// The base name of the backup: the radio's service ID, the date and the
-// time, made unique in its directory.
-std::string batch_job::backup_base(std::uint16_t id) {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  const std::string dir = paths::with_slash(a_.backup);
-  const std::string base = dir + std::to_string(id) + "-" + stamp;
-  for (int n = 1;; ++n) {
-    const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
-    bool taken = false;
-    for (int j = 1; j <= file_kinds && !taken; ++j)
-      taken = files::file_exists(name + "." + par_db::extension(j));
-    if (!taken) return name;
-  }
-}
-
-bool batch_job::save_backup(const std::string &base, int file) {
-  the_db.set_set_base(base);
-  const bool ok = the_db.save(file, false) == 0;
-  the_db.set_set_base(a_.set);
-  if (ok) return true;
-  say(t_backup_unsaved, base + "." + par_db::extension(file));
-  return false;
-}
-
-// Before anything is written: the backup of every file to be written, and
-// the radio's own values of the kept parameters. The set's other values
-// are put back after each read.
-int batch_job::read_before_write(const std::vector<int> &files) {
-  const bool backup = !a_.backup.empty();
-  std::string base;
-  if (backup) {
-    if (!files::make_dirs(a_.backup)) {
-      say(t_backup_unsaved, a_.backup);
-      return out_failed;
-    }
-    if (platform::stop_requested()) {
-      say(t_stopped);
-      return out_stopped;
-    }
-    std::uint16_t id = 0;
-    if (int r = engine_outcome(the_eng.read_radio_word(id), 1); r != out_done) return r;
-    report_.read_word = true;
-    report_.read = id;
-    base = backup_base(id);
-  }
-  auto kept = [this](const parameter &p) { return contains(a_.keep, static_cast<int>(p.num())); };
-  for (int f : files) {
-    bool keeps = false;
-    each_parameter([&](parameter &p) { keeps = keeps || (p.sg() == f && kept(p)); });
-    if (!backup && !keeps) continue;
-    file_values set_values(f);
-    if (int r = file_op(tran_kind::read, f, false); r != out_done) return r;
-    if (backup && !save_backup(base, f)) return out_failed;
-    set_values.put_back(kept);
-  }
-  if (backup)
-    for (int f : files) result(base + "." + par_db::extension(f));
-  return out_done;
-}
-
-// --only-changed: the parameters in which the radio differs from the set
-// become the changed ones, and only they are written.
-int batch_job::mark_differing(const std::vector<int> &files) {
-  each_parameter([&](parameter &p) {
-    if (!contains(files, static_cast<int>(p.sg()))) return;
-    if (p.state() == st_master_changed) p.set_state(st_master);
-    if (p.state() == st_set_changed) p.set_state(st_set);
-  });
-  marked_.clear();
-  const int r = compare_files(files, on_difference::mark);
-  each_parameter([&](parameter &p) {
-    if (contains(marked_, static_cast<const parameter *>(&p))) p.mark_changed();
-  });
-  return r;
-}
-
-// --write: the set loaded as -L loads it, written as F6 writes it.
-int batch_job::write_set() {
-  if (int r = load_set(); r != out_done) return r;
-  std::vector<int> files = a_.files_given ? a_.files : set_files();
-  if (!a_.files_given && contains(files, alignment_file) && !a_.alignment) {
-    files.erase(std::find(files.begin(), files.end(), alignment_file));
-    say(t_alignment_left_out);
-  }
-  if (a_.files_given && contains(files, alignment_file) && !a_.alignment) {
-    say(t_alignment_refused);
-    return out_failed;
-  }
-  if (!files_in_set(files)) return out_failed;
-  if (files.empty()) {
-    say(t_nothing_to_write);
-    return out_failed;
-  }
-  for (int n : a_.keep) {
-    bool found = false;
-    each_parameter([&](parameter &p) { found = found || p.num() == n; });
-    if (!found) {
-      say(t_no_parameter, std::to_string(n));
-      return out_failed;
-    }
-  }
-  if (!log_ready()) return out_failed;
-  report_.kind = tran_kind::write;
-  report_.set = a_.set;
-  report_.files = files;
-
-  int r = out_done;
-  if (!a_.backup.empty() || !a_.keep.empty()) r = read_before_write(files);
-  if (r == out_done && a_.only_changed) r = mark_differing(files);
-  if (r == out_done) {
-    for (int f : files)
-      if ((r = file_op(tran_kind::write, f, a_.only_changed)) != out_done) break;
-    note_sent_word(report_, the_db.outgoing_word());
-  }
-  if (r == out_done && a_.verify) r = count_differences(files);
-  finish(r);
-  return r;
-}
-
 // --compare: every difference on a line of its own.
 int batch_job::compare_set() {
   if (int r = load_set(); r != out_done) return r;
@@ -640,8 +386,6 @@ int batch_job::show_log() {
   for (const std::string &l : lines) result(l);
   return out_done;
 }
-
-}  // namespace
 
 int batch_main(int argc, char **argv) {
   std::vector<std::string> words;
