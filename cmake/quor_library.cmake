@@ -121,8 +121,11 @@ function(quor_folder_tests folder)
       add_dependencies(test_${folder} ${prog})
     endif()
   endforeach()
+  # Transfers keep a service log in the user's state directory: the tests
+  # keep theirs in the build tree.
   gtest_discover_tests(test_${folder} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+    DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600
+    ENVIRONMENT "XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state")
   if(ARG_SLOW)
     # The tests are known only once discovered: a file ctest reads after the
     # discovered list labels those whose names begin with a SLOW name.

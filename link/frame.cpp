@@ -170,14 +170,15 @@ int next_byte(std::int64_t until) {
 }
 
 // How the reading of one frame ended.
-enum class frame_end { whole, cut, stopped };
+enum class frame_end { whole, cut };
 
 // The next byte inside a frame, after at most the longest gap: false when
-// none came, with `end` telling why.
+// none came. A frame once begun is read to its end without asking to stop,
+// so the exchange of the parameter under way completes; the gap bounds it.
 bool frame_byte(int &b, frame_end &end) {
-  b = next_byte(link_time().now_ms() + byte_gap_ms);
+  b = line().read_byte(link_time().now_ms() + byte_gap_ms);
   if (b >= 0) return true;
-  end = b == got_stopped ? frame_end::stopped : frame_end::cut;
+  end = frame_end::cut;
   return false;
 }
 
@@ -267,7 +268,6 @@ int frame_recv(std::uint8_t &dest, std::uint8_t &src, std::uint8_t &len, std::ui
     cmd = h.cmd;
     seq = h.seq;
     if (end == frame_end::cut) return 1;
-    if (end == frame_end::stopped) return 2;
     if (score == 4) return 0;
   }
 }

@@ -10,6 +10,7 @@
 #include "dialogs/dial_grp.h"
 #include "link/qv_rlink.h"
 #include "link/tran_eng.h"
+#include "link/tran_report.h"
 #include "params/par_db.h"
 #include "platform/keyboard.h"
 #include "screen/alive.h"
@@ -37,6 +38,19 @@ std::string set_title() {
   const std::size_t room = box_cols - 4;
   if (name.size() > room) name = name.substr(0, 3) + "..." + name.substr(name.size() - (room - 6));
   return name;
+}
+
+// The report of a command of this box: its kind and the set it works on.
+tran_report box_report(int operation) {
+  tran_report r;
+  switch (operation) {
+    case tran_box::op_write: r.kind = tran_kind::write; break;
+    case tran_box::op_compare: r.kind = tran_kind::compare; break;
+    case tran_box::op_read: r.kind = tran_kind::read; break;
+    default: r.kind = tran_kind::word; return r;
+  }
+  r.set = the_db.any_set_file_loaded() ? the_db.set_base() : the_db.master_base();
+  return r;
 }
 
 }  // namespace
@@ -91,8 +105,11 @@ void tran_box::run_transfer() {
 
   int code = 0, go_on = 1, result = rl_done;
   bool differs = false, refused = false;
+  tran_report report = box_report(operation_);
+  difference_count seen;
   for (int j = 1; j <= file_kinds && result == rl_done && go_on; ++j) {
     if (!files.ticked(j)) continue;
+    report.files.push_back(j);
     code = 0;
     switch (operation_) {
       case op_write:
@@ -106,10 +123,15 @@ void tran_box::run_transfer() {
       case op_compare:
         result = compare_one(j, code, go_on);
         if (code != 0) differs = true;
+        if (code == 3) refused = true;
         break;
       default: break;
     }
   }
+  note_sent_word(report, the_db.outgoing_word());
+  if (operation_ == op_compare) report.differences = seen.count();
+  report.outcome = outcome_of(result, refused, report.differences);
+  report_transfer(report);
 
   if (result == rl_done) {
     if (operation_ == op_compare && differs)
@@ -181,6 +203,11 @@ int tran_box::show_word() {
   progress_open(854, 0);
   int r = the_eng.read_radio_word(value);
   progress_close();
+  tran_report report = box_report(op_word);
+  report.read_word = r == rl_done;
+  report.read = value;
+  report.outcome = outcome_of(r, false, -1);
+  report_transfer(report);
   if (r != rl_done) {
     no_answer();
     return r;
@@ -198,6 +225,10 @@ int tran_box::show_history() {
   progress_open(854, 0);
   int r = the_eng.read_history(rec);
   progress_close();
+  tran_report report = box_report(op_word);
+  report.kind = tran_kind::history;
+  report.outcome = outcome_of(r, false, -1);
+  report_transfer(report);
   if (r != rl_done) {
     no_answer();
     return r;

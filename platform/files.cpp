@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace files {
@@ -210,6 +211,69 @@ bool append_file(const std::string &path, std::string_view data) {
   const int fd = f.fd;
   f.fd = -1;
   return close(fd) == 0;
+}
+
+bool make_dirs(const std::string &dir, unsigned mode) {
+  if (dir.empty()) return false;
+  struct stat st;
+  std::size_t at = 0;
+  // Every prefix ending before a '/', then the whole path.
+  while (at != std::string::npos) {
+    at = dir.find('/', at + 1);
+    const std::string part = dir.substr(0, at);
+    if (part.empty() || stat(part.c_str(), &st) == 0) continue;
+    if (mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) return false;
+  }
+  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool append_record(const std::string &path, std::string_view header, std::string_view line,
+                   std::string &why) {
+  why.clear();
+  auto fail = [&why, &path]() {
+    why = path + ": " + std::strerror(errno);
+    return false;
+  };
+  if (path.empty()) {
+    why = "no file is named";
+    return false;
+  }
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT) return fail();
+    std::string tmp;
+    const int fd = create_temp(path, tmp);
+    if (fd < 0) return fail();
+    bool ok = write_all(fd, header) && fsync(fd) == 0;
+    if (close(fd) != 0) ok = false;
+    // link() never replaces: of two programs starting the file at once, one
+    // puts its copy in place and the other finds the file there.
+    if (ok && link(tmp.c_str(), path.c_str()) != 0 && errno != EEXIST) ok = false;
+    const int saved = errno;
+    unlink(tmp.c_str());
+    errno = saved;
+    if (!ok) return fail();
+  }
+  fd_guard f;
+  f.fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+  if (f.fd < 0) return fail();
+  if (fstat(f.fd, &st) != 0) return fail();
+  if (!S_ISREG(st.st_mode)) {
+    why = path + ": not a regular file";
+    return false;
+  }
+  if (line.empty()) return true;
+  // One write call: O_APPEND puts it at the end as a whole.
+  const ssize_t n = ::write(f.fd, line.data(), line.size());
+  if (n < 0) return fail();
+  if (static_cast<std::size_t>(n) != line.size()) {
+    why = path + ": the disk took only part of the line";
+    return false;
+  }
+  const int fd = f.fd;
+  f.fd = -1;
+  if (close(fd) != 0) return fail();
+  return true;
 }
 
 bool file_exists(const std::string &path) {

@@ -53,6 +53,19 @@ bool write_file(const std::string &path, std::string_view data);
 // Appends `data` to `path`, creating the file when it does not exist.
 bool append_file(const std::string &path, std::string_view data);
 
+// Makes the directory `dir` and every missing parent of it (new ones with
+// `mode`). True when it is a directory afterwards.
+bool make_dirs(const std::string &dir, unsigned mode = 0777);
+
+// Appends `line` to a record file in one write, so that lines of programs
+// appending at the same time never mix. A file that does not exist yet is
+// first put in place holding `header` (written under a temporary name and
+// linked into place, so no reader ever finds it without its header). False,
+// with the system's words for the reason in `why`, when it cannot be done.
+// An empty `line` only makes sure the file exists and can be appended to.
+bool append_record(const std::string &path, std::string_view header, std::string_view line,
+                   std::string &why);
+
 // True when `find_file` finds a regular file or directory for `path`.
 bool file_exists(const std::string &path);
 

@@ -43,6 +43,7 @@ count_field count_of(const std::string &name, sim_options &opt) {
       {"--stall", &opt.stall_ms, 0, 600000},
       {"--reply-dest", &opt.reply_dest, 0, 255},
       {"--reply-cmd", &opt.reply_cmd, 0, 255},
+      {"--flip", &opt.flip, 0, 65535},
       {"--gps", &opt.gps_ms, 10, 60000},
       // A 9600-baud line carries at most 960 bytes a second.
       {"--noise", &opt.noise_rate, 1, 960},

@@ -14,6 +14,7 @@ struct sim_options {
   bool pace = false, stay = false;
   int skip = 0, no_ack = 0, no_reply = 0, repeat = 0, bad_sum = 0, stall_ms = 0;
   int reply_dest = -1, reply_cmd = -1;
+  int flip = -1;  // the memory address whose byte the line spoils once (-1: none)
   std::vector<std::uint8_t> stray;
   std::vector<std::uint8_t> reply_data;
   bool has_reply_data = false;

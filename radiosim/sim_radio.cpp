@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/files.h"
+#include "radiosim/bit_error.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ void sim_radio::flood(std::int64_t t) {
   }
 }
 
-void sim_radio::send(const sim_frame &f, bool faulty, bool may_stall, std::int64_t t) {
+void sim_radio::send(const sim_frame &f, bool faulty, bool may_stall, std::int64_t t, int flip) {
   if (faulty && !opt_.stray.empty()) {
     log("# fault: stray bytes");
     log("out " + sim_hex(opt_.stray));
@@ -149,7 +150,12 @@ void sim_radio::send(const sim_frame &f, bool faulty, bool may_stall, std::int64
     --opt_.bad_sum;
     log("# fault: bad checksum");
   }
-  const std::vector<std::uint8_t> bytes = sim_encode(f, spoil);
+  std::vector<std::uint8_t> bytes = sim_encode(f, spoil);
+  const int at = flip >= 0 ? encoded_index(f, flip) : -1;
+  if (at >= 0 && at < static_cast<int>(bytes.size())) {
+    bytes[static_cast<std::size_t>(at)] ^= 0x01;
+    log("# fault: bit error in the reply");
+  }
   if (faulty && may_stall && opt_.stall_ms > 0) {
     const int ms = opt_.stall_ms;
     opt_.stall_ms = 0;
@@ -173,7 +179,7 @@ void sim_radio::frame_in(std::int64_t t) {
   answer(f, t);
 }
 
-void sim_radio::answer(const sim_frame &f, std::int64_t t) {
+void sim_radio::answer(sim_frame f, std::int64_t t) {
   if (f.cmd == sim_ack) return;  // the program acknowledges a reply
   if (f.dest != 0x0A && f.dest != 0x0B && f.dest != 0x0C) {
     log("# not addressed to the radio");
@@ -202,6 +208,19 @@ void sim_radio::answer(const sim_frame &f, std::int64_t t) {
     log("# fault: no reply");
     return;
   }
+  int flip = -1;  // the data byte of the reply that the line spoils
+  if (faulty && opt_.flip >= 0) {
+    const int at = mem_data_index(f, static_cast<std::uint16_t>(opt_.flip));
+    if (at >= 0) {
+      opt_.flip = -1;
+      if (f.data[0] == 3) {
+        f.data[static_cast<std::size_t>(at)] ^= 0x01;
+        log("# fault: bit error in the request");
+      } else {
+        flip = at;
+      }
+    }
+  }
   sim_frame reply;
   bool changed = false;
   if (!radio_.answer(f, reply, changed)) {
@@ -222,7 +241,7 @@ void sim_radio::answer(const sim_frame &f, std::int64_t t) {
     reply.len = static_cast<std::uint8_t>(reply.data.size());
     opt_.has_reply_data = false;
   }
-  send(reply, faulty, true, t);
+  send(reply, faulty, true, t, flip);
   prev_ = reply;
   have_prev_ = true;
 }

@@ -42,8 +42,9 @@ class sim_radio {
     std::uint8_t b;
   };
   void frame_in(std::int64_t t);
-  void answer(const sim_frame &f, std::int64_t t);
-  void send(const sim_frame &f, bool faulty, bool may_stall, std::int64_t t);
+  void answer(sim_frame f, std::int64_t t);
+  // `flip`: the data byte that a bit error on the line spoils (-1: none).
+  void send(const sim_frame &f, bool faulty, bool may_stall, std::int64_t t, int flip = -1);
   void put(const std::vector<std::uint8_t> &bytes, std::size_t from, std::size_t to,
            std::int64_t t);
   void flood(std::int64_t t);

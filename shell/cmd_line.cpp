@@ -66,6 +66,7 @@ std::string invalid_switch_text(const std::string &word) {
 std::string usage_text() {
   return
       "Usage: quor [B|C|M] [DEBUG] [-LNAME | -TNAME]\n"
+      "       quor COMMAND [OPTION]...\n"
       "Service program for MPT 1327 trunked radios: reads, edits, stores and\n"
       "writes back the parameters of a radio on the serial line.\n"
       "\n"
@@ -80,12 +81,31 @@ std::string usage_text() {
       "  --help    show this help and exit\n"
       "  --version show the version and exit\n"
       "\n"
+      "Commands without the screen (progress on the error output, results on\n"
+      "the standard output):\n"
+      "  --read SET [--files LIST] [--verify]\n"
+      "            read the radio and save its files as the set SET\n"
+      "  --write SET [--files LIST] [--only-changed] [--verify]\n"
+      "            [--keep PARAMS] [--backup DIR] [--alignment]\n"
+      "            write the set SET into the radio\n"
+      "  --compare SET [--files LIST]\n"
+      "            print every parameter in which the radio differs\n"
+      "  --service-id, --history\n"
+      "            print the radio's service ID or its history records\n"
+      "  --log [N] print the last N lines of the service log (10)\n"
+      "  with --port COM1|COM2|DEVICE and --lang ENG|FIN|SWE|GER\n"
+      "  LIST: set files 1,6 or AP1,AP6; PARAMS: numbers 716,720-725\n"
+      "  Exit codes: 0 done, 1 no answer or port failure, 2 stopped,\n"
+      "  3 refused by the radio, 4 differences found, 5 bad usage or file\n"
+      "\n"
       "Environment:\n"
       "  QUOR_HOME        program directory (QUOR.CFG, QV_TXT.*, QUOR_PAR.AP0);\n"
       "                   the executable's directory when unset\n"
       "  QUOR_COM1/COM2   serial devices of the two ports (/dev/ttyS0, /dev/ttyS1)\n"
       "  QUOR_INSTALL_ID  the word written to radio address 600 (0 to 65535,\n"
-      "                   decimal or 0x-hex; 0 when unset)\n";
+      "                   decimal or 0x-hex; 0 when unset)\n"
+      "  QUOR_LOG         the service log (~/.local/state/quor/service.log,\n"
+      "                   or $XDG_STATE_HOME/quor/service.log)\n";
 }
 
 std::string version_text() { return "quor 2.17 Service\n"; }

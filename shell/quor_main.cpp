@@ -14,10 +14,8 @@
 #include "link/tran_eng.h"
 #include "params/par_ask.h"
 #include "params/par_db.h"
-#include "params/par_lst.h"
 #include "params/parameter.h"
 #include "platform/compositor.h"
-#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/paths.h"
 #include "platform/terminal.h"
@@ -25,12 +23,15 @@
 #include "screen/qv_win.h"
 #include "shell/about_box.h"
 #include "shell/argument.h"
+#include "shell/batch.h"
 #include "shell/cmd_line.h"
 #include "shell/crit_error.h"
 #include "shell/msg_box.h"
 #include "shell/qv_cfg.h"
 #include "shell/qv_menu.h"
 #include "shell/run_flags.h"
+#include "shell/service_log.h"
+#include "shell/start_files.h"
 #include "shell/txt.h"
 #include "views/file_win.h"
 
@@ -123,19 +124,6 @@ std::uint16_t install_word() {
   return id;
 }
 
-// A parameter whose file index is above 11 has no file: the marks and the
-// transfers know files 0..11 only. Finds the first such parameter.
-const parameter *bad_file_index() {
-  par_lst &all = the_db.master();
-  all.first();
-  while (!all.at_end()) {
-    all.next();
-    const parameter *p = all.item();
-    if (p && p->sg() > 11) return p;
-  }
-  return nullptr;
-}
-
 // Loads the set named with -L or -T: every set file that exists, until one
 // fails; file_flags tells which were found. A file that fails is reported:
 // the technician must not take the half-loaded set for the one on the disk.
@@ -143,16 +131,7 @@ void load_cmdline_set() {
   qv_info note;
   note_box(note, 872, 0, 4, 60);
   bool loaded = false;
-  int result = 0;
-  for (int kind = 1; kind <= file_kinds && result == 0; ++kind) {
-    const std::string name = the_db.file_name(kind);
-    const bool found = files::file_exists(name);
-    if (found) {
-      result = the_db.load(kind);
-      if (result == 0) loaded = true;
-    }
-    if (file_flags[kind] != 2) file_flags[kind] = found ? 1 : 0;
-  }
+  const int result = load_set_files(loaded);
   note_close(note);
   if (result != 0) {
     qv_error e;
@@ -198,11 +177,7 @@ std::string run_windows(int status) {
   if (!cmdline_set) the_db.set_set_base(paths::current_dir() + "*");
   if (the_db.load(0) != 0) return report({"\n\nError: Masterfile not found\n", press_enter}).text;
   if (const parameter *bad = bad_file_index()) {
-    return report({"\n\nError: Masterfile not valid\n",
-                   "Parameter " + std::to_string(bad->num()) + " names file " + std::to_string(bad->sg()) +
-                       "; a parameter file index goes from 0 to 11.\n",
-                   press_enter})
-        .text;
+    return report({"\n\nError: Masterfile not valid\n", bad_master_text(*bad) + "\n", press_enter}).text;
   }
 
   the_eng.set_db(&the_db);
@@ -230,6 +205,7 @@ int quor_run(int argc, char **argv, std::string *console) {
     return 0;
   }
   install_boxes();
+  service_log::install();
   std::string held, failed;
   {
     int status = 0;
@@ -250,6 +226,8 @@ int quor_run(int argc, char **argv, std::string *console) {
 int quor_main(int argc, char **argv) {
   const cmd_line words = parse_cmd_line(argc, argv);
   if (words.help || words.version) return quor_run(argc, argv);
+  // The commands without the screen leave the terminal alone.
+  if (batch_requested(argc, argv)) return batch_main(argc, argv);
   std::string why;
   if (!platform::use_terminal(why)) {
     // Not a start-up of the program at all: nothing was shown or changed.

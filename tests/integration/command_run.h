@@ -26,6 +26,8 @@
 class command_run : public ::testing::Test {
 protected:
   void SetUp() override {
+    keep_env("QUOR_HOME", script.home.path());
+    keep_env("QUOR_LOG", work / "service.log");
     old_cwd = paths::current_dir();
     ASSERT_EQ(chdir(work.path().c_str()), 0);
   }
@@ -94,6 +96,18 @@ protected:
     script.keys({K_ENTER});
     script.keys({static_cast<std::uint16_t>(digit), K_ENTER});
     script.keys({K_ESC, K_ESC});
+  }
+
+  // F7 on the ticked files with one parameter differing: the difference is
+  // shown and passed with Enter, then the closing message.
+  void compare_showing_difference() {
+    key(K_F7);
+    script.keys({K_ENTER});
+    script.then([](frame_backend &b) {
+      EXPECT_TRUE(b.showing(T(888))) << b.dump();
+      b.push_key(K_ENTER);
+    });
+    message(892);
   }
 
   // A fake print spooler `lp` first on PATH, running `body`.

@@ -69,13 +69,7 @@ TEST_F(command_run, ReadEditSaveLoadWriteCompareWordAndHistory) {
   message(860);
   // Change parameter 10; F7 shows the difference, then the closing message.
   edit_first('3');
-  key(K_F7);
-  script.keys({K_ENTER});
-  script.then([](frame_backend &b) {
-    EXPECT_TRUE(b.showing(T(888))) << b.dump();
-    b.push_key(K_ENTER);
-  });
-  message(892);
+  compare_showing_difference();
   // F8: the word at address 600, which the write set to the installation's.
   key(K_F8);
   script.then([](frame_backend &b) {

@@ -44,6 +44,9 @@ class sim_child {
   const std::string &device() const { return device_; }
   const std::string &log_path() const { return log_; }
   pid_t pid() const { return pid_; }
+  // The frame lines of the log so far, and every line of it.
+  std::vector<std::string> frames() const { return sim_log_frames(log_); }
+  std::vector<std::string> log_lines() const { return sim_log_lines(log_); }
 
   // Ends radiosim (the other side of the line goes away).
   void stop() {

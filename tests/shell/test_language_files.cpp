@@ -50,6 +50,8 @@ constexpr required_text required_texts[] = {
     {290, 291, 47, false, "short code dialog: digits and name labels"},
     {300, 360, 31, false, "master file: parameter titles (print lines keep 31 characters)"},
     {400, 419, 100, false, "why a port or print destination cannot be used: two 74-column lines with the names"},
+    {440, 442, 14, false, "commands without the screen: verb before the file name, progress line"},
+    {443, 471, 110, false, "commands without the screen: messages on the error output"},
     {500, 501, 79, false, "help line 0, the two texts joined (checked together below)"},
     {502, 504, 79, false, "help lines 1 to 3: dialogs, file list, description editor"},
     {600, 601, 8, false, "OK and Cancel buttons (label + 2 wide) at column 49 of the 60-column edit box"},

@@ -8,11 +8,17 @@
 #include "platform/files.h"
 #include "radiosim/sim_frame.h"
 
+// Every line of the log at `path`: frames and remarks, in order.
+inline std::vector<std::string> sim_log_lines(const std::string &path) {
+  std::vector<std::string> lines;
+  files::read_lines(path, lines);
+  return lines;
+}
+
 // The "in ..." and "out ..." lines of the log at `path`, in order.
 inline std::vector<std::string> sim_log_frames(const std::string &path) {
-  std::vector<std::string> lines, out;
-  files::read_lines(path, lines);
-  for (auto &l : lines)
+  std::vector<std::string> out;
+  for (auto &l : sim_log_lines(path))
     if (l.rfind("in ", 0) == 0 || l.rfind("out ", 0) == 0) out.push_back(l);
   return out;
 }

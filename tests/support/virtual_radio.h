@@ -44,6 +44,8 @@ class virtual_radio final : public byte_link, public link_clock {
 
   // The frame lines of the log so far.
   std::vector<std::string> frames() const { return sim_log_frames(log_); }
+  // Every line of the log so far, remarks too.
+  std::vector<std::string> log_lines() const { return sim_log_lines(log_); }
   const std::string &log_path() const { return log_; }
   radio_model &model() { return model_; }
   // The line goes away (as an unplugged adapter does) at virtual time `ms`.

@@ -1,0 +1,60 @@
+// What one transfer command did with a radio, handed to whoever keeps the
+// record (the service log): the transfer box and the commands that run
+// without the screen report the same way.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class tran_kind { read, write, compare, word, history };
+
+// How a transfer command ended. The commands without the screen exit with
+// these codes.
+enum tran_outcome : int {
+  out_done = 0,         // and, where the radio was compared, no difference
+  out_no_answer = 1,    // no or a bad answer, or the port cannot be used
+  out_stopped = 2,      // stopped (Esc, or a stop signal)
+  out_refused = 3,      // the radio refused a parameter or a command
+  out_differences = 4,  // a comparison found differences
+  out_failed = 5,       // a file on the computer could not be read or written
+};
+
+struct tran_report {
+  tran_kind kind = tran_kind::read;
+  std::string set;          // the parameter set's name; empty for none
+  std::vector<int> files;   // the set files transferred, in order (1..11)
+  bool wrote_word = false;  // the word at radio address 600 was written ...
+  std::uint16_t written = 0;
+  bool read_word = false;   // ... or read
+  std::uint16_t read = 0;
+  int outcome = out_done;
+  int differences = -1;     // parameters found to differ; -1 when none were compared
+};
+
+// The writes that frame a file with the access commands also write the word
+// at address 600: every set file but 4 and 5.
+bool write_sends_word(int file);
+
+// Notes in `r` the word a write of its files sends, when one of them does.
+void note_sent_word(tran_report &r, std::uint16_t word);
+
+// The outcome of a transfer: the engine's last result, whether the radio
+// refused some parameter, and how many differences were found.
+int outcome_of(int result, bool refused, int differences);
+
+// The receiver of the reports; null keeps no record.
+using tran_report_fn = void (*)(const tran_report &);
+extern tran_report_fn tran_reported;
+
+void report_transfer(const tran_report &r);
+
+// While it lives, counts the differences the parameter database shows in
+// its transfer question; each question still goes to the one installed.
+class difference_count {
+ public:
+  difference_count();
+  ~difference_count();
+  difference_count(const difference_count &) = delete;
+  difference_count &operator=(const difference_count &) = delete;
+  int count() const;
+};

@@ -1,0 +1,44 @@
+// Terminal test, locale and stop signals over the POSIX calls.
+#include "platform/console.h"
+
+#include <langinfo.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <initializer_list>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+volatile sig_atomic_t stop_flag = 0;
+
+void on_stop(int) { stop_flag = 1; }
+
+}  // namespace
+
+bool is_terminal(int fd) { return isatty(fd) == 1; }
+
+bool utf8_locale() {
+  std::setlocale(LC_CTYPE, "");
+  const char *cs = nl_langinfo(CODESET);
+  return cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
+}
+
+void catch_stop_signals() {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = on_stop;
+  sigemptyset(&sa.sa_mask);
+  // Calls that waited are taken up again; the waits of the serial line have
+  // their own deadlines.
+  sa.sa_flags = SA_RESTART;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+bool stop_requested() { return stop_flag != 0; }
+void request_stop() { stop_flag = 1; }
+void clear_stop_request() { stop_flag = 0; }
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+// The plain console of the commands that run without the screen: whether a
+// stream is a terminal, whether it shows UTF-8, and the stop signals, which
+// end such a command cleanly between two steps instead of ending the
+// program in the middle of one.
+#pragma once
+
+namespace platform {
+
+// True when the descriptor is a terminal.
+bool is_terminal(int fd);
+
+// True when the locale's character set is UTF-8.
+bool utf8_locale();
+
+// From now on SIGINT, SIGTERM and SIGHUP do not end the program: each one
+// only sets the stop request.
+void catch_stop_signals();
+// True once a stop signal has come (or `request_stop` was called).
+bool stop_requested();
+void request_stop();
+void clear_stop_request();
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+// The command line of the commands that run without the screen: one
+// command (--read, --write, --compare, --service-id, --history, --log) and
+// its options, each as "--name value" or "--name=value".
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class batch_cmd { none, read, write, compare, service_id, history, log };
+
+struct batch_args {
+  batch_cmd cmd = batch_cmd::none;
+  std::string set;             // the parameter set of --read, --write, --compare
+  std::vector<int> files;      // --files: set file indexes 1..11, ascending
+  bool files_given = false;
+  bool verify = false;         // --verify
+  bool only_changed = false;   // --only-changed
+  bool alignment = false;      // --alignment: AP2 may be written
+  std::vector<int> keep;       // --keep: parameter numbers, ascending
+  std::string backup;          // --backup: the directory; empty for none
+  int port = -1;               // --port COM1 (0) or COM2 (1); -1: not given
+  std::string device;          // --port DEVICE
+  int lang = -1;               // --lang: 0 ENG, 1 FIN, 2 SWE, 3 GER; -1: not given
+  std::size_t log_lines = 10;  // --log N
+  // The first problem found: its language text and the word it is about;
+  // 0 when the line is good.
+  int error = 0;
+  std::string error_word;
+};
+
+// True when the words name one of the commands.
+bool batch_requested(int argc, const char *const *argv);
+
+// Examines the words after the program name.
+batch_args parse_batch(const std::vector<std::string> &words);
+
+// "1,6", "AP1,APB", "1-3,6": set file numbers 1..11 or extensions (any
+// case), ranges of numbers; ascending without repeats. False on bad text.
+bool parse_file_list(std::string_view text, std::vector<int> &files);
+
+// "716,720-725": parameter numbers 0..65535 and ranges of them; ascending
+// without repeats. False on bad text.
+bool parse_number_list(std::string_view text, std::vector<int> &numbers);

@@ -1,0 +1,57 @@
+// Progress of the commands without the screen, on the standard error: on a
+// terminal one line per file that is drawn again as the parameters go (the
+// file, a bar, parameters done of all, the time taken); elsewhere one plain
+// line per file when it ends. Messages go between them on lines of their own.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// The progress line: `label`, the bar when `bar`, done/total and the time.
+std::string progress_text(std::string_view label, int done, int total, std::int64_t ms, bool bar);
+
+// Minutes and seconds, "1:05"; with hours "1:02:03".
+std::string elapsed_text(std::int64_t ms);
+
+// Code page 437 text for the console: UTF-8 when `utf8`, otherwise with a
+// '?' for every character beyond ASCII.
+std::string console_text(std::string_view cp437, bool utf8);
+
+class batch_progress {
+ public:
+  // Milliseconds of a steady clock: the monotonic clock unless given.
+  using clock_fn = std::int64_t (*)();
+  batch_progress(std::FILE *err, bool terminal, bool utf8, clock_fn clock = nullptr);
+  ~batch_progress();
+  batch_progress(const batch_progress &) = delete;
+  batch_progress &operator=(const batch_progress &) = delete;
+
+  // A file begins: its label (code page 437) and the parameters it has.
+  void begin(std::string_view label, int total);
+  // Parameters done so far.
+  void step(int done);
+  // The file has ended.
+  void end();
+  // A message (already in the console's characters) on a line of its own
+  // on the standard error, or on `out`; an updating line is ended first and
+  // drawn again after it.
+  void message(const std::string &text) { message_to(err_, text); }
+  void message_to(std::FILE *out, const std::string &text);
+
+  bool active() const { return active_; }
+
+ private:
+  void draw();
+  void finish_line();
+
+  std::FILE *err_;
+  clock_fn clock_;
+  bool terminal_;
+  bool utf8_;
+  bool active_ = false;
+  std::string label_;
+  int total_ = 0, done_ = 0;
+  std::int64_t start_ms_ = 0;
+  std::string shown_;  // what the updating line shows now
+};

@@ -1,0 +1,213 @@
+// Scaffolding for the commands without the screen, run as the real program
+// in a child process against radiosim radios of their own: a small master
+// file of the fleet's own (a few settings, the radio's identity at 716 and
+// 720 to 725, the alignment, one short code and one network with its
+// selector and the address that carries it), radios with
+// their memory preset and kept, a parameter set to write, and the service
+// log of the test.
+#pragma once
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "shell/txt.h"
+#include "tests/integration/command_run.h"
+#include "tests/params/radio_log.h"
+
+extern char **environ;
+
+// The fleet's master file.
+inline const char fleet_master[] =
+    "!  t fg vg  sg  num txt e  i  { def [min max ] }\n"
+    "> 1  0  1  1  10 300  1   0   2   0   3\n"
+    "> 3  0  1  1  12 302  3   0   120    10   600\n"
+    "> 4  0  2  1  20 306  1   0  12  345\n"
+    "> 1  0  1  1  30 335  1   0   3   0   9\n"
+    "> 1  0  1  1  31 336  1   0   5   1  50\n"
+    "> 4  0  3  1 716 309  1   0  12 2001\n"
+    "> 1  0  3  1 720 315  1   0  10   1  60\n"
+    "> 1  0  3  1 721 315  1   0  11   1  60\n"
+    "> 1  0  3  1 722 315  1   0  12   1  60\n"
+    "> 1  0  3  1 723 315  1   0  13   1  60\n"
+    "> 1  0  3  1 724 315  1   0  14   1  60\n"
+    "> 1  0  3  1 725 315  1   0  15   1  60\n"
+    "> 1  0 12  2 100 335  1   0   3   0   9\n"
+    ">10  0  8  3   1 331  1   1 \"DEPOT\" \"2001\"\n"
+    "> 1  8 30  6   1 347  1   0   1   0 255\n"
+    "> 8  0 30  6 950 348  1   0   0  1001\n"
+    "> 1  0 30  6 761 357  1   0   5   1  30\n"
+    "> 3  0 30  6 762 358  3   0   600    60  3600\n";
+
+// The set the fleet gets: settings, an identity of its own, and network 1.
+inline const char fleet_ap1[] =
+    "> 1  10  1   1\n"
+    "> 3  12  3   300\n"
+    "> 4  20  1  12  346\n"
+    "> 1  30  1   7\n"
+    "> 1  31  1   9\n"
+    "> 4 716  1  12 4000\n"
+    "> 1 720  1  40\n"
+    "> 1 721  1  41\n"
+    "> 1 722  1  42\n"
+    "> 1 723  1  43\n"
+    "> 1 724  1  44\n"
+    "> 1 725  1  45\n";
+inline const char fleet_ap6[] =
+    "> 1   1  1   1\n"
+    "> 8 950  1   1  1007\n"
+    "> 1 761  1  20\n"
+    "> 3 762  3   900\n";
+
+// What the program did: its exit code, standard output and error.
+struct quor_result {
+  int code = -1;
+  std::string out, err;
+};
+
+// One radiosim radio in a directory of its own, its memory kept there.
+struct fleet_radio {
+  temp_dir dir;
+  std::unique_ptr<sim_child> sim;
+  const std::string &link() const { return sim->link(); }
+  int mem(int addr) const { return sim_memory(dir.get("state.txt"), addr); }
+  // Every frame on its line, in the log's form.
+  std::vector<std::string> frames() const { return sim->frames(); }
+  // The requests among them, in words ("write 30 08", "access start").
+  std::vector<std::string> requests() const {
+    std::vector<std::string> out;
+    for (const auto &l : frames())
+      if (l.rfind("in ", 0) == 0 && !request_word(l).empty()) out.push_back(request_word(l));
+    return out;
+  }
+  bool logged(const std::string &remark) const {
+    for (const auto &l : sim->log_lines())
+      if (l == remark) return true;
+    return false;
+  }
+};
+
+class fleet_run : public command_run {
+ protected:
+  void SetUp() override {
+    command_run::SetUp();
+    script.home.put("QUOR_PAR.AP0", fleet_master);
+    keep_env("QUOR_INSTALL_ID", "4660");
+    keep_env("LC_ALL", "C.UTF-8");
+    the_txt.set_dir(QUOR_DATA_DIR);
+    ASSERT_EQ(the_txt.load(0), 0);
+  }
+
+  using radio = fleet_radio;
+
+  // A radio whose identity is the call number `ident` (prefix 12) at 716
+  // and the bytes `first` .. `first` + 5 at 720 to 725, whose service ID is
+  // `service_id`, and whose other file 1 settings hold plain values.
+  radio &add_radio(int ident, int first, int service_id, std::vector<std::string> faults = {}) {
+    auto r = std::make_unique<radio>();
+    char id[64], bytes[64], word[16];
+    std::snprintf(id, sizeof id, "716=0c00%02x%02x", ident >> 8, ident & 0xFF);
+    std::snprintf(bytes, sizeof bytes, "720=%02x%02x%02x%02x%02x%02x", first, first + 1, first + 2,
+                  first + 3, first + 4, first + 5);
+    std::snprintf(word, sizeof word, "600=%02x%02x", service_id >> 8, service_id & 0xFF);
+    std::vector<std::string> args = {"--state", r->dir / "state.txt", "--mem", "10=02",
+                                     "--mem", "12=0078", "--mem", "20=0c000159", "--mem",
+                                     "30=0305", "--mem", id, "--mem", bytes, "--mem", word};
+    args.insert(args.end(), faults.begin(), faults.end());
+    r->sim = std::make_unique<sim_child>(r->dir, std::move(args));
+    radios.push_back(std::move(r));
+    return *radios.back();
+  }
+
+  // The fleet's set (AP1 and AP6) as work/fleet/NAME.
+  std::string put_set(const std::string &name = "van", const std::string &ap1 = fleet_ap1,
+                      const std::string &ap6 = fleet_ap6) {
+    std::filesystem::create_directories(work / "fleet");
+    const std::string base = work / ("fleet/" + name);
+    if (!ap1.empty()) work.put("fleet/" + name + ".AP1", ap1);
+    if (!ap6.empty()) work.put("fleet/" + name + ".AP6", ap6);
+    return base;
+  }
+
+  // Starts a program with `args`, its standard output and error into files
+  // of the working directory. The child's pid.
+  pid_t spawn(std::vector<std::string> args) {
+    ++runs;
+    out_file = work / ("out." + std::to_string(runs));
+    err_file = work / ("err." + std::to_string(runs));
+    std::vector<char *> argv;
+    for (auto &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    EXPECT_EQ(rc, 0) << args[0];
+    return rc == 0 ? pid : -1;
+  }
+
+  // Waits for a child started with `spawn` and gathers what it said.
+  quor_result wait_for(pid_t pid) {
+    quor_result r;
+    int st = 0;
+    while (pid > 0 && waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
+    r.code = pid > 0 && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.out = work.get(out_file.substr(work.path().size()));
+    r.err = work.get(err_file.substr(work.path().size()));
+    return r;
+  }
+
+  // Runs quor with `args` to its end.
+  quor_result quor(std::vector<std::string> args) {
+    args.insert(args.begin(), quor_path());
+    return wait_for(spawn(std::move(args)));
+  }
+
+  static std::string quor_path() { return std::string(QUOR_BIN_DIR) + "quor"; }
+
+  // The service log's lines after its header, each split at its tabs.
+  std::vector<std::vector<std::string>> log_records() const {
+    std::vector<std::string> lines;
+    files::read_lines(work / "service.log", lines);
+    std::vector<std::vector<std::string>> out;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      std::vector<std::string> f;
+      std::size_t at = 0;
+      for (;;) {
+        const auto tab = lines[i].find('\t', at);
+        f.push_back(lines[i].substr(at, tab - at));
+        if (tab == std::string::npos) break;
+        at = tab + 1;
+      }
+      out.push_back(f);
+    }
+    return out;
+  }
+
+  // Log columns.
+  static constexpr int col_op = 1, col_set = 2, col_files = 3, col_written = 4, col_read = 5,
+                       col_result = 6, col_diffs = 7;
+
+  // A language text as the program prints it (UTF-8).
+  static std::string said(int n) {
+    std::string out;
+    for (const char *c = text_of(n); *c; ++c) cp437::append_utf8(static_cast<std::uint8_t>(*c), out);
+    return out;
+  }
+
+  std::vector<std::unique_ptr<radio>> radios;
+  int runs = 0;
+  std::string out_file, err_file;
+};

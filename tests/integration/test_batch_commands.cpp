@@ -1,0 +1,232 @@
+// The commands without the screen, each against radiosim: read a radio into
+// a set, write a set, compare, the service ID and the history, the log;
+// their exit codes, their messages and the line each leaves in the log.
+#include "tests/integration/fleet_run.h"
+
+namespace {
+
+bool has(const std::string &text, const std::string &part) {
+  return text.find(part) != std::string::npos;
+}
+
+// How many of the requests begin with `start`.
+int count_of(const std::vector<std::string> &requests, const std::string &start) {
+  int n = 0;
+  for (const auto &r : requests) n += r.rfind(start, 0) == 0 ? 1 : 0;
+  return n;
+}
+
+TEST_F(fleet_run, ReadSavesTheRadioAsASetWithoutADescription) {
+  radio &r = add_radio(2001, 21, 7);
+  const std::string set = work / "fleet/car1";
+  std::filesystem::create_directories(work / "fleet");
+  const quor_result q = quor({"--read", set, "--port", r.link()});
+  EXPECT_EQ(q.code, 0) << q.err;
+  EXPECT_EQ(q.out, set + ".AP1\n" + set + ".AP6\n") << "AP1 and AP6, as the box ticks them first";
+  // The radio's values, in the set file's form.
+  const std::string ap1 = work.get("fleet/car1.AP1");
+  EXPECT_TRUE(has(ap1, "> 1  10  1   2")) << ap1;
+  EXPECT_TRUE(has(ap1, "> 4 716  1  12 2001")) << ap1;
+  EXPECT_TRUE(has(ap1, "> 1 725  1  26")) << ap1;
+  EXPECT_FALSE(work.has("fleet/car1.DES"));
+  EXPECT_FALSE(work.has("fleet/car1.AP2"));
+  // Elsewhere than on a terminal: one plain line a file.
+  std::vector<std::string> lines;
+  files::line_reader lr(q.err);
+  for (std::string_view l; lr.next(l);) lines.emplace_back(l);
+  ASSERT_EQ(lines.size(), 2u) << q.err;
+  EXPECT_EQ(lines[0].rfind(said(440) + " " + said(611) + "  12/12  ", 0), 0u) << q.err;
+  EXPECT_EQ(lines[1].rfind(said(440) + " " + said(616) + "  4/4  ", 0), 0u) << q.err;
+  const auto log = log_records();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0][col_op], "read");
+  EXPECT_EQ(log[0][col_set], set);
+  EXPECT_EQ(log[0][col_files], "AP1,AP6");
+  EXPECT_EQ(log[0][col_written], "");
+  EXPECT_EQ(log[0][col_result], "done");
+  EXPECT_EQ(log[0][col_diffs], "") << "nothing was compared";
+}
+
+TEST_F(fleet_run, ReadNeverOverwritesASetNorReadsForNothing) {
+  radio &r = add_radio(2001, 21, 7);
+  const std::string set = put_set("van", "> 1  10  1   1\n", "");
+  const quor_result q = quor({"--read", set, "--files", "1", "--port", r.link()});
+  EXPECT_EQ(q.code, 5);
+  EXPECT_TRUE(has(q.err, said(450) + " " + set + ".AP1")) << q.err;
+  EXPECT_EQ(work.get("fleet/van.AP1"), "> 1  10  1   1\n");
+  EXPECT_TRUE(r.frames().empty()) << "the radio is not even asked";
+  // Nor when the set could not be saved at all.
+  const quor_result lost = quor({"--read", work / "no-such-dir/car1", "--port", r.link()});
+  EXPECT_EQ(lost.code, 5);
+  EXPECT_TRUE(has(lost.err, said(449))) << lost.err;
+  EXPECT_TRUE(r.frames().empty());
+  EXPECT_TRUE(log_records().empty());
+}
+
+TEST_F(fleet_run, WriteThenCompareFindsTheRadioEqualThenTheDifference) {
+  radio &r = add_radio(2001, 21, 7);
+  const std::string set = put_set();
+  quor_result q = quor({"--write", set, "--files", "1", "--port", r.link()});
+  EXPECT_EQ(q.code, 0) << q.err;
+  EXPECT_EQ(q.out, "");
+  EXPECT_EQ(r.mem(10), 1);
+  EXPECT_EQ(r.mem(720), 40);
+  EXPECT_EQ(r.mem(600) << 8 | r.mem(601), 4660) << "the installation's service ID";
+
+  q = quor({"--compare", set, "--files", "AP1", "--port", r.link()});
+  EXPECT_EQ(q.code, 0) << q.err;
+  EXPECT_EQ(q.out, "");
+
+  // The set changes on the computer: the difference, file by file.
+  work.put("fleet/van.AP1", std::string(fleet_ap1) + "> 1  10  1   3\n> 1  31  1  12\n");
+  q = quor({"--compare", set, "--files", "1", "--port", r.link()});
+  EXPECT_EQ(q.code, 4) << q.err;
+  EXPECT_EQ(q.out, "AP1\t10\t" + said(300) + "\t3\t1\nAP1\t31\t" + said(336) + "\t12\t9\n");
+  EXPECT_TRUE(has(q.err, said(445) + " 2")) << q.err;
+
+  const auto log = log_records();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0][col_op], "write");
+  EXPECT_EQ(log[0][col_files], "AP1");
+  EXPECT_EQ(log[0][col_written], "4660");
+  EXPECT_EQ(log[0][col_result], "done");
+  EXPECT_EQ(log[1][col_op], "compare");
+  EXPECT_EQ(log[1][col_diffs], "0");
+  EXPECT_EQ(log[2][col_result], "differences");
+  EXPECT_EQ(log[2][col_diffs], "2");
+}
+
+TEST_F(fleet_run, ServiceIdAndHistoryAsTheBoxesShowThem) {
+  radio &r = add_radio(2001, 21, 0x1A2B,
+                       {"--mem", "620=001a050b61", "--mem", "624=0005040465"});
+  quor_result q = quor({"--service-id", "--port", r.link()});
+  EXPECT_EQ(q.code, 0) << q.err;
+  std::string label = said(632);
+  label.resize(13, ' ');
+  EXPECT_EQ(q.out, label + "6699\n");
+  q = quor({"--history", "--port", r.link(), "--lang", "GER"});
+  EXPECT_EQ(q.code, 0) << q.err;
+  EXPECT_EQ(q.out,
+            "    1ah    5.11.1997\n"
+            "     0h    0. 0.1900\n"
+            "     0h    0. 0.1900\n"
+            "     0h    0. 0.1900\n"
+            "     5h    4. 4.2001\n");
+  const auto log = log_records();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0][col_op], "service-id");
+  EXPECT_EQ(log[0][col_read], "6699");
+  EXPECT_EQ(log[1][col_op], "history");
+  EXPECT_EQ(log[1][col_result], "done");
+}
+
+TEST_F(fleet_run, TheLogCommandShowsTheLastLines) {
+  radio &r = add_radio(2001, 21, 7);
+  quor_result q = quor({"--log"});
+  EXPECT_EQ(q.code, 0);
+  EXPECT_EQ(q.out, "");
+  EXPECT_TRUE(has(q.err, said(470))) << q.err;
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(quor({"--service-id", "--port", r.link()}).code, 0);
+  q = quor({"--log", "1"});
+  EXPECT_EQ(q.code, 0);
+  std::vector<std::string> lines;
+  files::read_lines(work / "service.log", lines);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(q.out, lines[0] + "\n" + lines[2] + "\n");
+  EXPECT_EQ(quor({"--log"}).out, lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n");
+}
+
+TEST_F(fleet_run, AlignmentIsWrittenOnlyWithItsOption) {
+  radio &r = add_radio(2001, 21, 7);
+  const std::string set = put_set("van", fleet_ap1, "");
+  work.put("fleet/van.AP2", "> 1 100  1   6\n");
+  // By default AP2 is left out, and the technician is told.
+  quor_result q = quor({"--write", set, "--port", r.link()});
+  EXPECT_EQ(q.code, 0) << q.err;
+  EXPECT_TRUE(has(q.err, said(454))) << q.err;
+  EXPECT_EQ(count_of(r.requests(), "write 100 "), 0) << "nothing written at 100";
+  EXPECT_GT(count_of(r.requests(), "write 10 01"), 0);
+  EXPECT_EQ(log_records().back()[col_files], "AP1");
+  // Named without the option, it ends the command before anything is sent.
+  const std::size_t before = r.frames().size();
+  q = quor({"--write", set, "--files", "1,2", "--port", r.link()});
+  EXPECT_EQ(q.code, 5);
+  EXPECT_TRUE(has(q.err, said(453))) << q.err;
+  EXPECT_EQ(r.frames().size(), before);
+  // With it, AP2 is written.
+  q = quor({"--write", set, "--files", "2", "--alignment", "--port", r.link()});
+  EXPECT_EQ(q.code, 0) << q.err;
+  EXPECT_EQ(count_of(r.requests(), "write 100 06"), 1);
+  EXPECT_EQ(r.mem(100), 6);
+}
+
+// Exit codes and the messages that go with them.
+TEST_F(fleet_run, ExitCodesTellHowTheCommandEnded) {
+  radio &good = add_radio(2001, 21, 7);
+  radio &refusing = add_radio(2001, 21, 7, {"--refuse", "31=7"});
+  const std::string set = put_set();
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    std::string says;
+  } cases[] = {
+      {{"--write", set, "--files", "1", "--port", good.link()}, 0, ""},
+      {{"--write", set, "--files", "1", "--port", work / "no-radio"}, 1, said(834)},
+      {{"--write", set, "--files", "1", "--port", refusing.link()}, 3, said(896) + "  31 "},
+      {{"--compare", set, "--files", "1", "--port", refusing.link()}, 3, said(896)},
+      {{"--write", set, "--frobnicate"}, 5, said(455) + " --frobnicate"},
+      {{"--write", work / "fleet/none", "--port", good.link()}, 5, said(844)},
+      {{"--write", set, "--files", "3", "--port", good.link()}, 5, said(448)},
+      {{"--write", set, "--keep", "999", "--port", good.link()}, 5, said(452) + " 999"},
+      {{"--service-id", "--port", "COM9x"}, 1, "quor: COM9x: no such device"},
+  };
+  for (const auto &c : cases) {
+    const quor_result q = quor(c.args);
+    EXPECT_EQ(q.code, c.code) << c.args[0] << " ... " << c.args.back() << ": " << q.err;
+    if (!c.says.empty()) {
+      EXPECT_TRUE(has(q.err, c.says)) << c.says << " in: " << q.err;
+    }
+  }
+  // The refusal ended the write after the refused parameter.
+  EXPECT_EQ(refusing.mem(31), 0x05);
+  EXPECT_EQ(refusing.mem(718), 0x07) << "716 comes after 31 and was not written";
+  const auto log = log_records();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[0][col_result], "done");
+  EXPECT_EQ(log[1][col_result], "no-answer");
+  EXPECT_EQ(log[2][col_result], "refused");
+}
+
+TEST_F(fleet_run, ARadioThatNeverAnswersEndsWithOne) {
+  radio &r = add_radio(2001, 21, 7, {"--no-ack", "1000"});
+  const quor_result q = quor({"--service-id", "--port", r.link()});
+  EXPECT_EQ(q.code, 1);
+  EXPECT_TRUE(has(q.err, said(834) + " " + said(835))) << q.err;
+  EXPECT_EQ(q.out, "");
+  ASSERT_EQ(log_records().size(), 1u);
+  EXPECT_EQ(log_records()[0][col_result], "no-answer");
+}
+
+TEST_F(fleet_run, MessagesComeInTheChosenLanguage) {
+  const quor_result q = quor({"--read", "x", "--keep", "1", "--lang", "SWE"});
+  EXPECT_EQ(q.code, 5);
+  the_txt.load(2);
+  EXPECT_TRUE(has(q.err, said(461) + " --keep")) << q.err;
+  EXPECT_TRUE(has(q.err, said(466))) << q.err;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(fleet_run, ABadServiceIdOfTheInstallationEndsTheCommandBeforeTheRadio) {
+  radio &r = add_radio(2001, 21, 7);
+  keep_env("QUOR_INSTALL_ID", "12\x1b[2Jab");
+  const quor_result q = quor({"--write", put_set(), "--port", r.link()});
+  EXPECT_EQ(q.code, 5);
+  EXPECT_TRUE(has(q.err, said(469) + " \"12?[2Jab\"")) << q.err;
+  EXPECT_EQ(q.err.find('\x1b'), std::string::npos) << "no control character reaches the terminal";
+  EXPECT_TRUE(r.frames().empty());
+}
+
+}  // namespace

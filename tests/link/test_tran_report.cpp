@@ -1,0 +1,84 @@
+// Transfer reports: the outcome of a transfer, the word a write sends, and
+// the count of differences that still lets every question through.
+#include <gtest/gtest.h>
+
+#include "link/tran_report.h"
+#include "params/par_ask.h"
+#include "params/par_types.h"
+
+namespace {
+
+TEST(TranReport, TheOutcomeOfATransfer) {
+  const struct {
+    int result;
+    bool refused;
+    int differences;
+    int outcome;
+  } cases[] = {
+      {0, false, -1, out_done},        {0, false, 0, out_done},
+      {0, false, 2, out_differences},  {0, true, -1, out_refused},
+      {0, true, 3, out_refused},       {1, false, -1, out_no_answer},
+      {2, false, 5, out_stopped},      {3, false, -1, out_refused},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(outcome_of(c.result, c.refused, c.differences), c.outcome)
+        << c.result << " " << c.refused << " " << c.differences;
+}
+
+TEST(TranReport, AWriteSendsTheWordUnlessOnlyFilesFourAndFiveAreWritten) {
+  const struct {
+    tran_kind kind;
+    std::vector<int> files;
+    bool sent;
+  } cases[] = {
+      {tran_kind::write, {1, 6}, true}, {tran_kind::write, {3}, true},
+      {tran_kind::write, {4, 5}, false}, {tran_kind::write, {}, false},
+      {tran_kind::read, {1}, false},     {tran_kind::compare, {2}, false},
+  };
+  for (const auto &c : cases) {
+    tran_report r;
+    r.kind = c.kind;
+    r.files = c.files;
+    note_sent_word(r, 4660);
+    EXPECT_EQ(r.wrote_word, c.sent) << r.files.size();
+    EXPECT_EQ(r.written, c.sent ? 4660 : 0);
+  }
+}
+
+std::vector<const parameter *> asked;
+bool remember(const parameter &p, const parameter *radio) {
+  asked.push_back(radio ? radio : &p);
+  return radio != nullptr;
+}
+
+TEST(TranReport, DifferencesAreCountedAndStillAsked) {
+  const par_question_fn before = par_question;
+  par_question = &remember;
+  asked.clear();
+  auto mine = new_parameter(t_byte), radio = new_parameter(t_byte);
+  {
+    difference_count seen;
+    EXPECT_TRUE(par_question(*mine, radio.get()));
+    EXPECT_TRUE(par_question(*mine, radio.get()));
+    EXPECT_FALSE(par_question(*mine, nullptr)) << "a refusal is no difference";
+    EXPECT_EQ(seen.count(), 2);
+  }
+  EXPECT_EQ(asked.size(), 3u) << "every question reached the one installed";
+  EXPECT_EQ(par_question, &remember) << "and it is installed again";
+  par_question = before;
+}
+
+TEST(TranReport, NothingIsReportedWithoutAReceiver) {
+  const tran_report_fn before = tran_reported;
+  tran_reported = nullptr;
+  report_transfer(tran_report{});  // no receiver: nothing happens
+  static int got = 0;
+  tran_reported = [](const tran_report &r) { got = r.outcome; };
+  tran_report r;
+  r.outcome = out_stopped;
+  report_transfer(r);
+  EXPECT_EQ(got, out_stopped);
+  tran_reported = before;
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// The command line of the commands without the screen: which words ask for
+// them, the lists of files and parameter numbers, and every kind of mistake
+// reported with its text and the word it is about.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/batch_args.h"
+
+namespace {
+
+TEST(BatchArgs, CommandWordsAskForTheCommandsWithoutTheScreen) {
+  const struct {
+    std::vector<const char *> words;
+    bool batch;
+  } cases[] = {
+      {{"quor"}, false},
+      {{"quor", "-Lfleet/car1", "DEBUG"}, false},
+      {{"quor", "--help"}, false},
+      {{"quor", "--files", "1"}, false},  // an option alone is no command
+      {{"quor", "--read", "car1"}, true},
+      {{"quor", "--write=car1"}, true},
+      {{"quor", "--port", "COM2", "--service-id"}, true},
+      {{"quor", "--log"}, true},
+      {{"quor", "--history"}, true},
+      {{"quor", "--compare", "x"}, true},
+      {{"quor", "--reader"}, false},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(batch_requested(static_cast<int>(c.words.size()), c.words.data()), c.batch)
+        << c.words.back();
+}
+
+TEST(BatchArgs, FileListsTakeNumbersExtensionsAndRanges) {
+  const struct {
+    const char *text;
+    bool ok;
+    std::vector<int> files;
+  } cases[] = {
+      {"1", true, {1}},
+      {"6,1", true, {1, 6}},
+      {"AP1,ap6,APB", true, {1, 6, 11}},
+      {"1-3,2,APA", true, {1, 2, 3, 10}},
+      {"11", true, {11}},
+      {"0", false, {}},
+      {"12", false, {}},
+      {"AP0", false, {}},
+      {"1,", false, {}},
+      {"", false, {}},
+      {"3-1", false, {}},
+      {"1-APB", false, {}},
+      {"one", false, {}},
+  };
+  for (const auto &c : cases) {
+    std::vector<int> files = {99};
+    EXPECT_EQ(parse_file_list(c.text, files), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(files, c.files) << c.text;
+    } else {
+      EXPECT_EQ(files, std::vector<int>{99}) << c.text << ": left as it was";
+    }
+  }
+}
+
+TEST(BatchArgs, NumberListsTakeNumbersAndRanges) {
+  const struct {
+    const char *text;
+    bool ok;
+    std::vector<int> numbers;
+  } cases[] = {
+      {"716,720-725", true, {716, 720, 721, 722, 723, 724, 725}},
+      {"725,716,716", true, {716, 725}},
+      {"0,65535", true, {0, 65535}},
+      {"65536", false, {}},
+      {"-5", false, {}},
+      {"7-", false, {}},
+      {"1,,2", false, {}},
+      {"0x10", false, {}},
+  };
+  for (const auto &c : cases) {
+    std::vector<int> numbers;
+    EXPECT_EQ(parse_number_list(c.text, numbers), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(numbers, c.numbers) << c.text;
+    }
+  }
+}
+
+TEST(BatchArgs, AWriteWithEveryOption) {
+  const batch_args a =
+      parse_batch({"--write", "fleet/van", "--files=1,6", "--only-changed", "--verify", "--keep",
+                   "716,720-721", "--backup", "old", "--alignment", "--port", "/dev/ttyUSB0",
+                   "--lang", "swe"});
+  EXPECT_EQ(a.error, 0) << a.error_word;
+  EXPECT_EQ(a.cmd, batch_cmd::write);
+  EXPECT_EQ(a.set, "fleet/van");
+  EXPECT_TRUE(a.files_given);
+  EXPECT_EQ(a.files, (std::vector<int>{1, 6}));
+  EXPECT_TRUE(a.only_changed && a.verify && a.alignment);
+  EXPECT_EQ(a.keep, (std::vector<int>{716, 720, 721}));
+  EXPECT_EQ(a.backup, "old");
+  EXPECT_EQ(a.port, -1);
+  EXPECT_EQ(a.device, "/dev/ttyUSB0");
+  EXPECT_EQ(a.lang, 2);
+}
+
+TEST(BatchArgs, PortsLanguagesAndLogLines) {
+  const struct {
+    std::vector<std::string> words;
+    int port;
+    std::string device;
+    int lang;
+    std::size_t lines;
+  } cases[] = {
+      {{"--service-id", "--port", "com2"}, 1, "", -1, 10},
+      {{"--history", "--port=COM1", "--lang=FIN"}, 0, "", 1, 10},
+      {{"--log"}, -1, "", -1, 10},
+      {{"--log", "3"}, -1, "", -1, 3},
+      {{"--log=0", "--lang", "GER"}, -1, "", 3, 0},
+      {{"--read", "x", "--port", "./radio"}, -1, "./radio", -1, 10},
+  };
+  for (const auto &c : cases) {
+    const batch_args a = parse_batch(c.words);
+    EXPECT_EQ(a.error, 0) << c.words[0] << " " << a.error_word;
+    EXPECT_EQ(a.port, c.port) << c.words[0];
+    EXPECT_EQ(a.device, c.device) << c.words[0];
+    EXPECT_EQ(a.lang, c.lang) << c.words[0];
+    EXPECT_EQ(a.log_lines, c.lines) << c.words[0];
+  }
+}
+
+TEST(BatchArgs, MistakesNameTheirTextAndWord) {
+  const struct {
+    std::vector<std::string> words;
+    int text;
+    std::string word;
+  } cases[] = {
+      {{"--read", "x", "--frobnicate"}, 455, "--frobnicate"},
+      {{"--read", "x", "--verify=yes"}, 455, "--verify=yes"},
+      {{"--service-id=3"}, 455, "--service-id=3"},
+      {{"--write", "x", "--keep"}, 456, "--keep"},
+      {{"--write"}, 456, "--write"},
+      {{"--read", "x", "--backup="}, 456, "--backup"},
+      {{"--read", "x", "--port="}, 456, "--port"},
+      {{"--read", "x", "--files", "1,13"}, 457, "1,13"},
+      {{"--write", "x", "--keep", "7a"}, 458, "7a"},
+      {{"--history", "--lang", "DAN"}, 459, "DAN"},
+      {{"--read", "x", "--write", "y"}, 460, "--write"},
+      {{"--read", "x", "--keep", "716"}, 461, "--keep"},
+      {{"--compare", "x", "--verify"}, 461, "--verify"},
+      {{"--service-id", "--files", "1"}, 461, "--files"},
+      {{"--log", "--port", "COM1"}, 461, "--port"},
+      {{"--compare="}, 462, "--compare="},
+      {{"--log=many"}, 464, "many"},
+      // The first mistake is the one reported.
+      {{"--read", "x", "--bogus", "--lang", "DAN"}, 455, "--bogus"},
+  };
+  for (const auto &c : cases) {
+    const batch_args a = parse_batch(c.words);
+    EXPECT_EQ(a.error, c.text) << c.words[0] << " ... " << c.words.back();
+    EXPECT_EQ(a.error_word, c.word) << c.words[0] << " ... " << c.words.back();
+  }
+}
+
+}  // namespace

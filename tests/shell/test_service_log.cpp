@@ -1,0 +1,291 @@
+// The service log: where it lives, what a line holds, that lines are only
+// appended (one write each, even from several programs at once, with the
+// header once), and the tail that --log prints.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "link/tran_report.h"
+#include "platform/files.h"
+#include "shell/service_log.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// Sets environment variables for one test and puts them back after it.
+class env_guard {
+ public:
+  ~env_guard() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->had)
+        setenv(it->name.c_str(), it->value.c_str(), 1);
+      else
+        unsetenv(it->name.c_str());
+    }
+    tzset();
+  }
+  void set(const std::string &name, const char *value) {
+    const char *old = std::getenv(name.c_str());
+    saved_.push_back({name, old ? old : "", old != nullptr});
+    if (value)
+      setenv(name.c_str(), value, 1);
+    else
+      unsetenv(name.c_str());
+  }
+
+ private:
+  struct var {
+    std::string name, value;
+    bool had;
+  };
+  std::vector<var> saved_;
+};
+
+std::vector<std::string> lines_of(const std::string &path) {
+  std::vector<std::string> lines;
+  files::read_lines(path, lines);
+  return lines;
+}
+
+std::vector<std::string> fields(const std::string &line) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  for (;;) {
+    const auto tab = line.find('\t', at);
+    out.push_back(line.substr(at, tab - at));
+    if (tab == std::string::npos) return out;
+    at = tab + 1;
+  }
+}
+
+tran_report a_write() {
+  tran_report r;
+  r.kind = tran_kind::write;
+  r.set = "/srv/fleet/van";
+  r.files = {1, 6, 10};
+  r.wrote_word = true;
+  r.written = 4660;
+  r.read_word = true;
+  r.read = 17;
+  r.outcome = out_done;
+  r.differences = 0;
+  return r;
+}
+
+TEST(ServiceLog, ItsPlaceFollowsQuorLogThenTheStateDirectory) {
+  const struct {
+    const char *quor_log, *xdg, *home;
+    std::string path;
+  } cases[] = {
+      {"/var/log/radios.log", "/x/state", "/home/tech", "/var/log/radios.log"},
+      {"", "/x/state", "/home/tech", "/x/state/quor/service.log"},
+      {nullptr, nullptr, "/home/tech", "/home/tech/.local/state/quor/service.log"},
+      {nullptr, "", "/home/tech", "/home/tech/.local/state/quor/service.log"},
+      // A relative XDG_STATE_HOME is to be ignored.
+      {nullptr, "state", "/home/tech", "/home/tech/.local/state/quor/service.log"},
+      {nullptr, nullptr, nullptr, ""},
+  };
+  for (const auto &c : cases) {
+    env_guard env;
+    env.set("QUOR_LOG", c.quor_log);
+    env.set("XDG_STATE_HOME", c.xdg);
+    env.set("HOME", c.home);
+    EXPECT_EQ(service_log::path(), c.path);
+  }
+}
+
+TEST(ServiceLog, TimesAreLocalIso8601WithTheirOffset) {
+  const struct {
+    const char *tz;
+    std::time_t t;
+    const char *text;
+  } cases[] = {
+      {"UTC0", 0, "1970-01-01T00:00:00+00:00"},
+      {"EET-3", 86399, "1970-01-02T02:59:59+03:00"},
+      {"NST+3:30", 0, "1969-12-31T20:30:00-03:30"},
+  };
+  for (const auto &c : cases) {
+    env_guard env;
+    env.set("TZ", c.tz);
+    tzset();
+    EXPECT_EQ(service_log::iso_time(c.t), c.text) << c.tz;
+  }
+}
+
+TEST(ServiceLog, ALineHoldsEveryColumnTabSeparated) {
+  EXPECT_EQ(fields(service_log::header).size(), 8u);
+  EXPECT_EQ(service_log::line(a_write(), "T"),
+            "T\twrite\t/srv/fleet/van\tAP1,AP6,APA\t4660\t17\tdone\t0");
+
+  tran_report word;
+  word.kind = tran_kind::word;
+  word.read_word = true;
+  word.read = 65535;
+  EXPECT_EQ(service_log::line(word, "T"), "T\tservice-id\t\t\t\t65535\tdone\t");
+
+  const struct {
+    tran_kind kind;
+    int outcome;
+    int differences;
+    const char *kind_word, *outcome_word, *count;
+  } cases[] = {
+      {tran_kind::read, out_no_answer, -1, "read", "no-answer", ""},
+      {tran_kind::compare, out_differences, 3, "compare", "differences", "3"},
+      {tran_kind::write, out_stopped, -1, "write", "stopped", ""},
+      {tran_kind::write, out_refused, -1, "write", "refused", ""},
+      {tran_kind::history, out_failed, -1, "history", "failed", ""},
+  };
+  for (const auto &c : cases) {
+    tran_report r;
+    r.kind = c.kind;
+    r.outcome = c.outcome;
+    r.differences = c.differences;
+    const auto f = fields(service_log::line(r, "T"));
+    ASSERT_EQ(f.size(), 8u);
+    EXPECT_EQ(f[1], c.kind_word);
+    EXPECT_EQ(f[6], c.outcome_word);
+    EXPECT_EQ(f[7], c.count);
+  }
+}
+
+TEST(ServiceLog, ASetNameCannotSplitTheLine) {
+  tran_report r = a_write();
+  r.set = "evil\tname\nwith lines\r";
+  const std::string line = service_log::line(r, "T");
+  EXPECT_EQ(fields(line).size(), 8u);
+  EXPECT_EQ(fields(line)[2], "evil?name?with lines?");
+}
+
+TEST(ServiceLog, TheFirstLineIsTheHeaderAndLinesAreOnlyAppended) {
+  temp_dir dir;
+  env_guard env;
+  env.set("QUOR_LOG", (dir / "service.log").c_str());
+  std::string why;
+  ASSERT_TRUE(service_log::append(a_write(), why)) << why;
+  tran_report second = a_write();
+  second.set = "/srv/fleet/car";
+  ASSERT_TRUE(service_log::append(second, why)) << why;
+  const auto lines = lines_of(dir / "service.log");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], service_log::header);
+  EXPECT_EQ(fields(lines[1])[2], "/srv/fleet/van");
+  EXPECT_EQ(fields(lines[2])[2], "/srv/fleet/car");
+  EXPECT_EQ(dir.count(), 1) << "no temporary file is left behind";
+  // A line's time is now, in ISO 8601 form.
+  const std::string t = fields(lines[1])[0];
+  EXPECT_EQ(t.size(), 25u) << t;
+  EXPECT_EQ(t[10], 'T') << t;
+}
+
+TEST(ServiceLog, TheDefaultPlaceIsMadePrivate) {
+  temp_dir dir;
+  env_guard env;
+  env.set("QUOR_LOG", nullptr);
+  env.set("XDG_STATE_HOME", (dir / "state").c_str());
+  std::string why;
+  ASSERT_TRUE(service_log::ready(why)) << why;
+  EXPECT_EQ(lines_of(dir / "state/quor/service.log"), std::vector<std::string>{service_log::header});
+  struct stat st;
+  ASSERT_EQ(stat((dir / "state/quor").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(ServiceLog, AFileThatCannotBeWrittenIsReportedWithItsName) {
+  temp_dir dir;
+  env_guard env;
+  env.set("QUOR_LOG", (dir / "no-such-dir/service.log").c_str());
+  std::string why;
+  EXPECT_FALSE(service_log::ready(why));
+  EXPECT_NE(why.find(dir / "no-such-dir/service.log"), std::string::npos) << why;
+  EXPECT_FALSE(service_log::append(a_write(), why));
+}
+
+TEST(ServiceLog, ProgramsAppendingAtOnceNeverMixTheirLines) {
+  temp_dir dir;
+  env_guard env;
+  env.set("QUOR_LOG", (dir / "service.log").c_str());
+  constexpr int programs = 4, each = 50;
+  std::vector<pid_t> kids;
+  for (int k = 0; k < programs; ++k) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      tran_report r = a_write();
+      r.set = "radio" + std::to_string(k);
+      std::string why;
+      for (int i = 0; i < each; ++i)
+        if (!service_log::append(r, why)) _exit(1);
+      _exit(0);
+    }
+    kids.push_back(pid);
+  }
+  for (pid_t pid : kids) {
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  }
+  const auto lines = lines_of(dir / "service.log");
+  ASSERT_EQ(lines.size(), 1u + programs * each);
+  EXPECT_EQ(lines[0], service_log::header);
+  int per[programs] = {};
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const auto f = fields(lines[i]);
+    ASSERT_EQ(f.size(), 8u) << lines[i];
+    ASSERT_EQ(f[2].rfind("radio", 0), 0u) << lines[i];
+    ++per[std::stoi(f[2].substr(5))];
+  }
+  for (int k = 0; k < programs; ++k) EXPECT_EQ(per[k], each);
+}
+
+TEST(ServiceLog, TheTailIsTheHeaderAndTheLastLines) {
+  temp_dir dir;
+  env_guard env;
+  env.set("QUOR_LOG", (dir / "service.log").c_str());
+  std::vector<std::string> out;
+  std::string why;
+  ASSERT_TRUE(service_log::tail(5, out, why));
+  EXPECT_TRUE(out.empty()) << "no log yet";
+
+  std::string text = std::string(service_log::header) + "\n";
+  for (int i = 1; i <= 5; ++i) text += "line " + std::to_string(i) + "\n";
+  dir.put("service.log", text);
+  const struct {
+    std::size_t n;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {2, {service_log::header, "line 4", "line 5"}},
+      {0, {service_log::header}},
+      {9, {service_log::header, "line 1", "line 2", "line 3", "line 4", "line 5"}},
+  };
+  for (const auto &c : cases) {
+    ASSERT_TRUE(service_log::tail(c.n, out, why));
+    EXPECT_EQ(out, c.lines) << c.n;
+  }
+  // A log begun by hand, without the header: just its last lines.
+  dir.put("service.log", "a\nb\nc\n");
+  ASSERT_TRUE(service_log::tail(2, out, why));
+  EXPECT_EQ(out, (std::vector<std::string>{"b", "c"}));
+}
+
+TEST(ServiceLog, InstalledItKeepsALineForEveryReportedTransfer) {
+  temp_dir dir;
+  env_guard env;
+  env.set("QUOR_LOG", (dir / "service.log").c_str());
+  const tran_report_fn before = tran_reported;
+  report_transfer(a_write());
+  EXPECT_FALSE(dir.has("service.log")) << "nothing is kept before the log is installed";
+  service_log::install();
+  report_transfer(a_write());
+  tran_reported = before;
+  const auto lines = lines_of(dir / "service.log");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(fields(lines[1])[1], "write");
+}
+
+}  // namespace
