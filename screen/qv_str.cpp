@@ -62,7 +62,9 @@ void qv_str::append_num(std::int32_t value, int width) {
 }
 
 void qv_str::skip_sep() {
-  while (count_ < cap_ && (at() == ' ' || at() == ',')) advance();
+  // A tab counts as a blank: files edited by hand often line columns up
+  // with tabs.
+  while (count_ < cap_ && (at() == ' ' || at() == '\t' || at() == ',')) advance();
   if (at() == 0) flag_ = 1;
 }
 

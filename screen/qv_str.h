@@ -33,7 +33,7 @@ class qv_str {
   void append_num(std::int32_t value, int width);
 
   // Reading at the cursor.
-  void skip_sep();   // over blanks and commas; the flag is set at the end
+  void skip_sep();   // over blanks, tabs and commas; the flag is set at the end
   char next_char();  // the character at the cursor (0 at the end), then on
   // A decimal number with optional sign. No digits: flag 1, `def`, cursor
   // unchanged. Outside lo..hi: `def`, cursor past the number.
