@@ -22,6 +22,11 @@ constexpr int refused = 3;
 
 bool is_key_code(int fg) { return fg >= 8 && fg <= 13; }
 
+// A file line that is meant to make no parameter: a comment or a blank line.
+bool comment_or_blank(std::string_view l) {
+  return (!l.empty() && l[0] == '!') || l.find_first_not_of(" \t") == std::string_view::npos;
+}
+
 // Visits every parameter of a list in order: first, then next until the
 // end, skipping nodes without a parameter.
 template <typename F>
@@ -120,16 +125,23 @@ int par_db::load(int j) {
     refresh_key_values();
     return 1;
   }
+  unused_[j] = 0;
   qv_str line(line_capacity);
   par_lst &master = *lists_[0];
   for (const std::string &text : lines) {
-    line.assign(std::string_view(text).substr(0, line_keep));
+    const std::string_view kept = std::string_view(text).substr(0, line_keep);
+    line.assign(kept);
     std::unique_ptr<parameter> p = make_parameter(line, full);
-    if (!p) continue;
     if (!full) {
-      merge(j, *p);
+      // A set file only carries values: one read with a column missing (a
+      // line cut short, a NUL byte in it) would put defaults in their place.
+      if (p && line.misses() == 0 && kept.find('\0') == std::string_view::npos)
+        merge(j, *p);
+      else if (!comment_or_blank(text))
+        ++unused_[j];
       continue;
     }
+    if (!p) continue;
     parameter *raw = p.release();
     master.last();
     master.append(raw);

@@ -151,15 +151,15 @@ bool read_file(const std::string &path, std::string &out) {
 
 bool line_reader::next(std::string_view &line) {
   if (rest_.empty()) return false;
-  const auto lf = rest_.find('\n');
-  if (lf == std::string_view::npos) {
+  const auto end = rest_.find_first_of("\r\n");
+  if (end == std::string_view::npos) {
     line = rest_;
     rest_ = {};
     return true;
   }
-  line = rest_.substr(0, lf);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  rest_.remove_prefix(lf + 1);
+  line = rest_.substr(0, end);
+  const bool crlf = rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n';
+  rest_.remove_prefix(end + (crlf ? 2 : 1));
   return true;
 }
 

@@ -21,9 +21,9 @@ std::string find_file(const std::string &path);
 // `out`. Returns false, leaving `out` untouched, when it cannot be read.
 bool read_file(const std::string &path, std::string &out);
 
-// Splits file contents into lines. A line ends at LF; a CR just before the
-// LF is dropped; a last line without LF is still a line; nothing follows a
-// final LF.
+// Splits file contents into lines. A line ends at LF, at CR LF or at a CR
+// alone (the line ends of old Macintosh editors); a last line without a
+// line end is still a line; nothing follows a final line end.
 class line_reader {
  public:
   explicit line_reader(std::string_view data) : rest_(data) {}

@@ -49,6 +49,10 @@ class qv_str {
   int capacity() const { return cap_; }
   int count() const { return count_; }
   int flag() const { return flag_; }
+  // Reads since the text was last set or rewound that found nothing to
+  // read: read_num without digits, read_quoted without a whole quoted text.
+  // A line with none gave every column it was asked for.
+  int misses() const { return misses_; }
   char fill() const { return fill_; }
   int length() const;  // characters before the terminator
   // Clears a read or number flag; a buffer that could not be had keeps 1.
@@ -66,6 +70,7 @@ class qv_str {
   int cap_ = 0;
   int count_ = 0;
   int flag_ = 0;
+  int misses_ = 0;
   char fill_ = ' ';
   char empty_ = 0;  // the text of a buffer that could not be had
 };

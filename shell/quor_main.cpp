@@ -31,6 +31,7 @@
 #include "shell/qv_menu.h"
 #include "shell/run_flags.h"
 #include "shell/txt.h"
+#include "views/load_report.h"
 
 namespace {
 
@@ -134,29 +135,38 @@ const parameter *bad_file_index() {
   return nullptr;
 }
 
+// True when the master list holds no parameter.
+bool no_parameters() {
+  par_lst &all = the_db.master();
+  all.first();
+  return all.at_end();
+}
+
 // Loads the set named with -L or -T: every set file that exists, until one
 // fails; file_flags tells which were found. A file that fails is reported:
 // the technician must not take the half-loaded set for the one on the disk.
 void load_cmdline_set() {
   qv_info note;
   note_box(note, 872, 0, 4, 60);
-  bool loaded = false;
+  std::vector<int> loaded;
   int result = 0;
   for (int kind = 1; kind <= file_kinds && result == 0; ++kind) {
     const std::string name = the_db.file_name(kind);
     const bool found = files::file_exists(name);
     if (found) {
       result = the_db.load(kind);
-      if (result == 0) loaded = true;
+      if (result == 0) loaded.push_back(kind);
     }
     if (file_flags[kind] != 2) file_flags[kind] = found ? 1 : 0;
   }
   note_close(note);
+  qv_error damaged;
+  report_unused_lines(damaged, loaded);
   if (result != 0) {
     qv_error e;
     ask_key(e, 832, 833, 4, 40);
   }
-  if (!loaded) {
+  if (loaded.empty()) {
     if (result == 0) {
       qv_error q;
       ask_key(q, 844, 845, 4, 40);
@@ -185,8 +195,12 @@ std::string run_windows(int status) {
   }
   screen_setup();
   the_txt.set_dir(the_cfg.prog_dir());
-  if (the_txt.load(the_cfg.lang_opt()) != 0)
+  const bool texts_read = the_txt.load(the_cfg.lang_opt()) == 0;
+  if (!texts_read || !the_txt.holds_needed_texts()) {
+    // A file without the program's texts is as good as missing.
+    if (texts_read) std::fputs("Text file not found \n\n", stderr);
     return report({"\n\nError: Textfile not found\n", "Please reinstall the program!\n", press_enter}).text;
+  }
 
   the_help.fill_lines();
   info_box();
@@ -194,7 +208,10 @@ std::string run_windows(int status) {
 
   the_db.set_master_base(the_cfg.prog_dir() + "QUOR_PAR");
   if (!cmdline_set) the_db.set_set_base(paths::current_dir() + "*");
-  if (the_db.load(0) != 0) return report({"\n\nError: Masterfile not found\n", press_enter}).text;
+  // A master without a single parameter (empty, its header only, not a
+  // master at all) defines nothing to work on: it counts as missing.
+  if (the_db.load(0) != 0 || no_parameters())
+    return report({"\n\nError: Masterfile not found\n", press_enter}).text;
   if (const parameter *bad = bad_file_index()) {
     return report({"\n\nError: Masterfile not valid\n",
                    "Parameter " + std::to_string(bad->num()) + " names file " + std::to_string(bad->sg()) +

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <vector>
 
 #include "dialogs/dial_box.h"
 #include "dialogs/dial_grp.h"
@@ -17,6 +18,7 @@
 #include "shell/run_flags.h"
 #include "shell/txt.h"
 #include "views/file_win.h"
+#include "views/load_report.h"
 
 qv_win file_msg_win;
 qv_win file_prog_win;
@@ -187,7 +189,8 @@ void file_box::run_file_box() {
   // A destination that failed says why above the message.
   qv_win why;
   if (!ok_done && !reason_.empty()) open_reason(why, reason_);
-  ask_key(file_msg_win, ok_done ? 880 : 832, ok_done ? 881 : 833, 4, 40);
+  // A load that reported unusable lines has said its last word.
+  if (!ok_done || !reported_) ask_key(file_msg_win, ok_done ? 880 : 832, ok_done ? 881 : 833, 4, 40);
   if (why.is_open()) why.close();
   box.close();
 }
@@ -215,11 +218,16 @@ bool file_box::save_set(const std::string &name, bool only_changed, const file_c
 bool file_box::load_set(const std::string &name, const file_checks &files) {
   if (!usable_set_name(name)) return false;
   bool failed = false;
+  std::vector<int> loaded;
   note_box(file_prog_win, 872, 0, 4, 60);
   the_db.set_set_base(name);
-  for (int j = 1; j <= file_kinds && !failed; ++j)
-    if (files.ticked(j) && the_db.load(j) == 1) failed = true;
+  for (int j = 1; j <= file_kinds && !failed; ++j) {
+    if (!files.ticked(j)) continue;
+    if (the_db.load(j) == 1) failed = true;
+    else loaded.push_back(j);
+  }
   note_close(file_prog_win);
+  reported_ = report_unused_lines(file_msg_win, loaded);
   return !failed;
 }
 

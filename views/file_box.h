@@ -31,6 +31,7 @@ private:
   const char *title_;
   std::int16_t mode_;
   std::string reason_;  // why a print destination failed
+  bool reported_ = false;  // a load showed the lines it could not use
 };
 
 // Windows of the file box's closing message and of its progress note.

@@ -63,7 +63,7 @@ TEST(ReadFile, FailsWithoutTouchingTheOutput) {
   EXPECT_EQ(out, "keep");
 }
 
-TEST(LineReader, SplitsOnLfAndCrLf) {
+TEST(LineReader, SplitsOnLfCrLfAndALoneCr) {
   struct {
     std::string data;
     std::vector<std::string> lines;
@@ -76,9 +76,11 @@ TEST(LineReader, SplitsOnLfAndCrLf) {
       {"\n", {""}},
       {"\r\n\r\n", {"", ""}},
       {"a\n\nb\n", {"a", "", "b"}},
-      {"a\rb\n", {"a\rb"}},     // a lone CR is part of the line
-      {"a\r", {"a\r"}},         // ... also at the very end
-      {"x\r\r\n", {"x\r"}},     // only the CR before LF goes
+      {"a\rb\n", {"a", "b"}},     // a lone CR ends a line too
+      {"a\r", {"a"}},             // ... also at the very end
+      {"x\r\r\n", {"x", ""}},     // a lone CR, then CR LF
+      {"a\rb\rc", {"a", "b", "c"}},
+      {"a\n\rb", {"a", "", "b"}},  // LF CR is two line ends
   };
   for (const auto &c : cases) {
     files::line_reader r(c.data);

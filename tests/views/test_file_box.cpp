@@ -141,10 +141,45 @@ TEST_F(FileBox, DamagedSetFileLoadsWithoutACrash) {
   dir.put("bad.AP1", junk);
   dir.put("bad.AP6", std::string("\0\0\0>", 4));
   confirm_name(dir / "bad");
-  then([](frame_backend &b) { b.push_key(K_ENTER); });
+  then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(420))) << b.dump();
+    EXPECT_TRUE(b.showing("  bad.AP1: ")) << b.dump();
+    EXPECT_TRUE(b.showing("  bad.AP6: 1")) << b.dump();
+    b.push_key(K_ENTER);
+  });
   ASSERT_TRUE(run([] { file_box(660, file_box::mode_load).run_file_box(); }));
-  EXPECT_TRUE(screen->seen(T(880)) || screen->seen(T(832)));
-  EXPECT_GE(value_of(1), 0);
+  EXPECT_FALSE(screen->seen(T(880)));
+  EXPECT_EQ(value_of(6), 6);
+}
+
+TEST_F(FileBox, LoadReportsTheLinesItCouldNotUse) {
+  dir.put("dmg.AP1", "!  by hand\n>  1  11  1  42\n\n>garbage\n");
+  dir.put("dmg.AP6", ">  1  16  1\n");  // cut short: its value is not read
+  confirm_name(dir / "dmg");
+  then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(420))) << b.dump();
+    EXPECT_TRUE(b.showing("  dmg.AP1: 1")) << b.dump();
+    EXPECT_TRUE(b.showing("  dmg.AP6: 1")) << b.dump();
+    EXPECT_TRUE(b.showing(T(421))) << b.dump();
+    b.push_key(K_ENTER);
+  });
+  ASSERT_TRUE(run([] { file_box(660, file_box::mode_load).run_file_box(); }));
+  EXPECT_FALSE(screen->seen(T(880))) << "a damaged set is not reported as done";
+  EXPECT_EQ(value_of(1), 42);
+  EXPECT_EQ(value_of(6), 6);
+  EXPECT_TRUE(the_db.file_loaded(1)) << "the set stays loaded";
+  EXPECT_EQ(the_db.set_base(), dir / "dmg");
+
+  // Loaded again once mended, the set is done without a word about lines.
+  dir.put("dmg.AP1", ">  1  11  1  43\r>  1  11  1  44\r");
+  dir.put("dmg.AP6", ">  1  16  1  45\n");
+  restart();
+  confirm_name(dir / "dmg");
+  expect_message(880);
+  ASSERT_TRUE(run([] { file_box(660, file_box::mode_load).run_file_box(); }));
+  EXPECT_FALSE(screen->seen(T(420)));
+  EXPECT_EQ(value_of(1), 44);
+  EXPECT_EQ(value_of(6), 45);
 }
 
 TEST_F(FileBox, RevertGoesBackToTheMasterValues) {
