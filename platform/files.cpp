@@ -184,7 +184,9 @@ bool write_file(const std::string &path, std::string_view data) {
   const int fd = create_temp(target, tmp);
   if (fd < 0) return false;
   bool ok = write_all(fd, data);
-  if (ok && had_old) ok = fchmod(fd, old.st_mode & 07777) == 0;
+  // The old file's permission bits stay, but never without the owner's
+  // read and write: a file just saved must load again.
+  if (ok && had_old) ok = fchmod(fd, (old.st_mode & 07777) | S_IRUSR | S_IWUSR) == 0;
   if (ok) ok = fsync(fd) == 0;
   if (close(fd) != 0) ok = false;
   if (ok) ok = rename(tmp.c_str(), target.c_str()) == 0;
@@ -212,6 +214,11 @@ bool file_exists(const std::string &path) {
   struct stat st;
   return !real.empty() && stat(real.c_str(), &st) == 0 &&
          (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+}
+
+bool is_directory(const std::string &path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool file_mtime(const std::string &path, std::time_t &out) {

@@ -39,7 +39,8 @@ bool read_lines(const std::string &path, std::vector<std::string> &out);
 
 // Replaces `path` with `data` without ever leaving a half-written file: the
 // data goes to a temporary file beside it, is flushed to disk and renamed
-// over the old file (which keeps its permission bits). When any step fails
+// over the old file (which keeps its permission bits, with the owner's
+// read and write added). When any step fails
 // the temporary file is removed, the old file is left as it was, and the
 // result is false. A symbolic link is followed, so the file it names is
 // replaced and the link stays.
@@ -50,6 +51,9 @@ bool append_file(const std::string &path, std::string_view data);
 
 // True when `find_file` finds a regular file or directory for `path`.
 bool file_exists(const std::string &path);
+
+// True when `path` itself is a directory, or a link to one.
+bool is_directory(const std::string &path);
 
 // Modification time of the file `find_file` finds for `path`.
 bool file_mtime(const std::string &path, std::time_t &out);

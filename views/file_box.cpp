@@ -81,13 +81,14 @@ int write_des(const std::string &file) {
 }
 
 int file_exists(const std::string &name, int &err) {
-  std::string content;
-  errno = 0;
-  if (files::read_file(name, content)) {
+  // Whether it exists, not whether it can be read: a save must not pass
+  // over a file that only its rights keep from being read.
+  const std::string real = files::find_file(name);
+  if (!real.empty() && !files::is_directory(real)) {
     err = 0;
     return 1;
   }
-  err = errno != 0 ? errno : ENOENT;
+  err = ENOENT;
   return 0;
 }
 

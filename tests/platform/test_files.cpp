@@ -121,6 +121,28 @@ TEST(WriteFile, KeepsThePermissionBitsOfTheOldFile) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+TEST(WriteFile, TheOwnerCanAlwaysReadAndWriteASavedFile) {
+  using p = fs::perms;
+  struct {
+    p before, after;
+  } cases[] = {
+      {p::owner_write, p::owner_read | p::owner_write},
+      {p::none, p::owner_read | p::owner_write},
+      {p::owner_read | p::group_read | p::others_read, p::owner_read | p::owner_write | p::group_read | p::others_read},
+      {p::owner_all | p::group_read, p::owner_all | p::group_read},
+  };
+  for (const auto &c : cases) {
+    temp_dir d;
+    d.put("SET.AP1", "old");
+    fs::permissions(d / "SET.AP1", c.before);
+    ASSERT_TRUE(files::write_file(d / "SET.AP1", "new"));
+    EXPECT_EQ(fs::status(d / "SET.AP1").permissions() & p::all, c.after);
+    std::string back;
+    EXPECT_TRUE(files::read_file(d / "SET.AP1", back));
+    EXPECT_EQ(back, "new");
+  }
+}
+
 TEST(WriteFile, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
   temp_dir d;
   fs::create_directory(d / "real");

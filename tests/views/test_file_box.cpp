@@ -105,6 +105,30 @@ TEST_F(FileBox, OverwriteQuestionOnlyForATickedExistingFile) {
   EXPECT_NE(dir.get("car2.AP1"), saved_one);
 }
 
+TEST_F(FileBox, AFileThatCannotBeReadIsAskedAboutAndSavedReadable) {
+  // Without root's rights, which would read the file anyway.
+  const int r = run_without_root(dir, [&] {
+    dir.put("car3.AP1", "> 1  11  1  77\n");
+    fs::permissions(dir / "car3.AP1", fs::perms::owner_write);
+    set_value(1, 55);
+    confirm_name(dir / "car3");
+    then([](frame_backend &b) {
+      EXPECT_TRUE(b.showing(T(857))) << b.dump();
+      b.push_keys({K_TAB, K_ENTER});  // Yes
+    });
+    describe("");
+    expect_message(880);
+    EXPECT_TRUE(run([&] { save_box(); }));
+    EXPECT_EQ(fs::status(dir / "car3.AP1").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    set_value(1, 1);
+    EXPECT_EQ(the_db.load(1), 0) << "the set just saved loads again";
+    EXPECT_EQ(value_of(1), 55);
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  EXPECT_EQ(r, 0) << "see the failures of the child above";
+}
+
 TEST_F(FileBox, LoadBringsBackTheSavedValues) {
   const std::string base = dir / "van";
   set_value(1, 42);
