@@ -402,7 +402,14 @@ std::unique_ptr<terminal_backend> terminal_backend::open(const terminal_options 
     error = "the terminal type '" + term + "' is not known";
     return nullptr;
   }
+  // Windows need a cursor that can be put anywhere ("dumb" has none).
+  const char *cup = tigetstr("cup");
+  const bool addressable = cup != nullptr && cup != reinterpret_cast<char *>(-1);
   del_curterm(cur_term);
+  if (!addressable) {
+    error = "the terminal type '" + term + "' cannot move the cursor to a place on the screen";
+    return nullptr;
+  }
 
   int in_dup = dup(opt.in_fd), out_dup = dup(opt.out_fd);
   s.in_fp = in_dup >= 0 ? fdopen(in_dup, "r") : nullptr;
