@@ -201,8 +201,11 @@ bool write_file(const std::string &path, std::string_view data) {
 bool append_file(const std::string &path, std::string_view data) {
   if (path.empty()) return false;
   fd_guard f;
-  f.fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  // Without blocking: a pipe that nobody reads would hold the open for good.
+  f.fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (f.fd < 0) return false;
+  struct stat st;
+  if (fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   if (!write_all(f.fd, data)) return false;
   const int fd = f.fd;
   f.fd = -1;

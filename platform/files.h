@@ -46,7 +46,9 @@ bool read_lines(const std::string &path, std::vector<std::string> &out);
 // replaced and the link stays.
 bool write_file(const std::string &path, std::string_view data);
 
-// Appends `data` to `path`, creating the file when it does not exist.
+// Appends `data` to `path`, creating the file when it does not exist. Only
+// a regular file is appended to, and nothing waits: a pipe, a device or
+// anything else under that name gives false at once.
 bool append_file(const std::string &path, std::string_view data);
 
 // True when `find_file` finds a regular file or directory for `path`.

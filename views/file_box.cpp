@@ -190,8 +190,10 @@ void file_box::run_file_box() {
   // A destination that failed says why above the message.
   qv_win why;
   if (!ok_done && !reason_.empty()) open_reason(why, reason_);
-  // A load that reported unusable lines has said its last word.
-  if (!ok_done || !reported_) ask_key(file_msg_win, ok_done ? 880 : 832, ok_done ? 881 : 833, 4, 40);
+  // A load that reported unusable lines has said its last word; a print
+  // stopped with Esc was the user's choice, not a failure.
+  const int first = stopped_ ? 422 : ok_done ? 880 : 832;
+  if (!ok_done || !reported_) ask_key(file_msg_win, first, first + 1, 4, 40);
   if (why.is_open()) why.close();
   box.close();
 }
@@ -247,5 +249,6 @@ bool file_box::print_set(const std::string &dest, bool page_per_group, const fil
     if (files.ticked(j)) result = print_listing(the_db, dest, j, page_per_group);
   note_close(file_prog_win);
   if (result == list_no_dest) reason_ = listing_error();
+  stopped_ = result == list_stopped;
   return result == list_done;
 }

@@ -32,6 +32,7 @@ private:
   std::int16_t mode_;
   std::string reason_;  // why a print destination failed
   bool reported_ = false;  // a load showed the lines it could not use
+  bool stopped_ = false;   // a print was stopped with Esc
 };
 
 // Windows of the file box's closing message and of its progress note.

@@ -195,6 +195,30 @@ TEST(AppendFile, CreatesThenAppends) {
   EXPECT_FALSE(files::append_file(d / "adir", "x"));
 }
 
+TEST(AppendFile, OnlyARegularFileIsAppendedToAndNothingWaits) {
+  temp_dir d;
+  ASSERT_EQ(mkfifo((d / "unread").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((d / "read").c_str(), 0600), 0);
+  // In a child that may live ten seconds: an append that waits fails.
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    alarm(10);
+    const int reader = open((d / "read").c_str(), O_RDONLY | O_NONBLOCK);  // reads nothing
+    if (reader < 0) _exit(9);
+    const std::string big(1 << 20, 'x');
+    if (files::append_file(d / "unread", "x")) _exit(1);
+    if (files::append_file(d / "read", big)) _exit(2);
+    if (files::append_file("/dev/null", "x")) _exit(3);
+    _exit(0);
+  }
+  int st = 0;
+  while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+  }
+  EXPECT_TRUE(WIFEXITED(st)) << "the append waited";
+  EXPECT_EQ(WEXITSTATUS(st), 0) << "1: a pipe nobody reads, 2: a pipe whose reader waits, 3: a device";
+}
+
 TEST(AppendFile, AFailedAppendReportsFailure) {
   temp_dir d;
   d.put("LIST.TXT", "page 1\n");

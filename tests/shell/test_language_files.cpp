@@ -48,6 +48,7 @@ constexpr required_text required_texts[] = {
     {290, 291, 47, false, "short code dialog: digits and name labels"},
     {300, 360, 31, false, "master file: parameter titles (print lines keep 31 characters)"},
     {420, 421, 58, false, "load report: heading and closing line (box 60 wide)"},
+    {422, 423, 40, false, "file box: closing message of a print stopped with Esc (4 x 40)"},
     {500, 501, 79, false, "help line 0, the two texts joined (checked together below)"},
     {502, 504, 79, false, "help lines 1 to 3: dialogs, file list, description editor"},
     {600, 601, 9, false, "OK and Cancel buttons; at column 49 of the 60-column edit box"},

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "tests/views/file_fixture.h"
 
 namespace fs = std::filesystem;
@@ -276,6 +278,23 @@ TEST_F(FileBox, PrintWritesTheListingOfEachTickedFile) {
   EXPECT_EQ(out.find(" 12 "), std::string::npos) << out;
 }
 
+TEST_F(FileBox, EscWhilePrintingEndsThatListingAndSaysSo) {
+  the_cfg.set_prn_device(dir / "list.txt");
+  const std::string saved_end = the_cfg.prn_end();
+  the_cfg.set_prn_end("END");
+  screen->esc_at_poll = 1;  // during the listing of file 1
+  then([](frame_backend &b) { b.push_key(K_ENTER); });
+  expect_message(422);
+  const bool ok = run([] { file_box(657, file_box::mode_print).run_file_box(); });
+  the_cfg.set_prn_end(saved_end);
+  ASSERT_TRUE(ok);
+  EXPECT_FALSE(screen->seen(T(832))) << "Esc is no failure";
+  const std::string out = dir.get("list.txt");
+  EXPECT_NE(out.find(" 11 "), std::string::npos) << out;
+  EXPECT_EQ(out.find(" 16 "), std::string::npos) << "file 6 is not printed:\n" << out;
+  EXPECT_EQ(out.substr(out.size() - 4), "\x0c" "END") << "the listing is ended as always";
+}
+
 TEST_F(FileBox, PrintToLpt1ReachesTheSpooler) {
   fs::create_directories(dir / "bin");
   const std::string job = dir / "job";
@@ -294,13 +313,25 @@ TEST_F(FileBox, PrintToLpt1ReachesTheSpooler) {
 }
 
 TEST_F(FileBox, PrintToAPlaceThatCannotBeWrittenSaysWhy) {
-  confirm_name(dir / "no/such/dir/list.txt");
-  then([](frame_backend &b) {
-    EXPECT_TRUE(b.showing(T(832))) << b.dump();
-    EXPECT_TRUE(b.showing("no/such/dir")) << b.dump();
-    b.push_key(K_ENTER);
-  });
-  ASSERT_TRUE(run([] { file_box(657, file_box::mode_print).run_file_box(); }));
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  fs::create_directories(dir / "adir");
+  const struct {
+    std::string dest, why;
+  } cases[] = {
+      {dir / "no/such/dir/list.txt", "no/such/dir"},
+      {dir / "pipe", "nobody is reading from it"},
+      {dir / "adir", "not a file or a device"},
+  };
+  for (const auto &c : cases) {
+    restart();
+    confirm_name(c.dest);
+    then([&](frame_backend &b) {
+      EXPECT_TRUE(b.showing(T(832))) << b.dump();
+      EXPECT_TRUE(b.showing(c.why)) << b.dump();
+      b.push_key(K_ENTER);
+    });
+    ASSERT_TRUE(run([] { file_box(657, file_box::mode_print).run_file_box(); })) << c.dest;
+  }
 }
 
 TEST_F(FileBox, SaveUnderAPatternOrIntoAMissingDirectoryFails) {
