@@ -113,8 +113,17 @@ void tran_box::run_transfer() {
 
   int code = 0, go_on = 1, result = 0;
   bool differs = false, refused = false;
+  bool first = true;
   for (int j = 1; j <= file_kinds && result == 0 && go_on; ++j) {
     if (!files.ticked(j)) continue;
+    // An Esc pressed since the last file's last parameter (during its
+    // access end, or the pause before this file) stops here: the progress
+    // window would throw it away.
+    if (!first && platform::esc_among_waiting_keys()) {
+      result = rl_stopped;
+      break;
+    }
+    first = false;
     code = 0;
     switch (operation_) {
       case op_write:

@@ -19,4 +19,11 @@ bool keys_waiting() {
 
 void drain_keys() { the_compositor().out().drain_keys(); }
 
+bool esc_among_waiting_keys() {
+  bool esc = false;
+  while (keys_waiting())
+    if (read_key() == 27) esc = true;
+  return esc;
+}
+
 }  // namespace platform

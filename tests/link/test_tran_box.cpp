@@ -270,6 +270,26 @@ TEST_F(TranBox, EscDuringATransferStopsIt) {
   EXPECT_TRUE(requests(1, 700).empty()) << "file 6 is not read";
 }
 
+TEST_F(TranBox, EscBetweenTwoFilesStopsBeforeTheNext) {
+  // Files 1 and 6 are ticked; Esc comes after the last look at the keys in
+  // file 1 (one after each parameter of the master list), while its access
+  // end and the pause before file 6 run.
+  for (int op : {tran_box::op_read, tran_box::op_write}) {
+    SCOPED_TRACE(op == tran_box::op_read ? "read" : "write");
+    start();
+    script.restart();
+    screen->esc_after_poll = static_cast<int>(std::size(defs));
+    script.keys({K_ENTER});
+    script.message(842);
+    ASSERT_TRUE(script.run([op] { tran_box(op == tran_box::op_read ? 666 : 667, op).run_transfer(); }));
+    EXPECT_FALSE(screen->seen(T(860)));
+    const int sub = op == tran_box::op_read ? 1 : 3;  // read or write requests
+    EXPECT_FALSE(requests(sub, 101).empty()) << "file 1 was transferred";
+    EXPECT_TRUE(requests(sub, 701).empty()) << "file 6 is not";
+    sim.reset();
+  }
+}
+
 TEST_F(TranBox, FileTwoAsksBeforeAnythingIsSent) {
   start();
   script.keys(tick_only({2}));
