@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "params/par_db.h"
+#include "platform/signals.h"
 
 // the_eng is defined with the other global objects in shell/globals.cpp.
 
@@ -14,6 +15,17 @@ constexpr int max_tries = 3;
 
 // States whose step moves the parameters of one file.
 bool is_file_state(int st) { return (st >= 6 && st <= 14) || (st >= 17 && st <= 19); }
+
+// States after a successful access start and before its access end.
+bool in_access(int st) { return st >= 3 && st <= 15; }
+
+// A stopped operation still ends the access it started: a radio left in
+// access mode is of no use until it is switched off.
+void end_access(int st) {
+  if (!in_access(st)) return;
+  for (int t = 0; t < max_tries; ++t)
+    if (the_rlink.mode_end() == rl_done) return;
+}
 
 }  // namespace
 
@@ -48,6 +60,9 @@ int tran_eng::read_history(radio_record rec[radio_history_count]) {
 
 int tran_eng::run(run_args &a) {
   if (!db_) return rl_failed;
+  // SIGTERM and SIGHUP stop the operation as Esc does; the program ends by
+  // them once the port is closed.
+  platform::stop_hold hold;
   if (a.kind == op::write) {
     db_->recompute_changed();
     db_->refresh_key_values();
@@ -57,11 +72,19 @@ int tran_eng::run(run_args &a) {
     int tries = 0;
     for (;;) {
       int st = the_rlink.get_state();
+      if (platform::stop_signal()) {
+        r = rl_stopped;
+        end_access(st);
+        break;
+      }
       // A file step that fails ends the operation at once.
       if (is_file_state(st)) tries = max_tries;
       bool done = false;
       r = step(a, st, done);
-      if (r == rl_stopped) break;
+      if (r == rl_stopped) {
+        end_access(the_rlink.get_state());
+        break;
+      }
       tries = r == 0 ? 0 : tries + 1;
       if (r == 0 && done) break;
       if (tries >= max_tries) break;

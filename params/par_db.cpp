@@ -9,6 +9,7 @@
 #include "params/par_types.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/signals.h"
 #include "screen/qv_str.h"
 
 // the_db is defined with the other global objects in shell/globals.cpp.
@@ -81,6 +82,8 @@ parameter *par_db::scratch(int t) const {
 void par_db::set_key_poll(key_poll_fn f) { key_poll_ = f ? f : &poll_keyboard; }
 
 bool par_db::esc_pressed() const {
+  // SIGTERM or SIGHUP during a transfer stops it as Esc does.
+  if (platform::stop_signal()) return true;
   int k = key_poll_();
   return k >= 0 && (k & 0xFF) == esc_key;
 }

@@ -2,6 +2,7 @@
 // fallback, safe replacement through a temporary file, appending, file
 // status and directory search.
 #include "platform/files.h"
+#include "platform/signals.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -183,6 +184,8 @@ bool write_file(const std::string &path, std::string_view data) {
   std::string tmp;
   const int fd = create_temp(target, tmp);
   if (fd < 0) return false;
+  // A signal that ends the program before the rename removes it.
+  platform::set_doomed_file(tmp.c_str());
   bool ok = write_all(fd, data);
   // The old file's permission bits stay, but never without the owner's
   // read and write: a file just saved must load again.
@@ -190,10 +193,9 @@ bool write_file(const std::string &path, std::string_view data) {
   if (ok) ok = fsync(fd) == 0;
   if (close(fd) != 0) ok = false;
   if (ok) ok = rename(tmp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    unlink(tmp.c_str());
-    return false;
-  }
+  if (!ok) unlink(tmp.c_str());
+  platform::set_doomed_file(nullptr);
+  if (!ok) return false;
   sync_dir(target);
   return true;
 }

@@ -2,7 +2,9 @@
 // fault radiosim can inject, on a write, a read and a comparison of a
 // parameter file. Each operation ends with the result the transfer engine
 // owes it, the link answers the next operation at once, what the radio or
-// the database ends up holding is right, and no file on disk changes.
+// the database ends up holding is right, and no file on disk changes. Then
+// damaged set files written into the radio, and the signals that end the
+// program in the middle of a write.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -23,6 +25,7 @@
 #include "params/par_ask.h"
 #include "params/par_db.h"
 #include "params/parameter.h"
+#include "platform/signals.h"
 #include "tests/link/sim_child.h"
 #include "tests/params/radio_log.h"
 
@@ -366,5 +369,55 @@ TEST_P(damaged_set, loads_what_it_can_and_the_radio_gets_only_that) {
 
 INSTANTIATE_TEST_SUITE_P(radiosim, damaged_set, ::testing::ValuesIn(damage_cases),
                          [](const ::testing::TestParamInfo<damage_case> &i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// SIGTERM or SIGHUP (the terminal closed) in the middle of a write: the
+// parameter being written completes, the radio leaves access mode, then the
+// program ends by the signal.
+class signal_during_write : public ::testing::TestWithParam<int> {};
+
+TEST_P(signal_during_write, ends_the_access_then_the_program) {
+  const int sig = GetParam();
+  temp_dir dir, scratch;
+  dir.put("QUOR_PAR.AP0", std::string(par_db::master_header) + "\n" + damage_master);
+  // The second parameter's first request gets no reply: the signal comes
+  // while the program waits for it.
+  radio_line line(scratch, {"--skip", "3", "--no-reply", "1"});
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    alarm(60);
+    platform::install_exit_signals(nullptr);
+    par_db db;
+    db.set_master_base(dir / "QUOR_PAR");
+    if (db.load(0) != 0) _exit(3);
+    db.set_key_poll(&no_key);
+    tran_eng eng;
+    int code = 0;
+    run(eng, db, op::write, 2, code);
+    _exit(4);  // the signal did not end the program
+  }
+  const std::vector<std::string> begun = {"access start", "write 600 0000", "write 100 05", "write 101 06"};
+  EXPECT_EQ(line.requests(begun.size()), begun);
+  kill(pid, sig);
+  int st = 0;
+  while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+  }
+  EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig)
+      << "the program did not end by the signal: " << (WIFEXITED(st) ? WEXITSTATUS(st) : -1);
+  std::vector<std::string> want = begun;
+  want.push_back("write 101 06");  // tried again and answered: the parameter completes
+  want.push_back("access end");
+  EXPECT_EQ(line.requests(want.size()), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(radiosim, signal_during_write, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int> &i) {
+                           return std::string(i.param == SIGTERM ? "SIGTERM" : "SIGHUP");
+                         });
 
 }  // namespace

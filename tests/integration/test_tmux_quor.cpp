@@ -15,21 +15,9 @@
 #include "platform/cp437.h"
 #include "shell/txt.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tmux_session.h"
 
 namespace {
-
-std::string run(const std::string &cmd) {
-  std::string out;
-  if (FILE *p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
-bool have_tmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
 // A language text as the terminal shows it.
 std::string utf8(int n) {
@@ -41,30 +29,6 @@ std::string utf8(int n) {
   const auto e = out.find_last_not_of(' ');
   return b == std::string::npos ? std::string() : out.substr(b, e - b + 1);
 }
-
-class tmux_session {
- public:
-  tmux_session(const temp_dir &dir, const std::string &script) : sock_(dir / "tmux.sock") {
-    run("tmux -S " + sock_ + " -f /dev/null new-session -d -x 80 -y 25 'sh " + script + "' 2>&1");
-  }
-  ~tmux_session() { run("tmux -S " + sock_ + " kill-server >/dev/null 2>&1"); }
-
-  std::string screen() const { return run("tmux -S " + sock_ + " capture-pane -p 2>/dev/null"); }
-  void keys(const std::string &k) const { run("tmux -S " + sock_ + " send-keys " + k); }
-
-  // Waits until the pane shows (or no longer shows) `text`. The bound only
-  // keeps a broken run from hanging the test suite.
-  bool wait_for(const std::string &text, bool present = true) const {
-    for (int i = 0; i < 600; ++i) {
-      if ((screen().find(text) != std::string::npos) == present) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-
- private:
-  std::string sock_;
-};
 
 class TmuxQuor : public testing::TestWithParam<const char *> {};
 

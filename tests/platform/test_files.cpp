@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/signals.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -140,6 +141,36 @@ TEST(WriteFile, TheOwnerCanAlwaysReadAndWriteASavedFile) {
     std::string back;
     EXPECT_TRUE(files::read_file(d / "SET.AP1", back));
     EXPECT_EQ(back, "new");
+  }
+}
+
+void raise_term(int) { raise(SIGTERM); }
+
+TEST(WriteFile, ASignalThatEndsTheProgramMidwayLeavesNoTemporaryFile) {
+  // The file-size limit stops the write in its middle with SIGXFSZ: either
+  // that signal ends the program, or SIGTERM comes at that moment.
+  for (int sig : {SIGXFSZ, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    temp_dir d;
+    d.put("SET.AP1", "old");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      platform::install_exit_signals(nullptr);
+      if (sig == SIGTERM) signal(SIGXFSZ, raise_term);
+      struct rlimit no_core = {0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);  // SIGXFSZ would dump one
+      struct rlimit rl = {100, 100};
+      if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(99);
+      files::write_file(d / "SET.AP1", std::string(10000, 'n'));
+      _exit(0);
+    }
+    int st = 0;
+    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig);
+    EXPECT_EQ(d.get("SET.AP1"), "old");
+    EXPECT_EQ(d.count(), 1) << "a temporary file was left behind";
   }
 }
 

@@ -1,0 +1,51 @@
+// Test scaffolding for programs in a real terminal: a tmux server on a
+// private socket running one script in an 80 x 25 pane, its screen read
+// back as text, keys sent to it, and waits for what it shows.
+#pragma once
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "tests/support/temp_dir.h"
+
+// Runs a shell command and gives its standard output.
+inline std::string run_command(const std::string &cmd) {
+  std::string out;
+  if (FILE *p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+inline bool have_tmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+
+class tmux_session {
+ public:
+  tmux_session(const temp_dir &dir, const std::string &script) : sock_(dir / "tmux.sock") {
+    run_command("tmux -S " + sock_ + " -f /dev/null new-session -d -x 80 -y 25 'sh " + script + "' 2>&1");
+  }
+  ~tmux_session() { close(); }
+
+  std::string screen() const { return run_command("tmux -S " + sock_ + " capture-pane -p 2>/dev/null"); }
+  void keys(const std::string &k) const { run_command("tmux -S " + sock_ + " send-keys " + k); }
+  // Ends the server: the terminal the script runs in is gone.
+  void close() const { run_command("tmux -S " + sock_ + " kill-server >/dev/null 2>&1"); }
+
+  // Waits until the pane shows (or no longer shows) `text`. The bound only
+  // keeps a broken run from hanging the test suite.
+  bool wait_for(const std::string &text, bool present = true) const {
+    for (int i = 0; i < 600; ++i) {
+      if ((screen().find(text) != std::string::npos) == present) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+ private:
+  std::string sock_;
+};
