@@ -40,7 +40,7 @@ std::string last_line(std::string said) {
 }
 
 // Why a file destination could not be opened.
-std::string open_reason(const std::string &path, int err) {
+std::string file_open_reason(const std::string &path, int err) {
   struct stat st {};
   if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
     return path + ": nobody is reading from it";
@@ -98,7 +98,7 @@ bool print_dest::open(std::string_view dest) {
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
                     0666);
     if (fd < 0) {
-      reason_ = open_reason(path, errno);
+      reason_ = file_open_reason(path, errno);
       return false;
     }
     struct stat st {};
@@ -224,6 +224,11 @@ void print_dest::wait_spooler() {
   std::string said;
   int status = 0;
   int slices_to_kill = -1;
+  auto end_it = [&] {
+    ::kill(child_, SIGTERM);
+    slices_to_kill = 2000 / wait_slice_ms;
+  };
+  if (stopped_) end_it();  // given up while it was still being fed
   for (;;) {
     const pid_t r = ::waitpid(child_, &status, WNOHANG);
     if (r == child_) break;
@@ -246,8 +251,7 @@ void print_dest::wait_spooler() {
     }
     if (!stopped_ && user_stops()) {
       stopped_ = true;
-      ::kill(child_, SIGTERM);
-      slices_to_kill = 2000 / wait_slice_ms;
+      end_it();
     } else if (slices_to_kill > 0 && --slices_to_kill == 0) {
       ::kill(child_, SIGKILL);
     }

@@ -248,3 +248,17 @@ TEST_F(PrintDest, EscAskedTwiceGivesUpADestinationThatTakesNothing) {
             }),
             0);
 }
+
+TEST_F(PrintDest, ASpoolerThatTakesNothingIsEndedWhenGivenUp) {
+  fake_lp("exec sleep 600");  // reads nothing, never ends
+  EXPECT_EQ(within_a_child([&] {
+              print_dest d;
+              if (!d.open("PRN")) return 1;
+              d.set_stop_check(&always_stop);
+              const std::string chunk(100000, 'x');
+              for (int i = 0; i < 20 && !d.stopped(); ++i) d.write(chunk);
+              if (!d.stopped()) return 2;
+              return d.close() ? 3 : 0;
+            }),
+            0);
+}
