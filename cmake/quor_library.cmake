@@ -1,19 +1,102 @@
-# quor_folder_library(NAME DEPS ...): one static library from the .cpp files of
-# the calling folder (main.cpp excluded: it belongs to an executable). A folder
-# with no sources yet becomes an interface library, so dependants still link.
-function(quor_folder_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
-  if(srcs)
-    add_library(${name} STATIC ${srcs})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  else()
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+# The layer table, tools/layers.txt, read once: QUOR_LAYERS lists the layers
+# lowest first, QUOR_FOLDERS their folders in that order; per layer,
+# QUOR_LAYER_FOLDER_<layer> and QUOR_LAYER_USES_<layer> (the layers it
+# builds on, each one listed above it, so no dependency can point up).
+file(STRINGS ${CMAKE_SOURCE_DIR}/tools/layers.txt quor_layer_lines REGEX "^[a-z]")
+set(QUOR_LAYERS)
+set(QUOR_FOLDERS)
+foreach(line IN LISTS quor_layer_lines)
+  string(STRIP "${line}" line)
+  string(REGEX REPLACE "[ \t]+" ";" words "${line}")
+  list(POP_FRONT words layer folder)
+  foreach(use IN LISTS words)
+    if(NOT use IN_LIST QUOR_LAYERS)
+      message(FATAL_ERROR "tools/layers.txt: ${layer} builds on ${use}, which is no layer above it in the table")
+    endif()
+  endforeach()
+  list(APPEND QUOR_LAYERS ${layer})
+  list(APPEND QUOR_FOLDERS ${folder})
+  set(QUOR_LAYER_FOLDER_${layer} ${folder})
+  set(QUOR_LAYER_USES_${layer} ${words})
+endforeach()
+list(REMOVE_DUPLICATES QUOR_FOLDERS)
+
+# quor_layer(LAYER [FILES NAME...]): the library of one layer of the table,
+# linked to the layers it builds on. FILES names the layer's files by their
+# names without extension (NAME.cpp and NAME.h, those that exist); without
+# FILES the layer takes every .cpp and .h of the folder that no layer before
+# it in this folder named, so a folder's lowest layers come first and its
+# last layer last. main.cpp counts to the folder's last layer but belongs to
+# an executable, not to the library. A layer with no sources yet becomes an
+# interface library, so dependants still link. The file of each layer is
+# recorded for the include check (see quor_write_layer_files).
+function(quor_layer layer)
+  cmake_parse_arguments(ARG "" "" "FILES" ${ARGN})
+  if(NOT layer IN_LIST QUOR_LAYERS)
+    message(FATAL_ERROR "quor_layer: ${layer} is no layer of tools/layers.txt")
   endif()
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT folder STREQUAL QUOR_LAYER_FOLDER_${layer})
+    message(FATAL_ERROR "quor_layer: ${layer} lives in ${QUOR_LAYER_FOLDER_${layer}}/, not in ${folder}/")
+  endif()
+  get_property(taken DIRECTORY PROPERTY QUOR_TAKEN_FILES)
+  get_property(rest_taken DIRECTORY PROPERTY QUOR_REST_TAKEN)
+  if(rest_taken)
+    message(FATAL_ERROR "quor_layer: ${layer} comes after the layer that took the rest of ${folder}/")
+  endif()
+  set(files)
+  if(ARG_FILES)
+    foreach(name IN LISTS ARG_FILES)
+      set(found FALSE)
+      foreach(ext cpp h)
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}.${ext})
+          list(APPEND files ${CMAKE_CURRENT_SOURCE_DIR}/${name}.${ext})
+          set(found TRUE)
+        endif()
+      endforeach()
+      if(NOT found)
+        message(FATAL_ERROR "quor_layer: ${layer} names ${name}, but ${folder}/ has no ${name}.cpp or ${name}.h")
+      endif()
+    endforeach()
+  else()
+    file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(taken)
+      list(REMOVE_ITEM files ${taken})
+    endif()
+    set_property(DIRECTORY PROPERTY QUOR_REST_TAKEN TRUE)
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY QUOR_TAKEN_FILES ${files})
+  foreach(f IN LISTS files)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${f})
+    set_property(GLOBAL APPEND PROPERTY QUOR_LAYER_FILES "${layer} ${rel}")
+  endforeach()
+
+  set(lib_files ${files})
+  list(FILTER lib_files EXCLUDE REGEX "/main\\.cpp$")
+  set(srcs ${lib_files})
+  list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+  if(srcs)
+    add_library(${layer} STATIC ${lib_files})
+    target_include_directories(${layer} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${layer} PUBLIC ${QUOR_LAYER_USES_${layer}})
+  else()
+    add_library(${layer} INTERFACE)
+    target_include_directories(${layer} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${layer} INTERFACE ${QUOR_LAYER_USES_${layer}})
+  endif()
+endfunction()
+
+# quor_write_layer_files(): once every layer exists, FILE gets one line per
+# source file, "LAYER PATH", for tools/check-layers.
+function(quor_write_layer_files file)
+  foreach(layer IN LISTS QUOR_LAYERS)
+    if(NOT TARGET ${layer})
+      message(FATAL_ERROR "tools/layers.txt names ${layer}, but ${QUOR_LAYER_FOLDER_${layer}}/CMakeLists.txt does not make it")
+    endif()
+  endforeach()
+  get_property(lines GLOBAL PROPERTY QUOR_LAYER_FILES)
+  list(JOIN lines "\n" text)
+  file(CONFIGURE OUTPUT ${file} CONTENT "${text}\n" @ONLY)
 endfunction()
 
 # quor_folder_tests(FOLDER LIBS ...): one GoogleTest executable test_FOLDER

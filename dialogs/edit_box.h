@@ -4,12 +4,9 @@
 #pragma once
 #include <cstdint>
 
-#include "screen/qv_win.h"
+#include "screen/windows.h"
 
 class parameter;
-
-// The window in which the edit dialogs show their messages.
-extern qv_win msg_win;
 
 class edit_box {
  public:

@@ -8,24 +8,49 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "link/byte_link.h"
 #include "link/frame.h"
+#include "link/link_clock.h"
 #include "link/link_state.h"
 #include "link/qv_rlink.h"
 
 namespace {
 
-const std::uint8_t *line = nullptr;
-std::size_t line_left = 0;
-std::size_t line_read = 0;
+// The fuzzer's bytes as the line: all there at once, then silence. Time
+// stands still, so only the end of the bytes can end a receive.
+class fuzz_line final : public byte_link, public link_clock {
+ public:
+  void feed(const std::uint8_t *bytes, std::size_t n) {
+    next_ = bytes;
+    left_ = n;
+    read_ = 0;
+  }
+  std::size_t left() const { return left_; }
+  std::size_t read() const { return read_; }
 
-int next_line_byte() {
-  if (line_left == 0) return -1;
-  --line_left;
-  ++line_read;
-  return *line++;
-}
+  int open(const std::string &) override { return 0; }
+  void close() override {}
+  const std::string &error() const override { return error_; }
+  int write_frame(const std::uint8_t *, std::size_t) override { return 0; }
+  int read_byte(std::int64_t) override {
+    if (left_ == 0) return link_timeout;
+    --left_;
+    ++read_;
+    return *next_++;
+  }
+  std::int64_t now_ms() override { return 0; }
+  void pause_ms(std::uint32_t) override {}
+
+ private:
+  const std::uint8_t *next_ = nullptr;
+  std::size_t left_ = 0, read_ = 0;
+  std::string error_;
+};
+
+fuzz_line line;
 
 void check(bool ok) {
   if (!ok) std::abort();
@@ -37,12 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (size < 2) return 0;
   const std::uint8_t mode = data[0] % 3;
   const std::size_t cap = data[1] % 128;
-  line = data + 2;
-  line_left = size - 2;
-  line_read = 0;
+  line.feed(data + 2, size - 2);
 
   the_link = link_state{};
-  set_byte_source(next_line_byte);
+  set_link_line(&line);
+  set_link_clock(&line);
   std::uint8_t want_dest = 0, want_cmd = 0, want_seq = 0;
   if (mode == 1) {  // an acknowledgement from the memory handler
     want_dest = addr_pc;
@@ -64,15 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   // it is caught.
   std::vector<std::uint8_t> buf(cap);
   for (;;) {
-    const std::size_t before = line_read;
+    const std::size_t before = line.read();
     std::uint8_t dest = 0, src = 0, len = 0, cmd = 0, seq = 0;
     const int r = frame_recv(dest, src, len, cmd, buf.data(), cap, seq);
     if (r != 0) {
       check(r == 1);
-      check(line_left == 0);  // only the end of the line ends reception
+      check(line.left() == 0);  // only the end of the line ends reception
       break;
     }
-    check(line_read - before >= 5);  // an acknowledgement is the shortest frame
+    check(line.read() - before >= 5);  // an acknowledgement is the shortest frame
     check(len <= 127);
     if (want_dest) {
       check(dest == want_dest);
@@ -81,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
   }
   clear_filters();
-  set_byte_source(nullptr);
+  set_link_line(nullptr);
+  set_link_clock(nullptr);
   return 0;
 }

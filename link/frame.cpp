@@ -2,10 +2,11 @@
 // filters, the acknowledgement exchange and the debug.dat trace.
 #include "link/frame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
-#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/serial.h"
 
@@ -16,8 +17,13 @@ std::uint8_t debug_on = 0;
 
 namespace {
 
-platform::serial_port port_dev;
-byte_source recv_source = nullptr;
+byte_link *given_line = nullptr;
+link_clock *given_clock = nullptr;
+byte_link &line() { return given_line ? *given_line : serial_byte_link(); }
+link_clock &link_time() { return given_clock ? *given_clock : monotonic_link_clock(); }
+
+std::function<bool()> stop_check;
+bool stopped = false;
 std::string port_error;
 
 // Name of the trace file while a trace is open, empty otherwise.
@@ -25,6 +31,7 @@ std::string trace_path;
 bool trace_is_open = false;
 
 constexpr std::int64_t byte_gap_ms = 10 * 1000;  // longest gap inside a frame
+constexpr std::int64_t stop_poll_ms = 50;        // how often a waiting receive asks to stop
 
 void trace_write(const std::string &line) {
   if (!trace_is_open || !debug_on) return;
@@ -32,7 +39,7 @@ void trace_write(const std::string &line) {
 }
 
 void trace_elapsed() {
-  std::uint32_t now = platform::clock_ms();
+  const auto now = static_cast<std::uint32_t>(link_time().now_ms());
   char line[48];
   std::snprintf(line, sizeof line, "   %02.2f\n", (now - the_link.trace_mark) / 1000.0);
   trace_write(line);
@@ -84,15 +91,15 @@ int link_open(int port) {
     port_error = "no serial port is selected: choose COM1 or COM2 in the options";
     return 1;
   }
-  if (port_dev.open(device) != 0) {
-    port_error = port_dev.error();
+  if (line().open(device) != 0) {
+    port_error = line().error();
     return 1;
   }
   return 0;
 }
 
 int link_close() {
-  port_dev.close();
+  line().close();
   return 0;
 }
 
@@ -123,90 +130,144 @@ int frame_send(std::uint8_t dest, std::uint8_t src, std::uint8_t len, std::uint8
   if (no_len) sum ^= len;
   out[k++] = sum;
   // The whole frame is one write, so it leaves as one unbroken burst.
-  platform::pause_ms(10);
-  int r = port_dev.write_all(out, k);
+  link_time().pause_ms(10);
+  int r = line().write_frame(out, k);
   frame_head h{dest, src, cmd == cmd_ack ? std::uint8_t(0) : len, cmd, the_link.seq};
   trace_line(h, data, n, 'W');
   return r;
 }
 
-namespace {
-int recv_byte_until(std::int64_t deadline) {
-  if (recv_source) return recv_source();
-  int b = port_dev.read_byte(deadline);
-  return b < 0 ? -1 : b;
+void set_link_line(byte_link *given) { given_line = given; }
+void set_link_clock(link_clock *given) { given_clock = given; }
+
+void set_stop_check(std::function<bool()> check) {
+  stop_check = std::move(check);
+  stopped = false;
 }
+
+bool link_stopped() { return stopped; }
+
+namespace {
+
+constexpr int got_stopped = -3;
+
+bool ask_stop() {
+  if (stop_check && stop_check()) stopped = true;
+  return stopped;
+}
+
+// The next byte by `until`; -1 on a time-out or a vanished line. With a
+// stop check, each 50 ms without a byte asks it (got_stopped).
+int next_byte(std::int64_t until) {
+  for (;;) {
+    const std::int64_t slice =
+        stop_check ? std::min(until, link_time().now_ms() + stop_poll_ms) : until;
+    const int b = line().read_byte(slice);
+    if (b >= 0) return b;
+    if (b == link_gone || slice >= until) return -1;
+    if (ask_stop()) return got_stopped;
+  }
+}
+
+// How the reading of one frame ended.
+enum class frame_end { whole, cut, stopped };
+
+// The next byte inside a frame, after at most the longest gap: false when
+// none came, with `end` telling why.
+bool frame_byte(int &b, frame_end &end) {
+  b = next_byte(link_time().now_ms() + byte_gap_ms);
+  if (b >= 0) return true;
+  end = b == got_stopped ? frame_end::stopped : frame_end::cut;
+  return false;
+}
+
+// The fields of a frame after its first byte, scored against the filters:
+// a point each for the destination, the command, the sequence filter, and
+// for not repeating the last accepted frame. The data bytes reach the
+// caller's buffer only once destination and command have passed; every
+// data byte read is kept in `seen` for the trace.
+frame_end read_fields(int first, frame_head &h, std::uint8_t *seen, std::size_t &nseen,
+                      std::uint8_t *data, std::size_t cap, int &score) {
+  frame_end end = frame_end::whole;
+  int b = first;
+  h.dest = static_cast<std::uint8_t>(b);
+  if (the_link.dest_filter[0] == 0 || in_filter(the_link.dest_filter, h.dest)) ++score;
+  if (!frame_byte(b, end)) return end;
+  h.src = static_cast<std::uint8_t>(b);
+  if (!frame_byte(b, end)) return end;
+  bool is_ack = false;
+  const int low = b & 0x7F;
+  if (low == cmd_three) {
+    h.cmd = cmd_three;
+    h.len = 3;
+  } else if (low == cmd_ack) {
+    h.cmd = cmd_ack;
+    h.len = 0;
+    is_ack = true;
+  } else {
+    h.len = static_cast<std::uint8_t>(low);
+    if (!frame_byte(b, end)) return end;
+    h.cmd = static_cast<std::uint8_t>(b);
+  }
+  if (the_link.cmd_filter[0] == 0 || in_filter(the_link.cmd_filter, h.cmd)) ++score;
+  const bool keep = score == 2;
+  for (int i = 0; i < h.len; ++i) {
+    if (!frame_byte(b, end)) return end;
+    seen[nseen++] = static_cast<std::uint8_t>(b);
+    // Bytes beyond the caller's buffer are read and dropped.
+    if (keep && static_cast<std::size_t>(i) < cap) data[i] = static_cast<std::uint8_t>(b);
+  }
+  if (!frame_byte(b, end)) return end;
+  h.seq = static_cast<std::uint8_t>(b);
+  if (the_link.seq_filter == 0 || the_link.seq_filter == h.seq) ++score;
+  if (!(h.seq == the_link.last_seq && h.src == the_link.last_src)) {
+    the_link.last_src = h.src;
+    if (!is_ack) the_link.last_seq = h.seq;
+    ++score;
+  }
+  // The checksum byte ends the frame; it is not verified.
+  frame_byte(b, end);
+  return end;
+}
+
 }  // namespace
 
-void set_byte_source(byte_source source) { recv_source = source; }
-
-int recv_byte() { return recv_byte_until(platform::monotonic_ms() + byte_gap_ms); }
+int recv_byte() {
+  const int b = next_byte(link_time().now_ms() + byte_gap_ms);
+  return b < 0 ? -1 : b;
+}
 
 int frame_recv(std::uint8_t &dest, std::uint8_t &src, std::uint8_t &len, std::uint8_t &cmd,
                std::uint8_t *data, std::size_t cap, std::uint8_t &seq) {
+  // One deadline for the whole receive: frames refused meanwhile do not
+  // extend it, so a line that never goes quiet cannot hold it for ever.
+  const std::int64_t start = link_time().now_ms();
+  const std::int64_t deadline = start + std::int64_t(the_link.reply_timeout) * 1000;
+  std::int64_t next_check = start + stop_poll_ms;
   for (;;) {
-    int score = 0;
-    bool is_ack = false;
-    // The first byte may take the reply time-out; later ones 10 s each.
-    int first = recv_byte_until(platform::monotonic_ms() +
-                                std::int64_t(the_link.reply_timeout) * 1000);
-    if (first < 0) return 1;
+    const std::int64_t now = link_time().now_ms();
+    if (now > deadline) return 1;
+    // Between frames of a busy line the silence never comes that would ask.
+    if (stop_check && now >= next_check) {
+      next_check = now + stop_poll_ms;
+      if (ask_stop()) return 2;
+    }
+    const int first = next_byte(deadline);
+    if (first < 0) return first == got_stopped ? 2 : 1;
 
     frame_head h;
     std::uint8_t seen[127];
     std::size_t nseen = 0;
-    bool cut = false;
-    do {
-      h.dest = static_cast<std::uint8_t>(first);
-      if (the_link.dest_filter[0] == 0 || in_filter(the_link.dest_filter, h.dest)) ++score;
-      int b = recv_byte();
-      if (b < 0) { cut = true; break; }
-      h.src = static_cast<std::uint8_t>(b);
-      if ((b = recv_byte()) < 0) { cut = true; break; }
-      int low = b & 0x7F;
-      if (low == cmd_three) {
-        h.cmd = cmd_three;
-        h.len = 3;
-      } else if (low == cmd_ack) {
-        h.cmd = cmd_ack;
-        h.len = 0;
-        is_ack = true;
-      } else {
-        h.len = static_cast<std::uint8_t>(low);
-        if ((b = recv_byte()) < 0) { cut = true; break; }
-        h.cmd = static_cast<std::uint8_t>(b);
-      }
-      if (the_link.cmd_filter[0] == 0 ||
-          (h.cmd != 0 && std::memchr(the_link.cmd_filter, h.cmd,
-                                     std::strlen(the_link.cmd_filter)) != nullptr))
-        ++score;
-      const bool keep = score == 2;
-      for (int i = 0; i < h.len; ++i) {
-        if ((b = recv_byte()) < 0) { cut = true; break; }
-        seen[nseen++] = static_cast<std::uint8_t>(b);
-        // Bytes beyond the caller's buffer are read and dropped.
-        if (keep && static_cast<std::size_t>(i) < cap) data[i] = static_cast<std::uint8_t>(b);
-      }
-      if (cut) break;
-      if ((b = recv_byte()) < 0) { cut = true; break; }
-      h.seq = static_cast<std::uint8_t>(b);
-      if (the_link.seq_filter == 0 || the_link.seq_filter == h.seq) ++score;
-      if (!(h.seq == the_link.last_seq && h.src == the_link.last_src)) {
-        the_link.last_src = h.src;
-        if (!is_ack) the_link.last_seq = h.seq;
-        ++score;
-      }
-      // The checksum byte ends the frame; it is not verified.
-      if ((b = recv_byte()) < 0) { cut = true; break; }
-    } while (false);
-
+    int score = 0;
+    const frame_end end = read_fields(first, h, seen, nseen, data, cap, score);
     trace_line(h, seen, nseen, 'R');
     dest = h.dest;
     src = h.src;
     len = h.len;
     cmd = h.cmd;
     seq = h.seq;
-    if (cut) return 1;
+    if (end == frame_end::cut) return 1;
+    if (end == frame_end::stopped) return 2;
     if (score == 4) return 0;
   }
 }
@@ -269,6 +330,6 @@ void trace_frame(std::uint8_t dest, std::uint8_t src, std::uint8_t len, std::uin
 }
 
 int link_pause(std::uint32_t ms) {
-  platform::pause_ms(ms);
+  link_time().pause_ms(ms);
   return 0;
 }

@@ -3,9 +3,12 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "link/byte_link.h"
+#include "link/link_clock.h"
 #include "link/link_state.h"
 
 // Line addresses and the two command bytes that change the framing.
@@ -44,8 +47,10 @@ std::string link_device(int port);
 int frame_send(std::uint8_t dest, std::uint8_t src, std::uint8_t len,
                std::uint8_t cmd, const std::uint8_t *data);
 
-// Receives until a frame passes the filters (0) or a time-out or a vanished
-// device (1). Data bytes beyond `cap` are read and dropped.
+// Receives until a frame passes the filters (0), the reply time-out has
+// passed since the call began -- however many frames were refused
+// meanwhile -- or the device is gone (1), or the stop check asked to stop
+// (2). Data bytes beyond `cap` are read and dropped.
 int frame_recv(std::uint8_t &dest, std::uint8_t &src, std::uint8_t &len,
                std::uint8_t &cmd, std::uint8_t *data, std::size_t cap,
                std::uint8_t &seq);
@@ -58,11 +63,19 @@ std::uint8_t frame_sum(std::uint8_t dest, std::uint8_t src, std::uint8_t len,
 // is gone).
 int recv_byte();
 
-// Where received bytes come from: the serial port, unless a source is set
-// (the fuzz targets feed the receiver this way). A source gives the next
-// byte 0..255, or -1 when there is none; null puts the serial port back.
-using byte_source = int (*)();
-void set_byte_source(byte_source source);
+// The line and the clock of the frame layer: the serial port and the
+// monotonic clock unless others are given (while the port is closed); null
+// gives the real one back.
+void set_link_line(byte_link *line);
+void set_link_clock(link_clock *clock);
+
+// Asked while a receive waits -- between frames once 50 ms have passed,
+// and after every 50 ms without a byte -- so that a line that never goes
+// quiet or never answers can be left at once. When it says true the
+// receive ends with 2 and the link stays stopped (link_stopped) until a
+// check is given again. Empty: never asked.
+void set_stop_check(std::function<bool()> check);
+bool link_stopped();
 
 // Filters: each byte of the text is one accepted value. A text of 40
 // characters or more is refused with 2 and the filter stays as it was.
@@ -75,7 +88,8 @@ void set_reply_timeout(std::uint16_t seconds);
 std::uint8_t get_seq();
 void set_seq(std::uint8_t seq);
 
-// Waits for the radio's acknowledgement of the frame just sent: 0 yes, 1 no.
+// Waits for the radio's acknowledgement of the frame just sent: 0 yes, 1 no,
+// 2 stopped.
 int wait_ack(std::uint8_t addr);
 // Acknowledges a received frame; returns 1.
 int send_ack(std::uint8_t dest, std::uint8_t seq);

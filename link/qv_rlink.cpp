@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "link/frame.h"
 #include "screen/alive.h"
 #include "screen/charset.h"
 
 std::uint8_t cmd_buf[cmd_buf_size];
-// the_rlink is defined with the other global objects in shell/globals.cpp.
+qv_rlink the_rlink;
 
 namespace {
 
@@ -19,6 +20,9 @@ constexpr std::uint32_t text_pause_ms = 30;
 constexpr std::uint32_t xfer_pause_ms = 1500;
 constexpr std::uint32_t mode_pause_ms = 200;
 constexpr std::uint32_t mode_end_wait_ms = 1500;
+
+// A receive's result as a command's: 1 no frame, 2 stopped by the user.
+int receive_result(int r) { return r == 0 ? rl_done : r == 2 ? rl_stopped : rl_failed; }
 
 // The activity indicator moves one step before every exchange.
 void step_alive() { the_alive.step(); }
@@ -51,7 +55,7 @@ qv_rlink::qv_rlink() { set_reply_timeout(3); }
 int qv_rlink::open_port(int port) {
   step_alive();
   if (link_open(port) != 0) return rl_failed;
-  state_ = 1;
+  state_ = xs_opened;
   return rl_done;
 }
 
@@ -65,7 +69,7 @@ const std::string &qv_rlink::port_error() const { return link_error(); }
 int qv_rlink::xfer_start() {
   step_alive();
   trace_open();
-  state_ = 2;
+  state_ = xs_started;
   link_pause(xfer_pause_ms);
   return rl_done;
 }
@@ -73,12 +77,17 @@ int qv_rlink::xfer_start() {
 int qv_rlink::xfer_end() {
   step_alive();
   trace_close();
-  state_ = 1;
+  state_ = xs_opened;
   return rl_done;
 }
 
+void qv_rlink::set_stop_check(std::function<bool()> check) { ::set_stop_check(std::move(check)); }
+
+bool qv_rlink::stopped() const { return link_stopped(); }
+
 int qv_rlink::mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply) {
   step_alive();
+  if (link_stopped()) return rl_stopped;
   ctrl_buf[0] = sub;
   ctrl_buf[1] = 0;
   ctrl_buf[2] = 0;
@@ -100,28 +109,29 @@ int qv_rlink::mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply) {
     }
   }
   clear_filters();
-  return r == 0 ? rl_done : rl_failed;
+  return receive_result(r);
 }
 
 int qv_rlink::mode_start() {
   int r = mode_exchange(sub_access_start, 0);
-  if (r == rl_done) state_ = 3;
+  if (r == rl_done) state_ = xs_access;
   return r;
 }
 
 int qv_rlink::mode_end() {
   int r = mode_exchange(sub_access_end, mode_end_wait_ms);
-  if (r == rl_done) state_ = 16;
+  if (r == rl_done) state_ = xs_access_ended;
   return r;
 }
 
 int qv_rlink::exchange(std::uint8_t dest, std::uint8_t cmd, int len, frame_head &reply) {
+  // Once the user has stopped the operation nothing more is sent.
+  if (link_stopped()) return rl_stopped;
   frame_send(dest, addr_pc, static_cast<std::uint8_t>(len), cmd, cmd_buf);
-  if (wait_ack(addr_pc) != 0) return rl_failed;
-  if (frame_recv(reply.dest, reply.src, reply.len, reply.cmd, cmd_buf, sizeof cmd_buf,
-                 reply.seq) != 0)
-    return rl_failed;
-  return rl_done;
+  int r = wait_ack(addr_pc);
+  if (r == 0)
+    r = frame_recv(reply.dest, reply.src, reply.len, reply.cmd, cmd_buf, sizeof cmd_buf, reply.seq);
+  return receive_result(r);
 }
 
 int qv_rlink::write_mem(std::uint16_t addr, const std::uint8_t *data, int count) {
@@ -289,7 +299,7 @@ int qv_rlink::read_word(std::uint16_t &value) {
   int r = read_mem(radio_word_addr, b, 2);
   if (r == rl_done) {
     value = static_cast<std::uint16_t>(b[0] * 256 + b[1]);
-    state_ = 5;
+    state_ = xs_word_done;
   }
   return r;
 }
@@ -298,7 +308,7 @@ int qv_rlink::write_word(std::uint16_t value) {
   const std::uint8_t b[2] = {static_cast<std::uint8_t>(value >> 8),
                              static_cast<std::uint8_t>(value)};
   int r = write_mem(radio_word_addr, b, 2);
-  if (r == rl_done) state_ = 5;
+  if (r == rl_done) state_ = xs_word_done;
   return r;
 }
 

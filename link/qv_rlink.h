@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,36 @@ struct frame_head;
 // Results of the command methods (and of the transfer operations above them).
 inline constexpr int rl_done = 0;     // success
 inline constexpr int rl_failed = 1;   // no ack, no reply, unexpected reply, port not opened
-inline constexpr int rl_stopped = 2;  // stopped by the user with Esc (set by callers)
+inline constexpr int rl_stopped = 2;  // stopped by the user with Esc
 inline constexpr int rl_refused = 3;  // the radio answered a memory command with 7 or 9
+
+// The state word of a transfer: the step the transfer engine takes next.
+// open_port, xfer_start, mode_start, read_word, mode_end and xfer_end set it
+// themselves; the engine moves it on after its other steps. Files 1, 2 and
+// 6 to 11 move inside the access, files 3 to 5 after it.
+enum xfer_state : std::int16_t {
+  xs_idle = 0,           // the port not opened yet
+  xs_opened = 1,         // next: transfer start
+  xs_started = 2,        // next: access start, or past the access
+  xs_access = 3,         // the access started; next: the word step or the files
+  xs_word = 4,           // next: the word at 600 written or read, or the history
+  xs_word_done = 5,      // next: the files, or access end
+  xs_file1 = 6,
+  xs_file2 = 7,
+  xs_bank = 8,           // next: the selector byte of files 6 to 11
+  xs_file6 = 9,
+  xs_file7 = 10,
+  xs_file8 = 11,
+  xs_file9 = 12,
+  xs_file10 = 13,
+  xs_file11 = 14,
+  xs_access_end = 15,    // next: access end
+  xs_access_ended = 16,  // next: files 3 to 5, or transfer end
+  xs_file3 = 17,
+  xs_file4 = 18,
+  xs_file5 = 19,
+  xs_end = 20,           // next: transfer end
+};
 
 // Line addresses of the radio's three request handlers.
 inline constexpr std::uint8_t addr_radio_mem = 0x0A;     // memory and access commands
@@ -70,19 +99,20 @@ struct radio_record {
 
 class qv_rlink {
  public:
-  // State 0; sets the frame layer's reply time-out to 3 seconds.
+  // State xs_idle; sets the frame layer's reply time-out to 3 seconds.
   qv_rlink();
 
-  // Opens the serial port of the index (0 COM1, 1 COM2); state 1. Result 1
-  // when the device cannot be opened: port_error() says which and why.
+  // Opens the serial port of the index (0 COM1, 1 COM2); state xs_opened.
+  // Result 1 when the device cannot be opened: port_error() says which and
+  // why.
   int open_port(int port);
   int close_port();
   const std::string &port_error() const;
 
-  int xfer_start();  // opens the trace, state 2, pauses 1.5 s; 0
-  int xfer_end();    // closes the trace, state 1; 0
-  int mode_start();  // access start; state 3 on success
-  int mode_end();    // access end; state 16 on success
+  int xfer_start();  // opens the trace, state xs_started, pauses 1.5 s; 0
+  int xfer_end();    // closes the trace, state xs_opened; 0
+  int mode_start();  // access start; state xs_access on success
+  int mode_end();    // access end; state xs_access_ended on success
 
   // Memory at a 16-bit radio address; count 0..mem_max_count (larger: 1,
   // nothing sent). read_mem leaves buf untouched unless a reply with the
@@ -103,13 +133,20 @@ class qv_rlink {
   int read_data_text(std::uint8_t index, std::string &text);
   int read_code_text(std::uint8_t index, std::string &text);
 
-  // The word at radio address 600; state 5 on success.
+  // The word at radio address 600; state xs_word_done on success.
   int read_word(std::uint16_t &value);
   int write_word(std::uint16_t value);
   // Five bytes at the address; the record is cleared first.
   int read_record(std::uint16_t addr, radio_record &rec);
   // Writes the selector byte at address file index - 5 (6..11 -> 1..6, else 1).
   int select_bank(int file_index, std::uint8_t selector);
+
+  // Asked while an exchange waits for the radio (see set_stop_check of the
+  // frame layer): once it says true, the waiting exchange and every later
+  // one end with rl_stopped, sending nothing more, until a check is given
+  // again.
+  void set_stop_check(std::function<bool()> check);
+  bool stopped() const;
 
   std::int16_t get_state() const { return state_; }
   void set_state(std::int16_t state) { state_ = state; }
@@ -122,7 +159,7 @@ class qv_rlink {
   int mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply);
   int exchange(std::uint8_t dest, std::uint8_t cmd, int len, frame_head &reply);
 
-  std::int16_t state_ = 0;
+  std::int16_t state_ = xs_idle;
 };
 
 // The program's radio link.

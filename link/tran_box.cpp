@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "dialogs/box_parts.h"
 #include "dialogs/dial_box.h"
 #include "dialogs/dial_grp.h"
 #include "link/qv_rlink.h"
@@ -12,13 +13,11 @@
 #include "params/par_db.h"
 #include "platform/keyboard.h"
 #include "screen/alive.h"
+#include "screen/windows.h"
 #include "shell/msg_box.h"
 #include "shell/qv_cfg.h"
 #include "shell/run_flags.h"
 #include "shell/txt.h"
-
-qv_win xfer_msg_win;
-qv_win xfer_prog_win;
 
 namespace {
 
@@ -47,28 +46,6 @@ std::string history_line(std::uint16_t word, std::uint8_t day, std::uint8_t mont
   std::snprintf(buf, sizeof buf, "%6xh   %2u.%2u.%u", static_cast<unsigned>(word),
                 static_cast<unsigned>(day), static_cast<unsigned>(month), year + 1900u);
   return buf;
-}
-
-void open_reason(qv_win &win, const std::string &why) {
-  const int cols = 74;
-  std::string first = why.substr(0, cols), second;
-  if (why.size() > static_cast<std::size_t>(cols)) {
-    std::size_t cut = first.rfind(' ');
-    if (cut != std::string::npos && cut > 20) first.resize(cut);
-    second = why.substr(first.size() + (why[first.size()] == ' ' ? 1 : 0), cols);
-  }
-  win.colour_set(7);
-  win.set_pos(5, 40 - cols / 2);
-  win.set_size(second.empty() ? 1 : 2, cols);
-  win.framed();
-  win.open();
-  win.set_title(text_of(800));
-  win.set_cursor(0, 0);
-  win.print_text(first.c_str());
-  if (!second.empty()) {
-    win.set_cursor(1, 0);
-    win.print_text(second.c_str());
-  }
 }
 
 tran_box::tran_box(int title_text, int operation)
@@ -111,10 +88,10 @@ void tran_box::run_transfer() {
   const bool only_changed = changed_opt && changed_opt->ticked();
   const bool ask = ask_opt && ask_opt->ticked();
 
-  int code = 0, go_on = 1, result = 0;
+  int code = 0, go_on = 1, result = rl_done;
   bool differs = false, refused = false;
   bool first = true;
-  for (int j = 1; j <= file_kinds && result == 0 && go_on; ++j) {
+  for (int j = 1; j <= file_kinds && result == rl_done && go_on; ++j) {
     if (!files.ticked(j)) continue;
     // An Esc pressed since the last file's last parameter (during its
     // access end, or the pause before this file) stops here: the progress
@@ -128,11 +105,11 @@ void tran_box::run_transfer() {
     switch (operation_) {
       case op_write:
         result = write_one(j, only_changed, ask, code, go_on);
-        if (code == 3) refused = true;
+        if (code == rl_refused) refused = true;
         break;
       case op_read:
         result = read_one(j, ask, code, go_on);
-        if (code == 3) refused = true;
+        if (code == rl_refused) refused = true;
         break;
       case op_compare:
         result = compare_one(j, code, go_on);
@@ -142,16 +119,16 @@ void tran_box::run_transfer() {
     }
   }
 
-  if (result == 0) {
+  if (result == rl_done) {
     if (operation_ == op_compare && differs)
       ask_key(xfer_msg_win, 892, 893, 4, 40);
     else if (operation_ != op_compare && refused)
       ask_key(xfer_msg_win, 894, 895, 4, 54);
     else
       ask_key(xfer_msg_win, 860, 861, 4, 40);
-  } else if (result == 1) {
+  } else if (result == rl_failed) {
     no_answer();
-  } else if (result == 2) {
+  } else if (result == rl_stopped) {
     ask_key(xfer_msg_win, 842, 843, 4, 40);
   }
   box.close();
@@ -212,7 +189,7 @@ int tran_box::show_word() {
   progress_open(854, 0);
   int r = the_eng.read_radio_word(value);
   progress_close();
-  if (r != 0) {
+  if (r != rl_done) {
     no_answer();
     return r;
   }
@@ -229,7 +206,7 @@ int tran_box::show_history() {
   progress_open(854, 0);
   int r = the_eng.read_history(rec);
   progress_close();
-  if (r != 0) {
+  if (r != rl_done) {
     no_answer();
     return r;
   }
@@ -241,54 +218,4 @@ int tran_box::show_history() {
   platform::read_key();
   note_close(xfer_prog_win);
   return r;
-}
-
-file_checks::file_checks(int row, int col) {
-  for (int i = 0; i < file_kinds; ++i) {
-    vals_[i] = file_flags[i + 1];
-    ptrs_[i] = &vals_[i];
-    texts_[i] = text_of(611 + i);
-  }
-  group_ = std::make_unique<dial_grp>(GRP_CHECK, "", row, col, file_kinds, ptrs_, texts_);
-}
-
-bool file_checks::ticked(int j) const {
-  return j >= 1 && j <= file_kinds && ptrs_[j - 1] && *ptrs_[j - 1] == 1;
-}
-
-void file_checks::tick(int j) {
-  if (j >= 1 && j <= file_kinds && ptrs_[j - 1] && *ptrs_[j - 1] != 2) *ptrs_[j - 1] = 1;
-}
-
-void file_checks::store() const {
-  for (int j = 1; j <= file_kinds; ++j)
-    if (ptrs_[j - 1]) file_flags[j] = *ptrs_[j - 1];
-}
-
-option_check::option_check(int text, int row, int col, std::int16_t initial) : val_(initial) {
-  ptr_[0] = &val_;
-  text_[0] = text_of(text);
-  group_ = std::make_unique<dial_grp>(GRP_CHECK, "", row, col, 1, ptr_, text_);
-}
-
-button_pair::button_pair(int ok_text, int ok_row, int ok_col, int cancel_text, int cancel_row,
-                         int cancel_col) {
-  ok_ptr_[0] = &ok_val_;
-  cancel_ptr_[0] = &cancel_val_;
-  ok_text_[0] = text_of(ok_text);
-  cancel_text_[0] = text_of(cancel_text);
-  ok_ = std::make_unique<dial_grp>(GRP_BUTTON, "", ok_row, ok_col, 1, ok_ptr_, ok_text_);
-  cancel_ = std::make_unique<dial_grp>(GRP_BUTTON, "", cancel_row, cancel_col, 1, cancel_ptr_,
-                                       cancel_text_);
-}
-
-void button_pair::add_to(dial_box &box) {
-  box.add(ok_.get());
-  box.add(cancel_.get());
-}
-
-bool file_two_agreed(const file_checks &files) {
-  if (!files.ticked(2)) return true;
-  qv_error question;
-  return ask_key(question, 890, 891, 4, 40) == 0;
 }

@@ -7,22 +7,25 @@
 #include "params/par_db.h"
 #include "platform/signals.h"
 
-// the_eng is defined with the other global objects in shell/globals.cpp.
+tran_eng the_eng;
 
 namespace {
 
 constexpr int max_tries = 3;
 
-// States whose step moves the parameters of one file.
-bool is_file_state(int st) { return (st >= 6 && st <= 14) || (st >= 17 && st <= 19); }
+// States whose step moves the parameters of one file (and the bank
+// selection between files 2 and 6).
+bool is_file_state(xfer_state st) { return (st >= xs_file1 && st <= xs_file11) || (st >= xs_file3 && st <= xs_file5); }
 
 // States after a successful access start and before its access end.
-bool in_access(int st) { return st >= 3 && st <= 15; }
+bool in_access(int st) { return st >= xs_access && st <= xs_access_end; }
 
 // A stopped operation still ends the access it started: a radio left in
 // access mode is of no use until it is switched off.
 void end_access(int st) {
   if (!in_access(st)) return;
+  // The stop has been taken: the access end is waited for as any exchange.
+  the_rlink.set_stop_check({});
   for (int t = 0; t < max_tries; ++t)
     if (the_rlink.mode_end() == rl_done) return;
 }
@@ -48,7 +51,7 @@ int tran_eng::read_radio_word(std::uint16_t &value) {
   int dummy_code = 0, dummy_go = 1;
   run_args a{op::word, 0, false, false, &dummy_code, &dummy_go, nullptr, 0};
   int r = run(a);
-  value = r == 0 ? db_->incoming_word() : 0;
+  value = r == rl_done ? db_->incoming_word() : 0;
   return r;
 }
 
@@ -67,36 +70,38 @@ int tran_eng::run(run_args &a) {
     db_->recompute_changed();
     db_->refresh_key_values();
   }
+  // Esc ends a wait for the radio too, not only the walk over a file.
+  the_rlink.set_stop_check([db = db_] { return db->esc_pressed(); });
   int r = the_rlink.open_port(port_);
-  if (r == 0) {
+  if (r == rl_done) {
     int tries = 0;
     for (;;) {
-      int st = the_rlink.get_state();
+      const auto st = static_cast<xfer_state>(the_rlink.get_state());
       if (platform::stop_signal()) {
         r = rl_stopped;
-        end_access(st);
         break;
       }
       // A file step that fails ends the operation at once.
       if (is_file_state(st)) tries = max_tries;
       bool done = false;
       r = step(a, st, done);
-      if (r == rl_stopped) {
-        end_access(the_rlink.get_state());
-        break;
-      }
-      tries = r == 0 ? 0 : tries + 1;
-      if (r == 0 && done) break;
+      if (r == rl_stopped) break;
+      tries = r == rl_done ? 0 : tries + 1;
+      if (r == rl_done && done) break;
       if (tries >= max_tries) break;
     }
+    // A stop inside a parameter's exchange may reach here as its failure.
+    if (the_rlink.stopped()) r = rl_stopped;
+    if (r == rl_stopped) end_access(the_rlink.get_state());
   }
   the_rlink.close_port();
+  the_rlink.set_stop_check({});
   if (a.kind == op::read) db_->refresh_key_values();
   return r;
 }
 
-int tran_eng::file_step(run_args &a, int file_of_state, int next) {
-  int r = 0;
+int tran_eng::file_step(run_args &a, int file_of_state, xfer_state next) {
+  int r = rl_done;
   if (file_of_state == a.file) {
     switch (a.kind) {
       case op::write:
@@ -107,33 +112,33 @@ int tran_eng::file_step(run_args &a, int file_of_state, int next) {
       default: return rl_failed;  // no file steps in the word and history sequences
     }
   }
-  if (r == 0) the_rlink.set_state(static_cast<std::int16_t>(next));
+  if (r == rl_done) the_rlink.set_state(next);
   return r;
 }
 
-int tran_eng::step(run_args &a, int st, bool &done) {
+int tran_eng::step(run_args &a, xfer_state st, bool &done) {
   qv_rlink &rl = the_rlink;
   const int f = a.file;
   const bool file_op = a.kind == op::write || a.kind == op::read || a.kind == op::compare;
   // Which files the access commands frame: writing also frames file 3.
   const bool access = !file_op || f <= 2 || f >= 6 || (a.kind == op::write && f == 3);
-  auto then = [&rl](int r, int next) {
-    if (r == 0) rl.set_state(static_cast<std::int16_t>(next));
+  auto then = [&rl](int r, xfer_state next) {
+    if (r == rl_done) rl.set_state(next);
     return r;
   };
 
   switch (st) {
-    case 1: return then(rl.xfer_start(), 2);
-    case 2: return access ? then(rl.mode_start(), 3) : then(0, 16);
-    case 3: return then(0, a.kind == op::read || a.kind == op::compare ? 6 : 4);
-    case 4:
+    case xs_opened: return then(rl.xfer_start(), xs_started);
+    case xs_started: return access ? then(rl.mode_start(), xs_access) : then(rl_done, xs_access_ended);
+    case xs_access: return then(rl_done, a.kind == op::read || a.kind == op::compare ? xs_file1 : xs_word);
+    case xs_word:
       switch (a.kind) {
-        case op::write: return then(rl.write_word(db_->outgoing_word()), 5);
+        case op::write: return then(rl.write_word(db_->outgoing_word()), xs_word_done);
         case op::word: {
           std::uint16_t v = 0;
           int r = rl.read_word(v);
-          if (r == 0) db_->set_incoming_word(v);
-          return then(r, 5);
+          if (r == rl_done) db_->set_incoming_word(v);
+          return then(r, xs_word_done);
         }
         case op::history:
           // A failed record is read again on the next try; the records
@@ -141,34 +146,34 @@ int tran_eng::step(run_args &a, int st, bool &done) {
           for (; a.next_record < radio_history_count; ++a.next_record) {
             int r = rl.read_record(static_cast<std::uint16_t>(radio_history_addr + a.next_record),
                                    a.rec[a.next_record]);
-            if (r != 0) return r;
+            if (r != rl_done) return r;
           }
-          return then(0, 5);
+          return then(rl_done, xs_word_done);
         default: return rl_failed;
       }
-    case 5:
+    case xs_word_done:
       if (a.kind == op::compare) return rl_failed;
-      return then(0, file_op ? 6 : 15);
-    case 6: return file_step(a, 1, 7);
-    case 7: return file_step(a, 2, 8);
-    case 8:
+      return then(rl_done, file_op ? xs_file1 : xs_access_end);
+    case xs_file1: return file_step(a, 1, xs_file2);
+    case xs_file2: return file_step(a, 2, xs_bank);
+    case xs_bank:
       if (!file_op) return rl_failed;
-      if (f >= 6 && f <= 11) return then(rl.select_bank(f, db_->key_value(f)), 9);
-      return then(0, 9);
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14: return file_step(a, st - 3, st + 1);
-    case 15: return then(rl.mode_end(), 16);
-    case 16: return then(0, file_op ? 17 : 20);
-    case 17:
-    case 18:
-    case 19: return file_step(a, st - 14, st + 1);
-    case 20: {
+      if (f >= 6 && f <= 11) return then(rl.select_bank(f, db_->key_value(f)), xs_file6);
+      return then(rl_done, xs_file6);
+    case xs_file6:
+    case xs_file7:
+    case xs_file8:
+    case xs_file9:
+    case xs_file10:
+    case xs_file11: return file_step(a, 6 + (st - xs_file6), static_cast<xfer_state>(st + 1));
+    case xs_access_end: return then(rl.mode_end(), xs_access_ended);
+    case xs_access_ended: return then(rl_done, file_op ? xs_file3 : xs_end);
+    case xs_file3:
+    case xs_file4:
+    case xs_file5: return file_step(a, 3 + (st - xs_file3), static_cast<xfer_state>(st + 1));
+    case xs_end: {
       int r = rl.xfer_end();
-      done = r == 0;
+      done = r == rl_done;
       return r;
     }
     default: return rl_failed;

@@ -47,8 +47,8 @@ class tran_eng {
     int next_record;
   };
   int run(run_args &a);
-  int step(run_args &a, int state, bool &done);
-  int file_step(run_args &a, int file_of_state, int next);
+  int step(run_args &a, xfer_state state, bool &done);
+  int file_step(run_args &a, int file_of_state, xfer_state next);
 
   std::uint16_t port_ = 0;
   par_db *db_ = nullptr;

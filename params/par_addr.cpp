@@ -102,7 +102,7 @@ int par_call_nbr::to_radio() {
 int par_call_nbr::from_radio() {
   mark_changed();
   std::uint8_t b[4] = {};
-  if (the_rlink.read_mem(num_, b, 4) != 0) return 1;
+  if (the_rlink.read_mem(num_, b, 4) != rl_done) return rl_failed;
   if (b[2] == 0xFF && b[3] == 0xFF) {
     revert();
     clear_present();
@@ -112,7 +112,7 @@ int par_call_nbr::from_radio() {
     set_value(v.prefix, v.ident);
     set_present();
   }
-  return 0;
+  return rl_done;
 }
 
 void par_call_nbr::assign(const par_call_nbr &src, bool value_only) {
@@ -195,16 +195,16 @@ void par_secur::revert() {
 
 bool par_secur::out_of_range() const { return second() > 15 || code() > 0x3FFFF; }
 
-int par_secur::to_radio() { return 0; }
+int par_secur::to_radio() { return rl_done; }
 
 int par_secur::from_radio() {
   mark_changed();
   std::uint8_t b[7] = {};
-  if (the_rlink.read_mem(num_, b, 7) != 0) return 1;
+  if (the_rlink.read_mem(num_, b, 7) != rl_done) return rl_failed;
   std::uint32_t c = static_cast<std::uint32_t>(b[0]) << 24 | static_cast<std::uint32_t>(b[1]) << 16 |
                     static_cast<std::uint32_t>(b[2]) << 8 | b[3];
   set_value(b[4], b[5], c);
-  return 0;
+  return rl_done;
 }
 
 void par_secur::assign(const par_secur &src, bool value_only) {
@@ -279,7 +279,7 @@ int par_channel::to_radio() {
 int par_channel::from_radio() {
   mark_changed();
   std::uint8_t b[4] = {};
-  if (the_rlink.read_mem(num_, b, 4) != 0) return 1;
+  if (the_rlink.read_mem(num_, b, 4) != rl_done) return rl_failed;
   if (b[0] == 0xFF && b[1] == 0xFF) {
     revert();
     clear_present();
@@ -287,7 +287,7 @@ int par_channel::from_radio() {
     set_value(word_at(b), word_at(b + 2));
     set_present();
   }
-  return 0;
+  return rl_done;
 }
 
 void par_channel::assign(const par_channel &src, bool value_only) {
@@ -372,7 +372,7 @@ int par_nor_channel::to_radio() {
 int par_nor_channel::from_radio() {
   mark_changed();
   std::uint8_t b[2] = {};
-  if (the_rlink.read_mem(num_, b, 2) != 0) return 1;
+  if (the_rlink.read_mem(num_, b, 2) != rl_done) return rl_failed;
   if (b[0] == 0 && b[1] == 0) {
     revert();
     clear_present();
@@ -382,7 +382,7 @@ int par_nor_channel::from_radio() {
   std::uint16_t w = word_at(b);
   if (chan_flag()) set_value(w & 0x7FFF, (w & 0x8000) ? 1 : 0);
   else set_value(w, flag());
-  return 0;
+  return rl_done;
 }
 
 void par_nor_channel::assign(const par_nor_channel &src, bool value_only) {
@@ -466,7 +466,7 @@ int par_aad::to_radio() {
 int par_aad::from_radio() {
   mark_changed();
   std::uint8_t b[4] = {};
-  if (the_rlink.read_mem(num_, b, 4) != 0) return 1;
+  if (the_rlink.read_mem(num_, b, 4) != rl_done) return rl_failed;
   if (b[1] == 0xFF) {
     revert();
     clear_present();
@@ -475,7 +475,7 @@ int par_aad::from_radio() {
     set_value(b[1], word_at(b + 2));
     set_present();
   }
-  return 0;
+  return rl_done;
 }
 
 void par_aad::assign(const par_aad &src, bool value_only) {
@@ -543,17 +543,17 @@ int par_ccir::from_radio() {
   mark_changed();
   std::uint8_t b[6] = {};
   int r = the_rlink.read_mem(num_, b, 6);
-  if (r != 0) return r;
+  if (r != rl_done) return r;
   if (b[0] == 0xFF) {
     revert();
     clear_present();
-    return 0;
+    return rl_done;
   }
   std::uint32_t n = 0;
   for (int k = 0; k < 6 && b[k] < 10; ++k) n = n * 10 + static_cast<std::uint32_t>(val_to_dial(b[k]) - '0');
   set_value(n);
   set_present();
-  return 0;
+  return rl_done;
 }
 
 void par_ccir::assign(const par_ccir &src, bool value_only) {

@@ -9,10 +9,11 @@ class parameter;
 // a difference, null when the radio refused `p`. Returns true to go on with
 // the next parameter, false to stop after this one.
 //
-// The message boxes install the real question (the ask box with text 888:
+// The start-up installs the real question (the ask box with text 888:
 // `ask_compare` when `radio` is given, `ask_param` otherwise, both with the
-// keep flag 1) by setting `par_question` at start-up. Until then the default,
-// `par_question_go_on`, answers as that box would on Enter: go on.
+// keep flag 1, see shell/msg_box.h) by setting `par_question`. Until then
+// the default, `par_question_go_on`, answers as that box would on Enter: go
+// on.
 using par_question_fn = bool (*)(const parameter &p, const parameter *radio);
 
 extern par_question_fn par_question;

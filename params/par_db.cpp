@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "link/qv_rlink.h"
 #include "params/par_ask.h"
 #include "params/par_types.h"
 #include "platform/files.h"
@@ -12,14 +13,13 @@
 #include "platform/signals.h"
 #include "screen/qv_str.h"
 
-// the_db is defined with the other global objects in shell/globals.cpp.
+par_db the_db;
 
 namespace {
 
 constexpr int line_capacity = par_db::line_keep + 1;
 constexpr int retries = 3;
 constexpr int esc_key = 27;
-constexpr int refused = 3;
 
 bool is_key_code(int fg) { return fg >= 8 && fg <= 13; }
 
@@ -51,18 +51,7 @@ par_db::par_db() : key_poll_(&poll_keyboard) {
   for (int t = 0; t < static_cast<int>(scratch_.size()); ++t) scratch_[t] = new_parameter(t);
 }
 
-par_db::~par_db() {
-  // Only the master list frees the parameters; the group lists drop their
-  // references first.
-  for (int g = 1; g < list_count; ++g) {
-    par_lst &l = *lists_[g];
-    l.first();
-    do {
-      l.next();
-      l.clear_item();
-    } while (!l.at_end());
-  }
-}
+par_db::~par_db() = default;
 
 void par_db::select_list(int g) {
   if (g >= 0 && g < list_count) sel_ = g;
@@ -145,7 +134,8 @@ int par_db::load(int j) {
       continue;
     }
     if (!p) continue;
-    parameter *raw = p.release();
+    parameter *raw = p.get();
+    params_.push_back(std::move(p));
     master.last();
     master.append(raw);
     if (raw->vg() >= 1 && raw->vg() < list_count) {
@@ -286,7 +276,7 @@ int with_retries(Op op) {
   int r = 0;
   for (int k = 0; k < retries; ++k) {
     r = op();
-    if (r == 0 || r == refused) break;
+    if (r == rl_done || r == rl_refused) break;
   }
   return r;
 }
@@ -299,7 +289,7 @@ int with_retries(Op op) {
 // node. Gives the last result; a no clears the go-on output.
 template <typename F>
 int par_db::walk_file(int j, int &go_on, F one) {
-  int result = 0;
+  int result = rl_done;
   bool go = true;
   par_lst &m = *lists_[0];
   m.first();
@@ -307,8 +297,8 @@ int par_db::walk_file(int j, int &go_on, F one) {
     m.next();
     parameter *p = m.item();
     if (p && p->sg() == j) result = one(*p, go);
-    if (esc_pressed()) result = 2;
-  } while (result == 0 && go && !m.at_end());
+    if (esc_pressed()) result = rl_stopped;
+  } while (result == rl_done && go && !m.at_end());
   if (!go) go_on = 0;
   return result;
 }
@@ -316,15 +306,15 @@ int par_db::walk_file(int j, int &go_on, F one) {
 // A refusal counts as done: it is reported through `refusal` and, with
 // `ask`, asked about.
 int par_db::refusal_done(int r, const parameter &p, bool ask, int &refusal, bool &go) {
-  if (r != refused) return r;
-  refusal = refused;
+  if (r != rl_refused) return r;
+  refusal = rl_refused;
   if (ask && !par_question(p, nullptr)) go = false;
-  return 0;
+  return rl_done;
 }
 
 int par_db::write_file_to_radio(int j, bool only_changed, bool ask, int &refusal, int &go_on) {
   return walk_file(j, go_on, [&](parameter &p, bool &go) {
-    if (only_changed && !p.is_changed()) return 0;
+    if (only_changed && !p.is_changed()) return rl_done;
     return refusal_done(with_retries([&] { return p.to_radio(); }), p, ask, refusal, go);
   });
 }
@@ -332,7 +322,7 @@ int par_db::write_file_to_radio(int j, bool only_changed, bool ask, int &refusal
 int par_db::read_file_from_radio(int j, bool ask, int &refusal, int &go_on) {
   return walk_file(j, go_on, [&](parameter &p, bool &go) {
     int r = with_retries([&] { return p.from_radio(); });
-    if (r == 0) store_key_value(p);
+    if (r == rl_done) store_key_value(p);
     return refusal_done(r, p, ask, refusal, go);
   });
 }
@@ -342,25 +332,25 @@ int par_db::compare_file_with_radio(int j, int &difference, int &go_on) {
   go_on = 1;
   return walk_file(j, go_on, [&](parameter &p, bool &go) {
     // The security code cannot be compared: it counts as equal.
-    if (p.t() == t_secur) return 0;
+    if (p.t() == t_secur) return rl_done;
     parameter *radio = scratch(p.t());
-    if (!radio) return 1;
+    if (!radio) return rl_failed;
     // Every failure is tried three times here, a refusal too.
-    int r = 1;
-    for (int k = 0; k < retries && r != 0; ++k) {
+    int r = rl_failed;
+    for (int k = 0; k < retries && r != rl_done; ++k) {
       assign_parameter(*radio, p, false);
       r = radio->from_radio();
     }
-    if (r == 0) {
+    if (r == rl_done) {
       if (parameters_differ(p, *radio)) {
         difference = 1;
         if (!par_question(p, radio)) go = false;
       }
-      return 0;
+      return rl_done;
     }
-    if (r != refused) return r;
-    difference = refused;
+    if (r != rl_refused) return r;
+    difference = rl_refused;
     if (!par_question(p, nullptr)) go = false;
-    return 0;
+    return rl_done;
   });
 }

@@ -1,5 +1,5 @@
 // par_db: the parameter database. It owns every parameter, keeps the master
-// list and the 87 group lists, loads and saves the parameter files, keeps
+// list and the 87 group lists (which point at the parameters it owns), loads and saves the parameter files, keeps
 // the per-file changed and loaded marks and the key-value table, and moves
 // the parameters of one file to or from the radio.
 #pragma once
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "params/par_lst.h"
 
@@ -89,6 +90,8 @@ class par_db {
 
   // Where the radio operations look for Esc; the keyboard by default.
   void set_key_poll(key_poll_fn f);
+  // True when the key poll gives Esc; one waiting key is taken.
+  bool esc_pressed() const;
 
   // The master list itself, for walks that must not disturb the selection.
   par_lst &master() { return *lists_[0]; }
@@ -96,7 +99,6 @@ class par_db {
  private:
   static bool valid_file(int j) { return j >= 0 && j < file_count; }
   par_lst &cur() { return *lists_[sel_]; }
-  bool esc_pressed() const;
   template <typename F>
   int walk_file(int j, int &go_on, F one);
   static int refusal_done(int r, const parameter &p, bool ask, int &refusal, bool &go);
@@ -105,6 +107,8 @@ class par_db {
   void merge(int j, const parameter &p);
 
   int sel_ = 1;
+  // The parameters of the master file, in the order it lists them.
+  std::vector<std::unique_ptr<parameter>> params_;
   std::array<std::unique_ptr<par_lst>, list_count> lists_;
   std::string master_base_;
   std::string set_base_;

@@ -9,7 +9,6 @@ par_lst::~par_lst() {
   node *n = head_;
   while (n) {
     node *next = n->next;
-    delete n->item;
     delete n;
     n = next;
   }

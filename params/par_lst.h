@@ -1,5 +1,6 @@
 // par_lst: a doubly linked list of parameters with a head node and a
-// built-in cursor. Destroying a list frees the parameters it still holds.
+// built-in cursor. A list only points at its parameters; whoever made them
+// (the parameter database) owns them and keeps them longer than the list.
 #pragma once
 
 class parameter;
@@ -12,8 +13,7 @@ class par_lst {
   par_lst &operator=(const par_lst &) = delete;
 
   // Appends after the cursor node (callers append with the cursor on the
-  // last node) and moves the cursor onto the new node. The list takes the
-  // parameter over: it is freed with the list unless `clear_item` drops it.
+  // last node) and moves the cursor onto the new node.
   void append(parameter *p);
   void first() { cur_ = head_; }
   void last();
@@ -22,7 +22,6 @@ class par_lst {
   bool at_end() const { return cur_->next == nullptr; }
   bool at_first_item() const { return cur_->prev == head_; }
   parameter *item() const { return cur_->item; }
-  void clear_item() { cur_->item = nullptr; }
   // Nodes behind and ahead of the cursor; the head node counts as ahead.
   int count_after() const;
   int count_before() const;

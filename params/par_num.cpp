@@ -82,7 +82,7 @@ int par_byte::from_radio() {
   std::uint8_t buf[4] = {};
   int r = is_key_code(fg_) ? the_rlink.read_mem(key_address, buf, 4)
                            : the_rlink.read_mem(num_, buf, 1);
-  if (r == 0) {
+  if (r == rl_done) {
     value_ = buf[0];
     mark_changed();
   }
@@ -160,10 +160,10 @@ int par_trim::to_radio() { return the_rlink.write_mem(num_, &value_, 1); }
 
 int par_trim::from_radio() {
   std::uint8_t b = 0;
-  if (the_rlink.read_mem(num_, &b, 1) != 0) return 1;
+  if (the_rlink.read_mem(num_, &b, 1) != rl_done) return rl_failed;
   mark_changed();
   value_ = b;
-  return 0;
+  return rl_done;
 }
 
 // --- par_word ---------------------------------------------------------------
@@ -230,7 +230,7 @@ int par_word::to_radio() {
 
 int par_word::from_radio() {
   std::uint8_t b[2] = {};
-  if (the_rlink.read_mem(num_, b, 2) != 0) return 1;
+  if (the_rlink.read_mem(num_, b, 2) != rl_done) return rl_failed;
   mark_changed();
   if (b[0] == 0xFF && b[1] == 0xFF && ones_unset()) {
     revert();
@@ -239,7 +239,7 @@ int par_word::from_radio() {
     set_value(static_cast<std::uint16_t>(b[0] << 8 | b[1]));
     set_present();
   }
-  return 0;
+  return rl_done;
 }
 
 void par_word::assign(const par_word &src, bool value_only) {
@@ -312,7 +312,7 @@ int par_dword::to_radio() {
 
 int par_dword::from_radio() {
   std::uint8_t b[4] = {};
-  if (the_rlink.read_mem(num_, b, 4) != 0) return 1;
+  if (the_rlink.read_mem(num_, b, 4) != rl_done) return rl_failed;
   mark_changed();
   if (b[0] == 0xFF && b[1] == 0xFF && b[2] == 0xFF && b[3] == 0xFF && ones_unset()) {
     revert();
@@ -322,7 +322,7 @@ int par_dword::from_radio() {
               static_cast<std::uint32_t>(b[2]) << 8 | b[3]);
     set_present();
   }
-  return 0;
+  return rl_done;
 }
 
 void par_dword::assign(const par_dword &src, bool value_only) {

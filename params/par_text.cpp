@@ -96,7 +96,7 @@ int short_code::to_radio() {
   auto index = static_cast<std::uint8_t>(num_);
   if (!no_name()) {
     int r = the_rlink.write_code_text(index, name());
-    if (r != 0) return r;
+    if (r != rl_done) return r;
   }
   return the_rlink.write_digits(index, digits());
 }
@@ -106,13 +106,13 @@ int short_code::from_radio() {
   auto index = static_cast<std::uint8_t>(num_);
   std::string d, n;
   int r = the_rlink.read_digits(index, d);
-  if (r != 0) return r;
+  if (r != rl_done) return r;
   if (!no_name()) {
     r = the_rlink.read_code_text(index, n);
-    if (r != 0) return r;
+    if (r != rl_done) return r;
   }
   set_value(d.c_str(), n.c_str());
-  return 0;
+  return rl_done;
 }
 
 void short_code::assign(const short_code &src, bool value_only) {
@@ -186,7 +186,7 @@ int par_table_text<Type, Max>::from_radio() {
   int r;
   if constexpr (Type == t_data_txt) r = the_rlink.read_data_text(i_, buf);
   else r = the_rlink.read_status_text(i_, buf);
-  if (r == 0) set_value(buf.c_str());
+  if (r == rl_done) set_value(buf.c_str());
   return r;
 }
 
@@ -299,7 +299,7 @@ int par_sel_table::to_radio() {
 int par_sel_table::from_radio() {
   mark_changed();
   std::uint8_t b[8] = {};
-  if (the_rlink.read_mem(num_, b, 8) != 0) return 1;
+  if (the_rlink.read_mem(num_, b, 8) != rl_done) return rl_failed;
   if (b[2] == 0xFF) {
     revert();
     clear_present();
@@ -307,7 +307,7 @@ int par_sel_table::from_radio() {
     set_value(word_at(b), b[2], word_at(b + 4), word_at(b + 6));
     set_present();
   }
-  return 0;
+  return rl_done;
 }
 
 void par_sel_table::assign(const par_sel_table &src, bool value_only) {
@@ -374,7 +374,7 @@ int par_quick_code::to_radio() {
 
 int par_quick_code::from_radio() {
   std::uint8_t b[digits_max] = {};
-  if (the_rlink.read_mem(num_, b, digits_max) != 0) return 1;
+  if (the_rlink.read_mem(num_, b, digits_max) != rl_done) return rl_failed;
   mark_changed();
   char d[digits_max + 1] = {};
   for (int k = 0; k < digits_max && b[k] != 0x20; ++k) {
@@ -387,7 +387,7 @@ int par_quick_code::from_radio() {
   }
   set_value(d);
   set_present();
-  return 0;
+  return rl_done;
 }
 
 void par_quick_code::assign(const par_quick_code &src, bool value_only) {
@@ -467,16 +467,16 @@ int par_oper_name::from_radio() {
   mark_changed();
   std::uint8_t b[name_max] = {};
   int r = the_rlink.read_mem(num_, b, name_max);
-  if (r != 0) return r;
+  if (r != rl_done) return r;
   if (b[0] == 0xFF) {
     revert();
-    return 0;
+    return rl_done;
   }
   char n[name_max + 1] = {};
   std::memcpy(n, b, name_max);
   for (int k = name_max - 1; k >= 0 && (n[k] == ' ' || n[k] == 0); --k) n[k] = 0;
   set_value(n);
-  return 0;
+  return rl_done;
 }
 
 void par_oper_name::assign(const par_oper_name &src, bool value_only) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "link/qv_rlink.h"
 #include "screen/qv_str.h"
 #include "shell/txt.h"
 
@@ -194,11 +195,11 @@ void parameter::copy_from(const parameter &src, bool value_only) {
   e_ = src.e_;
 }
 
-int parameter::to_radio() { return 0; }
+int parameter::to_radio() { return rl_done; }
 
 int parameter::from_radio() {
   mark_changed();
-  return 0;
+  return rl_done;
 }
 
 std::uint16_t parameter::bit_text(int) const { return 0; }

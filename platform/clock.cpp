@@ -12,12 +12,13 @@ std::int64_t monotonic_ms() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-namespace {
 // Taken on first use, which happens during start-up.
 std::int64_t start_ms() {
   static const std::int64_t start = monotonic_ms();
   return start;
 }
+
+namespace {
 // Reads the start before main runs, so "since start" means since start-up.
 [[maybe_unused]] const std::int64_t start_taken = start_ms();
 }  // namespace

@@ -7,6 +7,9 @@ namespace platform {
 // Milliseconds since the program started (monotonic, never goes back).
 std::uint32_t clock_ms();
 
+// The monotonic clock's reading (monotonic_ms scale) when the program started.
+std::int64_t start_ms();
+
 // Milliseconds of the monotonic clock on a 64-bit scale, for deadlines that
 // must not wrap.
 std::int64_t monotonic_ms();

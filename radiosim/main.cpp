@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/files.h"
 #include "platform/serial_pty.h"
 #include "radiosim/radio_model.h"
-#include "radiosim/sim_frame.h"
+#include "radiosim/sim_options.h"
+#include "radiosim/sim_radio.h"
 
 namespace {
 
@@ -47,303 +47,59 @@ const char help_text[] =
     "  --reply-cmd B      give the next reply the command byte B\n"
     "  --reply-data HEX   give the next reply these data bytes instead\n"
     "  --help             show this text\n"
+    "Floods (the line never goes quiet; the radio still answers unless told\n"
+    "not to, e.g. with --no-ack 1000000 for the wrong device on the port):\n"
+    "  --gps MS           send a GPS receiver's position sentence every MS\n"
+    "                     milliseconds (10 to 60000)\n"
+    "  --noise N          send random bytes, N a second (1 to 960)\n"
     "Numbers may be decimal or 0x-hex.\n";
-
-struct options {
-  std::string link, state, log;
-  bool pace = false, stay = false;
-  int skip = 0, no_ack = 0, no_reply = 0, repeat = 0, bad_sum = 0, stall_ms = 0;
-  int reply_dest = -1, reply_cmd = -1;
-  std::vector<std::uint8_t> stray;
-  std::vector<std::uint8_t> reply_data;
-  bool has_reply_data = false;
-};
 
 [[noreturn]] void usage_error(const std::string &msg) {
   std::fprintf(stderr, "radiosim: %s\nTry 'radiosim --help'.\n", msg.c_str());
   std::exit(2);
 }
 
-long number(const std::string &opt, const std::string &text, long lo, long hi) {
-  char *end = nullptr;
-  long v = std::strtol(text.c_str(), &end, 0);
-  if (text.empty() || *end != 0 || v < lo || v > hi)
-    usage_error(opt + ": " + text + " is not a number from " + std::to_string(lo) + " to " +
-                std::to_string(hi));
-  return v;
-}
-
-class sim {
- public:
-  sim(platform::pty_line &pty, radio_model &radio, options &opt)
-      : pty_(pty), radio_(radio), opt_(opt) {}
-  int run();
-
- private:
-  int get(std::int64_t deadline);
-  int read_frame(sim_frame &f, std::vector<std::uint8_t> &raw);
-  void log(const std::string &line);
-  void send(const sim_frame &f, bool faulty, bool may_stall);
-  void put(const std::vector<std::uint8_t> &bytes, std::size_t from, std::size_t to);
-  void keep_state();
-
-  platform::pty_line &pty_;
-  radio_model &radio_;
-  options &opt_;
-  std::uint8_t buf_[4096];
-  std::size_t pos_ = 0, end_ = 0;
-};
-
-int sim::get(std::int64_t deadline) {
-  if (pos_ < end_) return buf_[pos_++];
-  int n = pty_.read_some(buf_, sizeof buf_, deadline);
-  if (n < 0) return -2;
-  if (n == 0) return -1;
-  pos_ = 1;
-  end_ = static_cast<std::size_t>(n);
-  return buf_[0];
-}
-
-// 1 a whole frame, 0 a frame cut short by a gap, -2 the line failed.
-int sim::read_frame(sim_frame &f, std::vector<std::uint8_t> &raw) {
-  raw.clear();
-  f = sim_frame{};
-  int b = get(-1);
-  if (b < 0) return -2;
-  raw.push_back(static_cast<std::uint8_t>(b));
-  auto next = [&]() {
-    int c = get(platform::monotonic_ms() + 1000);
-    if (c >= 0) raw.push_back(static_cast<std::uint8_t>(c));
-    return c;
-  };
-  f.dest = static_cast<std::uint8_t>(b);
-  if ((b = next()) < 0) return b == -2 ? -2 : 0;
-  f.src = static_cast<std::uint8_t>(b);
-  if ((b = next()) < 0) return b == -2 ? -2 : 0;
-  int low = b & 0x7F;
-  if (low == sim_ack || low == sim_three) {
-    f.cmd = static_cast<std::uint8_t>(low);
-    f.len = low == sim_three ? 3 : 0;
-  } else {
-    f.len = static_cast<std::uint8_t>(low);
-    if ((b = next()) < 0) return b == -2 ? -2 : 0;
-    f.cmd = static_cast<std::uint8_t>(b);
-  }
-  for (int i = 0; i < f.len; ++i) {
-    if ((b = next()) < 0) return b == -2 ? -2 : 0;
-    f.data.push_back(static_cast<std::uint8_t>(b));
-  }
-  if ((b = next()) < 0) return b == -2 ? -2 : 0;
-  f.seq = static_cast<std::uint8_t>(b);
-  if ((b = next()) < 0) return b == -2 ? -2 : 0;
-  if (static_cast<std::uint8_t>(b) != sim_checksum(f)) log("# bad checksum");
-  return 1;
-}
-
-void sim::log(const std::string &line) {
-  if (!opt_.log.empty()) files::append_file(opt_.log, line + "\n");
-}
-
-void sim::put(const std::vector<std::uint8_t> &bytes, std::size_t from, std::size_t to) {
-  if (!opt_.pace) {
-    pty_.write_all(bytes.data() + from, to - from);
-    return;
-  }
-  // Ten bits a byte at 9600 baud.
-  std::int64_t t = platform::monotonic_us();
-  for (std::size_t i = from; i < to; ++i) {
-    pty_.write_all(&bytes[i], 1);
-    t += 10 * 1000000 / 9600;
-    platform::sleep_until_us(t);
-  }
-}
-
-void sim::send(const sim_frame &f, bool faulty, bool may_stall) {
-  if (faulty && !opt_.stray.empty()) {
-    log("# fault: stray bytes");
-    log("out " + sim_hex(opt_.stray));
-    put(opt_.stray, 0, opt_.stray.size());
-    opt_.stray.clear();
-  }
-  bool spoil = faulty && opt_.bad_sum > 0;
-  if (spoil) {
-    --opt_.bad_sum;
-    log("# fault: bad checksum");
-  }
-  std::vector<std::uint8_t> bytes = sim_encode(f, spoil);
-  if (faulty && may_stall && opt_.stall_ms > 0) {
-    int ms = opt_.stall_ms;
-    opt_.stall_ms = 0;
-    std::size_t half = bytes.size() / 2;
-    log("# fault: stall of " + std::to_string(ms) + " ms after byte " + std::to_string(half));
-    log("out " + sim_hex(bytes));
-    put(bytes, 0, half);
-    platform::pause_ms(static_cast<std::uint32_t>(ms));
-    put(bytes, half, bytes.size());
-    return;
-  }
-  log("out " + sim_hex(bytes));
-  put(bytes, 0, bytes.size());
-}
-
-void sim::keep_state() {
-  if (opt_.state.empty()) return;
-  if (!files::write_file(opt_.state, radio_.save()))
-    std::fprintf(stderr, "radiosim: cannot write %s\n", opt_.state.c_str());
-}
-
-int sim::run() {
-  int requests = 0;
-  bool have_prev = false;
-  sim_frame prev;
-  std::vector<std::uint8_t> raw;
+// The radio on the pseudo-terminal, on the monotonic clock: what it queues
+// goes out when due (the line is busy meanwhile, as a radio's transmitter
+// is), and it waits for the program's bytes until something falls due.
+int run_on(platform::pty_line &pty, sim_radio &radio) {
+  std::uint8_t buf[4096];
+  std::vector<std::uint8_t> out;
   for (;;) {
-    sim_frame f;
-    int r = read_frame(f, raw);
-    if (r == -2) {
+    while (radio.sending()) {
+      platform::sleep_until_us(radio.head_due());
+      out.clear();
+      radio.take_due(platform::monotonic_us(), out);
+      pty.write_all(out.data(), out.size());
+    }
+    const std::int64_t due = radio.next_due();
+    const int n = pty.read_some(buf, sizeof buf, due < 0 ? -1 : (due + 999) / 1000);
+    if (n < 0) {
       std::fprintf(stderr, "radiosim: the line failed\n");
       return 1;
     }
-    log("in  " + sim_hex(raw));
-    if (r == 0) {
-      log("# incomplete frame dropped");
-      continue;
-    }
-    if (f.cmd == sim_ack) continue;  // the program acknowledges a reply
-    if (f.dest != 0x0A && f.dest != 0x0B && f.dest != 0x0C) {
-      log("# not addressed to the radio");
-      continue;
-    }
-    ++requests;
-    const bool faulty = requests > opt_.skip;
-    if (faulty && opt_.no_ack > 0) {
-      --opt_.no_ack;
-      log("# fault: request ignored, no acknowledgement");
-      continue;
-    }
-    sim_frame ack;
-    ack.dest = f.src;
-    ack.src = f.dest;
-    ack.cmd = sim_ack;
-    ack.seq = f.seq;
-    send(ack, faulty, false);
-    if (faulty && opt_.repeat > 0 && have_prev) {
-      --opt_.repeat;
-      log("# fault: previous reply again");
-      send(prev, faulty, false);
-    }
-    if (faulty && opt_.no_reply > 0) {
-      --opt_.no_reply;
-      log("# fault: no reply");
-      continue;
-    }
-    sim_frame reply;
-    bool changed = false;
-    if (!radio_.answer(f, reply, changed)) {
-      log("# no answer to this request");
-      continue;
-    }
-    if (changed) keep_state();
-    if (faulty && opt_.reply_dest >= 0) {
-      reply.dest = static_cast<std::uint8_t>(opt_.reply_dest);
-      opt_.reply_dest = -1;
-    }
-    if (faulty && opt_.reply_cmd >= 0) {
-      reply.cmd = static_cast<std::uint8_t>(opt_.reply_cmd);
-      opt_.reply_cmd = -1;
-    }
-    if (faulty && opt_.has_reply_data) {
-      reply.data = opt_.reply_data;
-      reply.len = static_cast<std::uint8_t>(reply.data.size());
-      opt_.has_reply_data = false;
-    }
-    send(reply, faulty, true);
-    prev = reply;
-    have_prev = true;
+    const std::int64_t t = platform::monotonic_us();
+    for (int i = 0; i < n; ++i) radio.receive(buf[i], t);
+    radio.advance(t);
   }
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  options opt;
+  sim_options opt;
+  const std::string why = parse_sim_options(std::vector<std::string>(argv + 1, argv + argc), opt);
+  if (!why.empty()) usage_error(why);
+  if (opt.help) {
+    std::fputs(help_text, stdout);
+    return 0;
+  }
   radio_model radio;
-  std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> presets;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) usage_error(a + " needs a value");
-      return argv[++i];
-    };
-    if (a == "--help" || a == "-h") {
-      std::fputs(help_text, stdout);
-      return 0;
-    } else if (a == "--link") {
-      opt.link = value();
-    } else if (a == "--state") {
-      opt.state = value();
-    } else if (a == "--log") {
-      opt.log = value();
-    } else if (a == "--pace") {
-      opt.pace = true;
-    } else if (a == "--stay") {
-      opt.stay = true;
-    } else if (a == "--skip") {
-      opt.skip = static_cast<int>(number(a, value(), 0, 1000000));
-    } else if (a == "--no-ack") {
-      opt.no_ack = static_cast<int>(number(a, value(), 0, 1000000));
-    } else if (a == "--no-reply") {
-      opt.no_reply = static_cast<int>(number(a, value(), 0, 1000000));
-    } else if (a == "--repeat") {
-      opt.repeat = static_cast<int>(number(a, value(), 0, 1000000));
-    } else if (a == "--bad-sum") {
-      opt.bad_sum = static_cast<int>(number(a, value(), 0, 1000000));
-    } else if (a == "--stall") {
-      opt.stall_ms = static_cast<int>(number(a, value(), 0, 600000));
-    } else if (a == "--reply-dest") {
-      opt.reply_dest = static_cast<int>(number(a, value(), 0, 255));
-    } else if (a == "--reply-cmd") {
-      opt.reply_cmd = static_cast<int>(number(a, value(), 0, 255));
-    } else if (a == "--stray") {
-      std::string v = value();
-      if (!sim_parse_hex(v, opt.stray) || opt.stray.empty())
-        usage_error(a + ": " + v + " is not a row of hex bytes");
-    } else if (a == "--reply-data") {
-      std::string v = value();
-      if (!sim_parse_hex(v, opt.reply_data) || opt.reply_data.size() > 127)
-        usage_error(a + ": " + v + " is not a row of at most 127 hex bytes");
-      opt.has_reply_data = true;
-    } else if (a == "--refuse" || a == "--mem") {
-      std::string v = value();
-      std::size_t eq = v.find('=');
-      if (eq == std::string::npos) usage_error(a + " wants ADDR=VALUE");
-      auto addr = static_cast<std::uint16_t>(number(a, v.substr(0, eq), 0, 65535));
-      if (a == "--refuse") {
-        long st = number(a, v.substr(eq + 1), 0, 255);
-        if (st != 7 && st != 9) usage_error("--refuse: the status is 7 or 9");
-        radio.refuse(addr, static_cast<std::uint8_t>(st));
-      } else {
-        std::vector<std::uint8_t> bytes;
-        if (!sim_parse_hex(v.substr(eq + 1), bytes))
-          usage_error(a + ": " + v.substr(eq + 1) + " is not a row of hex bytes");
-        presets.emplace_back(addr, bytes);
-      }
-    } else {
-      usage_error("unknown option " + a);
-    }
+  const std::string bad = prepare_radio(opt, radio);
+  if (!bad.empty()) {
+    std::fprintf(stderr, "radiosim: %s\n", bad.c_str());
+    return 1;
   }
-
-  if (!opt.state.empty() && files::file_exists(opt.state)) {
-    std::string text, why;
-    if (!files::read_file(opt.state, text) || !radio.load(text, why)) {
-      std::fprintf(stderr, "radiosim: %s: %s\n", opt.state.c_str(),
-                   why.empty() ? "cannot be read" : why.c_str());
-      return 1;
-    }
-  }
-  for (auto &p : presets)
-    for (std::size_t k = 0; k < p.second.size(); ++k)
-      radio.poke(p.first, static_cast<int>(k), p.second[k]);
 
   platform::pty_line pty;
   if (pty.open() != 0) {
@@ -357,6 +113,6 @@ int main(int argc, char **argv) {
   platform::exit_on_signals(opt.link, !opt.stay);
   std::printf("%s\n", pty.name().c_str());
   std::fflush(stdout);
-  sim s(pty, radio, opt);
-  return s.run();
+  sim_radio sim(radio, opt, platform::monotonic_us());
+  return run_on(pty, sim);
 }

@@ -4,7 +4,7 @@
 
 #include "platform/compositor.h"
 
-// the_alive is defined with the other global objects in shell/globals.cpp.
+alive the_alive;
 
 alive::~alive() { stop(); }
 

@@ -1,13 +1,9 @@
-// help_bar: bottom help line filled from the language texts.
+// help_bar: bottom help line filled from the texts it is handed.
 #include "screen/help_bar.h"
 
-#include "shell/txt.h"
-
-// the_help is defined with the other global objects in shell/globals.cpp.
-
-void help_bar::fill_lines() {
-  lines_[0] = std::string(text_of(500)) + text_of(501);
-  for (int i = 1; i < lines; ++i) lines_[i] = text_of(501 + i);
+void help_bar::fill_lines(text_lookup text) {
+  lines_[0] = std::string(text(500)) + text(501);
+  for (int i = 1; i < lines; ++i) lines_[i] = text(501 + i);
   for (std::string &l : lines_)
     if (l.size() > max_len) l.resize(max_len);
 }

@@ -10,11 +10,15 @@ class help_bar : public qv_win {
   static constexpr int lines = 4;
   static constexpr std::size_t max_len = 79;
 
+  // Where the bar's texts come from: text `number` of the language in use,
+  // "" when it has none.
+  using text_lookup = const char *(*)(int number);
+
   help_bar() = default;
 
   // Line 0 = text 500 directly followed by text 501, lines 1..3 = texts
-  // 502..504 of the_txt, each cut at 79 characters.
-  void fill_lines();
+  // 502..504, each cut at 79 characters.
+  void fill_lines(text_lookup text);
   // Opens the bar on row 24 (1 x 80, colour set 4) showing line 0.
   void open_bar();
   // Shows the bar with line `index` (0..3; others are ignored).
@@ -28,4 +32,5 @@ class help_bar : public qv_win {
   int index_ = 0;
 };
 
+// The program's help line (defined with the windows in windows.cpp).
 extern help_bar the_help;

@@ -15,8 +15,6 @@ const colour_triple colour_sets[8] = {
     {2, 9, 2}, {15, 7, 1}, {1, 9, 1}, {4, 3, 4}, {3, 3, 3}, {4, 3, 4}, {5, 6, 5}, {5, 6, 5},
 };
 
-// screen_win and cur_win are defined with the other global objects in shell/globals.cpp.
-
 qv_win::qv_win() { set_pos(1, 1); }
 
 void qv_win::set_size(int rows, int cols) {

@@ -94,7 +94,7 @@ class qv_win : public location {
 };
 
 // The full-screen background window and the window dialog controls draw
-// into.
+// into (defined with the other program-wide windows in windows.cpp).
 extern qv_win screen_win;
 extern qv_win *cur_win;
 

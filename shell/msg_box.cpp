@@ -8,7 +8,6 @@
 
 #include "dialogs/dial_box.h"
 #include "dialogs/dial_grp.h"
-#include "params/par_ask.h"
 #include "params/parameter.h"
 #include "platform/keyboard.h"
 #include "screen/qv_str.h"
@@ -173,9 +172,3 @@ bool ask_transfer(const parameter &p, const parameter *radio) {
   ask_box box(888);
   return (radio ? box.ask_compare(1, p, *radio) : box.ask_param(1, p)) == 1;
 }
-
-namespace {
-// The database asks its transfer questions through the ask box from the
-// start of the run.
-[[maybe_unused]] const bool transfer_question_installed = (par_question = &ask_transfer, true);
-}  // namespace

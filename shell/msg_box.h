@@ -55,6 +55,6 @@ class ask_box {
 
 // The question of the parameter database during transfers (text 888, keep
 // flag 1): the radio's value beside the parameter when `radio` is given,
-// else the parameter the radio refused. True to go on. It answers the
-// database's questions from the start of the run.
+// else the parameter the radio refused. True to go on. The start-up makes it
+// the database's question (par_question).
 bool ask_transfer(const parameter &p, const parameter *radio);

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/file_pick.h"
 #include "link/tran_eng.h"
+#include "params/par_ask.h"
 #include "params/par_db.h"
 #include "params/par_lst.h"
 #include "params/parameter.h"
@@ -25,12 +27,12 @@
 #include "shell/argument.h"
 #include "shell/cmd_line.h"
 #include "shell/crit_error.h"
-#include "shell/globals.h"
 #include "shell/msg_box.h"
 #include "shell/qv_cfg.h"
 #include "shell/qv_menu.h"
 #include "shell/run_flags.h"
 #include "shell/txt.h"
+#include "views/file_win.h"
 #include "views/load_report.h"
 
 namespace {
@@ -202,7 +204,7 @@ std::string run_windows(int status) {
     return report({"\n\nError: Textfile not found\n", "Please reinstall the program!\n", press_enter}).text;
   }
 
-  the_help.fill_lines();
+  the_help.fill_lines(text_of);
   info_box();
   the_help.open_bar();
 
@@ -232,6 +234,11 @@ std::string run_windows(int status) {
 
 }  // namespace
 
+void install_boxes() {
+  par_question = &ask_transfer;
+  set_file_chooser(&file_list_chooser);
+}
+
 int quor_run(int argc, char **argv, std::string *console) {
   const cmd_line words = parse_cmd_line(argc, argv);
   if (words.help || words.version) {
@@ -239,7 +246,7 @@ int quor_run(int argc, char **argv, std::string *console) {
     std::fflush(stdout);
     return 0;
   }
-  reset_globals();
+  install_boxes();
   std::string held, failed;
   {
     int status = 0;

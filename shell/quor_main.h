@@ -14,3 +14,8 @@ int quor_main(int argc, char **argv);
 // terminal is back: written while the terminal shows the screen, it would
 // land among the windows and be gone at the end.
 int quor_run(int argc, char **argv, std::string *console = nullptr);
+
+// Hands the layers below the boxes they cannot name: the parameter
+// database's transfer question (the ask box) and the file input boxes' file
+// list. quor_run does this first.
+void install_boxes();

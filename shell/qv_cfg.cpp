@@ -10,7 +10,7 @@
 #include "screen/num_chk.h"
 #include "screen/opt_array.h"
 
-// the_cfg is defined with the other global objects in shell/globals.cpp.
+qv_cfg the_cfg;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/files.h"
 #include "screen/num_chk.h"
 
-// the_txt is defined with the other global objects in shell/globals.cpp.
+txt the_txt;
 
 namespace {
 

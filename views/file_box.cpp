@@ -6,13 +6,14 @@
 #include <memory>
 #include <vector>
 
+#include "dialogs/box_parts.h"
 #include "dialogs/dial_box.h"
 #include "dialogs/dial_grp.h"
-#include "link/tran_box.h"
 #include "params/listing.h"
 #include "params/par_db.h"
 #include "platform/files.h"
 #include "screen/help_bar.h"
+#include "screen/windows.h"
 #include "shell/msg_box.h"
 #include "shell/qv_cfg.h"
 #include "shell/run_flags.h"
@@ -20,8 +21,6 @@
 #include "views/file_win.h"
 #include "views/load_report.h"
 
-qv_win file_msg_win;
-qv_win file_prog_win;
 std::array<std::string, des_line_count> des_lines;
 
 namespace {

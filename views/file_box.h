@@ -35,10 +35,6 @@ private:
   bool stopped_ = false;   // a print was stopped with Esc
 };
 
-// Windows of the file box's closing message and of its progress note.
-extern qv_win file_msg_win;
-extern qv_win file_prog_win;
-
 // The five lines of a description file, at most 60 characters each.
 inline constexpr int des_line_count = 5;
 inline constexpr std::size_t des_line_max = 60;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "dialogs/file_pick.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/paths.h"
@@ -17,6 +16,7 @@
 
 std::int16_t file_top = 1;
 std::string pattern_path;
+file_win the_file_win;
 
 namespace {
 
@@ -29,11 +29,6 @@ constexpr int marks_col = 15;
 constexpr int name_room = marks_col - name_col - 1;  // one blank before the marks
 constexpr std::size_t des_chars = 311;
 constexpr unsigned char small_dot = 0xF9;
-
-key_code chooser(const char *pattern, std::string &chosen) {
-  chosen = pattern;
-  return browse_files(chosen);
-}
 
 // Directory part (up to and including the last '/') and the rest.
 void split(const std::string &path, std::string &dir, std::string &name) {
@@ -131,6 +126,11 @@ void scan_dir(const std::string &w) {
     if (e.is_dir) lst.add_dir(e.name + "/", filen_lst::attr_dir);
 }
 
+key_code file_list_chooser(const char *pattern, std::string &chosen) {
+  chosen = pattern;
+  return browse_files(chosen);
+}
+
 key_code browse_files(std::string &pattern) {
   resolve_path(pattern, " ");
   std::string w = pattern;
@@ -185,8 +185,6 @@ void show_des() {
   platform::read_key();
   note_close(box);
 }
-
-file_win::file_win() { set_file_chooser(&chooser); }
 
 key_code file_win::choose_file(const std::string &w) {
   pattern_path = w;

@@ -16,8 +16,7 @@ extern std::string pattern_path;
 
 class file_win : public qv_win, private paged_list {
 public:
-  // Also makes this list the one that file input boxes open on a pattern.
-  file_win();
+  file_win() = default;
   file_win(const file_win &) = delete;
   file_win &operator=(const file_win &) = delete;
 
@@ -59,6 +58,10 @@ extern file_win the_file_win;
 // chosen set's directory and name (no extension); on 27 it holds the
 // pattern made absolute.
 key_code browse_files(std::string &pattern);
+
+// The chooser the start-up installs for the file input boxes (see
+// dialogs/file_pick.h): `chosen` becomes `pattern`, then browse_files.
+key_code file_list_chooser(const char *pattern, std::string &chosen);
 
 // Fills the_filen_lst afresh with the sets (files NAME.AP0 .. NAME.APB, the
 // extension in any case) whose names match the last component of `w`, in

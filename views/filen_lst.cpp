@@ -29,6 +29,8 @@ bool same_name(const std::string &a, const std::string &b) {
 
 }  // namespace
 
+filen_lst the_filen_lst;
+
 filen_lst::filen_lst() : items_(1) {}
 
 void filen_lst::clear_list() {

@@ -14,8 +14,12 @@
 #include "platform/headless.h"
 #include "screen/key_codes.h"
 #include "screen/qv_win.h"
-#include "shell/globals.h"
+#include "link/qv_rlink.h"
+#include "screen/alive.h"
+#include "shell/qv_cfg.h"
+#include "shell/run_flags.h"
 #include "shell/txt.h"
+#include "tests/support/rebuild.h"
 #include "tests/support/temp_dir.h"
 
 class param_world {
@@ -24,7 +28,13 @@ class param_world {
 
   // `master` holds parameter lines; titles 300.. name them.
   explicit param_world(const std::string &master) {
-    reset_globals();
+    rebuild_windows();
+    rebuild(the_alive);
+    rebuild(the_cfg);
+    rebuild(the_txt);
+    rebuild(the_db);
+    rebuild(the_rlink);
+    reset_file_flags();
     std::string texts = read_data("QV_TXT.ENG");
     for (int n = 300; n < 500; ++n) texts += "#" + std::to_string(n) + ",Title " + std::to_string(n) + "\n";
     dir.put("QV_TXT.ENG", texts);

@@ -1,6 +1,7 @@
-// Scaffolding for scripted runs of the whole program against radiosim: a
-// program directory with the shipped files, a working directory of its
-// own, the radio on COM1, and the scripted headless screen.
+// Scaffolding for scripted runs of the whole program against the simulated
+// radio: a program directory with the shipped files, a working directory of
+// its own, the radio (on virtual time, or radiosim on a pseudo-terminal as
+// COM1), and the scripted headless screen.
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,11 +14,14 @@
 #include <vector>
 
 #include "params/par_db.h"
+#include "link/qv_rlink.h"
 #include "params/parameter.h"
 #include "platform/paths.h"
 #include "shell/quor_main.h"
 #include "tests/link/sim_child.h"
+#include "tests/support/virtual_radio.h"
 #include "tests/support/box_setup.h"
+#include "tests/support/fresh_program.h"
 #include "tests/support/screen_script.h"
 #include "tests/support/temp_dir.h"
 
@@ -36,7 +40,9 @@ protected:
   }
 
   void TearDown() override {
+    the_rlink.close_port();
     sim.reset();
+    pty_sim.reset();
     if (chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << old_cwd;
     for (auto it = saved_env.rbegin(); it != saved_env.rend(); ++it) {
       if (it->had)
@@ -53,13 +59,21 @@ protected:
     setenv(name.c_str(), value.c_str(), 1);
   }
 
-  // radiosim on COM1, its memory from `state` and kept there.
+  // The simulated radio on virtual time, its memory from `state` and kept
+  // there.
   void start_sim(std::vector<std::string> args = {}) {
+    sim = std::make_unique<virtual_radio>(radio, with_state(std::move(args)));
+  }
+  // radiosim on a pseudo-terminal as COM1, the same way.
+  void start_sim_on_pty(std::vector<std::string> args = {}) {
+    pty_sim = std::make_unique<sim_child>(radio, with_state(std::move(args)));
+    keep_env("QUOR_COM1", pty_sim->link());
+  }
+  std::vector<std::string> with_state(std::vector<std::string> args) {
     radio.put("state.txt", state);
     args.push_back("--state");
     args.push_back(radio / "state.txt");
-    sim = std::make_unique<sim_child>(radio, std::move(args));
-    keep_env("QUOR_COM1", sim->link());
+    return args;
   }
 
   // Runs quor with `args` through the stages of the script.
@@ -69,6 +83,7 @@ protected:
     for (auto &a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     script.install();
+    reset_globals();
     return script.run([&] { quor_run(static_cast<int>(args.size()), argv.data()); });
   }
 
@@ -131,7 +146,8 @@ protected:
   temp_dir work;   // the working directory
   temp_dir radio;  // radiosim's files
   screen_script script;
-  std::unique_ptr<sim_child> sim;
+  std::unique_ptr<virtual_radio> sim;
+  std::unique_ptr<sim_child> pty_sim;
   std::vector<env_var> saved_env;
   std::string old_cwd;
   // The radio's memory: parameter 10 (file 1) holds 3, the word at 600 is

@@ -1,9 +1,11 @@
 // The radio and file commands as a technician uses them, in whole runs of
-// the program against radiosim: read the radio, edit, save the set with a
-// description, load it, write the radio, compare, the word and the history.
+// the program against the simulated radio: read the radio, edit, save the
+// set with a description, load it, write the radio, compare, the word and
+// the history; and the word read from radiosim over a real line.
 #include "tests/integration/command_run.h"
 
 #include "link/tran_box.h"
+#include "tests/params/radio_log.h"
 
 TEST_F(command_run, ReadEditSaveLoadWriteCompareWordAndHistory) {
   keep_env("QUOR_INSTALL_ID", "4660");
@@ -95,4 +97,28 @@ TEST_F(command_run, ReadEditSaveLoadWriteCompareWordAndHistory) {
   EXPECT_TRUE(work.has("fleet/car1.AP1"));
   EXPECT_TRUE(work.has("fleet/car1.AP6")) << "file 1 takes file 6 along in the file box";
   EXPECT_FALSE(work.has("fleet/car1.AP2"));
+}
+
+// End to end: the program's serial port on radiosim's pseudo-terminal.
+TEST_F(command_run, TheWordOverARealLine) {
+  start_sim_on_pty();
+  key(K_F8);
+  script.then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(632))) << b.dump();
+    EXPECT_TRUE(b.showing("7")) << b.dump();
+    b.push_keys({K_ENTER, K_ESC});
+  });
+  quit(false);
+  ASSERT_TRUE(run_quor());
+  // Once radiosim has ended its log is complete: access start, the word
+  // read, access end, each acknowledged both ways (the program's last
+  // acknowledgement only if radiosim read it before it was stopped).
+  pty_sim->stop();
+  const std::vector<std::string> lines = sim_log_frames(pty_sim->log_path());
+  ASSERT_GE(lines.size(), 11u);
+  std::vector<std::string> requests;
+  for (const std::string &l : lines)
+    if (!request_word(l).empty() && l.rfind("in ", 0) == 0) requests.push_back(request_word(l));
+  EXPECT_EQ(requests, (std::vector<std::string>{"access start", "read 600 2", "access end"}));
+  EXPECT_EQ(sim_mem(601), 7) << "the word is read, not written";
 }

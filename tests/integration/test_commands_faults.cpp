@@ -1,4 +1,4 @@
-// Whole runs of the program against radiosim for the paths that go wrong
+// Whole runs of the program against the simulated radio for the paths that go wrong
 // or ask first: unsaved changes before a write, the file 2 question, Esc
 // during a transfer, a silent radio, refusals; and the file commands that
 // fail, print, or pick a set from the file list.
@@ -47,7 +47,7 @@ TEST_F(command_run, FileTwoQuestionAndEscDuringATransfer) {
     b.push_key(T(811)[0]);
   });
   script.then([&](frame_backend &b) {
-    EXPECT_TRUE(sim->frames(0).empty()) << "nothing was sent";
+    EXPECT_TRUE(sim->frames().empty()) << "nothing was sent";
     EXPECT_FALSE(b.seen(T(851)));
     b.push_key(K_ESC);
   });

@@ -1,18 +1,19 @@
-// Whole-file transfers against radiosim while the line misbehaves: every
-// fault radiosim can inject, on a write, a read and a comparison of a
-// parameter file. Each operation ends with the result the transfer engine
-// owes it, the link answers the next operation at once, what the radio or
-// the database ends up holding is right, and no file on disk changes. Then
-// damaged set files written into the radio, and the signals that end the
-// program in the middle of a write.
+// Whole-file transfers against the simulated radio, on virtual time, while
+// the line misbehaves: every fault radiosim can inject, on a write, a read
+// and a comparison of a parameter file. Each operation ends with the result
+// the transfer engine owes it, within the time-outs, the link answers the
+// next operation at once, what the radio or the database ends up holding is
+// right, and no file on disk changes. Then damaged set files written into
+// the radio, and the signals that end the program in the middle of a write
+// (against radiosim on its own time).
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -28,6 +29,7 @@
 #include "platform/signals.h"
 #include "tests/link/sim_child.h"
 #include "tests/params/radio_log.h"
+#include "tests/support/virtual_radio.h"
 
 namespace {
 
@@ -76,6 +78,7 @@ struct fault_case {
   int result[3];                 // of the write, the read and the comparison
   int code[3];                   // refusal code (write, read), difference code (compare)
   bool holds_set;                // afterwards the radio (write) or database (read) holds the set
+  bool answers = true;           // the radio answers once the fault has passed
 };
 
 void PrintTo(const fault_case &c, std::ostream *os) { *os << c.name << ", file " << c.file; }
@@ -149,16 +152,14 @@ std::string filled_radio(int j) {
   open_set(db, d, true);
   tran_eng eng;
   {
-    sim_child sim(s, {"--state", s / "radio.state"});
-    setenv("QUOR_COM1", sim.link().c_str(), 1);
+    virtual_radio sim(s, {"--state", s / "radio.state"});
     int refusal = 0;
     EXPECT_EQ(run(eng, db, op::write, j, refusal), 0) << "the radio for the tests cannot be filled";
   }
   return made[j] = s.get("radio.state");
 }
 
-// One operation on the faulty line, with every check; runs in a child
-// process of its own, so the three operations of a fault run side by side.
+// One operation on the faulty line, with every check.
 void run_one(const fault_case &c, op what, const std::string &radio) {
   SCOPED_TRACE(std::string(c.name) + ", " + op_name(what) + " of file " + std::to_string(c.file));
   const int k = static_cast<int>(what);
@@ -167,7 +168,6 @@ void run_one(const fault_case &c, op what, const std::string &radio) {
   put_set(dir);
   questions = 0;
   par_question = &count_question;
-  set_reply_timeout(1);  // each missing answer costs a second, not three
 
   par_db set_db;
   open_set(set_db, dir, true);
@@ -186,13 +186,19 @@ void run_one(const fault_case &c, op what, const std::string &radio) {
     scratch.put("radio.state", radio);
     args.insert(args.begin(), {"--state", scratch / "radio.state"});
   }
-  sim_child sim(scratch, args);
-  setenv("QUOR_COM1", sim.link().c_str(), 1);
+  virtual_radio sim(scratch, args);
   const auto files_before = snapshot(dir);
 
   tran_eng eng;
   int code = -1;
+  const std::int64_t t0 = sim.now_ms();
   EXPECT_EQ(run(eng, db, what, c.file, code), c.result[k]);
+  if (!c.answers) {
+    // The transfer start, then the access start tried three times, each
+    // try ending three seconds after its request (and the frame the line
+    // was in the middle of): never a hang.
+    EXPECT_LE(sim.now_ms() - t0, 1500 + 3 * (10 + 3000 + 150));
+  }
   EXPECT_EQ(code, c.code[k]);
   if (what == op::compare) {
     EXPECT_EQ(questions, c.code[k] == 0 ? 0 : 1);
@@ -201,9 +207,10 @@ void run_one(const fault_case &c, op what, const std::string &radio) {
   if (c.result[k] == 0) {
     EXPECT_EQ(the_rlink.get_state(), 1) << "a finished operation leaves state 1";
   } else {
-    // The port is free again and the radio answers the next operation.
+    // The port is free again and the next operation is answered (or, from
+    // a radio that never answers, fails in its time too).
     std::uint16_t word = 0;
-    EXPECT_EQ(eng.read_radio_word(word), 0) << "the next operation failed";
+    EXPECT_EQ(eng.read_radio_word(word), c.answers ? 0 : 1) << "the next operation";
   }
 
   if (what == op::write) {
@@ -226,31 +233,12 @@ class faults : public ::testing::TestWithParam<fault_case> {};
 
 TEST_P(faults, on_a_write_a_read_and_a_comparison) {
   const fault_case &c = GetParam();
-  pid_t kids[3];
-  std::string radio;
   for (op what : all_ops) {
-    // The write starts on a blank radio at once; the read and the
-    // comparison need the filled radio first.
-    if (what != op::write && radio.empty()) {
-      radio = filled_radio(c.file);
-      ASSERT_FALSE(radio.empty());
-    }
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      run_one(c, what, radio);
-      std::fflush(stdout);
-      _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    kids[static_cast<int>(what)] = pid;
-  }
-  for (op what : all_ops) {
-    int st = 0;
-    while (waitpid(kids[static_cast<int>(what)], &st, 0) < 0 && errno == EINTR) {
-    }
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0)
-        << "the " << op_name(what) << " of file " << c.file << " failed its checks (see above)";
+    // The write starts on a blank radio; the read and the comparison on one
+    // that holds the set.
+    const std::string radio = what == op::write ? "" : filled_radio(c.file);
+    ASSERT_TRUE(what == op::write || !radio.empty());
+    run_one(c, what, radio);
   }
 }
 
@@ -276,6 +264,9 @@ const fault_case cases[] = {
     {"a reply to another address", 2, {"--skip", "3", "--reply-dest", "0x31"}, {0, 0, 0}, {0, 0, 0}, true},
     {"a reply with another command", 2, {"--skip", "3", "--reply-cmd", "0x41"}, {0, 0, 0}, {0, 0, 0}, true},
     {"a reply with a wrong status", 2, {"--skip", "3", "--reply-data", "02"}, {0, 0, 0}, {0, 0, 0}, true},
+    // A line that never goes quiet: the wrong device on the port.
+    {"GPS sentences and no radio", 2, {"--gps", "70", "--no-ack", "1000000"}, {1, 1, 1}, {0, 0, 0}, false, false},
+    {"random bytes and no radio", 2, {"--noise", "960", "--no-ack", "1000000"}, {1, 1, 1}, {0, 0, 0}, false, false},
     // The text tables and digit strings of file 3.
     {"a clean line", 3, {}, {0, 0, 0}, {0, 0, 0}, true},
     {"one missing acknowledgement", 3, {"--skip", "3", "--no-ack", "1"}, {0, 0, 0}, {0, 0, 0}, true},
@@ -364,7 +355,7 @@ TEST_P(damaged_set, loads_what_it_can_and_the_radio_gets_only_that) {
   std::vector<std::string> want = {"access start", "write 600 0000"};
   want.insert(want.end(), c.writes.begin(), c.writes.end());
   want.push_back("access end");
-  EXPECT_EQ(line.requests(want.size()), want);
+  EXPECT_EQ(line.requests(), want);
 }
 
 INSTANTIATE_TEST_SUITE_P(radiosim, damaged_set, ::testing::ValuesIn(damage_cases),
@@ -375,22 +366,24 @@ INSTANTIATE_TEST_SUITE_P(radiosim, damaged_set, ::testing::ValuesIn(damage_cases
 namespace {
 
 // SIGTERM or SIGHUP (the terminal closed) in the middle of a write: the
-// parameter being written completes, the radio leaves access mode, then the
-// program ends by the signal.
+// write stops as Esc stops it (here in a wait for the radio), the radio
+// leaves access mode, then the program ends by the signal.
 class signal_during_write : public ::testing::TestWithParam<int> {};
 
 TEST_P(signal_during_write, ends_the_access_then_the_program) {
   const int sig = GetParam();
   temp_dir dir, scratch;
   dir.put("QUOR_PAR.AP0", std::string(par_db::master_header) + "\n" + damage_master);
-  // The second parameter's first request gets no reply: the signal comes
-  // while the program waits for it.
-  radio_line line(scratch, {"--skip", "3", "--no-reply", "1"});
+  // radiosim on its own time, on a real line. The second parameter's
+  // first request gets no reply: the signal comes while the program waits
+  // for it.
+  sim_child sim(scratch, {"--skip", "3", "--no-reply", "1"});
   std::fflush(stdout);
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     alarm(60);
+    setenv("QUOR_COM1", sim.link().c_str(), 1);
     platform::install_exit_signals(nullptr);
     par_db db;
     db.set_master_base(dir / "QUOR_PAR");
@@ -402,7 +395,7 @@ TEST_P(signal_during_write, ends_the_access_then_the_program) {
     _exit(4);  // the signal did not end the program
   }
   const std::vector<std::string> begun = {"access start", "write 600 0000", "write 100 05", "write 101 06"};
-  EXPECT_EQ(line.requests(begun.size()), begun);
+  EXPECT_EQ(logged_requests(sim.log_path(), begun.size()), begun);
   kill(pid, sig);
   int st = 0;
   while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
@@ -410,9 +403,8 @@ TEST_P(signal_during_write, ends_the_access_then_the_program) {
   EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig)
       << "the program did not end by the signal: " << (WIFEXITED(st) ? WEXITSTATUS(st) : -1);
   std::vector<std::string> want = begun;
-  want.push_back("write 101 06");  // tried again and answered: the parameter completes
   want.push_back("access end");
-  EXPECT_EQ(line.requests(want.size()), want);
+  EXPECT_EQ(logged_requests(sim.log_path(), want.size()), want);
 }
 
 INSTANTIATE_TEST_SUITE_P(radiosim, signal_during_write, ::testing::Values(SIGTERM, SIGHUP),

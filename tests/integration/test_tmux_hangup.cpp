@@ -1,6 +1,6 @@
 // quor in a real terminal that goes away in the middle of a write to the
-// radio (the terminal window closed): the parameter being written
-// completes, the radio leaves access mode, and the program ends.
+// radio (the terminal window closed): the write stops as Esc stops it, the
+// radio leaves access mode, and the program ends.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/link/sim_child.h"
 #include "tests/params/radio_log.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tmux_session.h"
@@ -45,10 +46,10 @@ TEST_P(TmuxHangup, ClosingTheTerminalDuringAWriteEndsTheAccessFirst) {
   dir.put("QUOR_PAR.AP0", master);
   // The radio leaves the second parameter's first request unanswered: the
   // terminal goes while the program waits for the reply.
-  radio_line line(radio, {"--skip", "3", "--no-reply", "1"});
+  sim_child sim(radio, {"--skip", "3", "--no-reply", "1"});
   dir.put("run.sh", "cd '" + dir.path() + "'\n"
                     "echo $$ > pid\n"
-                    "QUOR_HOME='" + dir.path() + "' QUOR_COM1='" + line.sim().link() + "' TERM=" +
+                    "QUOR_HOME='" + dir.path() + "' QUOR_COM1='" + sim.link() + "' TERM=" +
                     GetParam() + " exec '" + quor + "'\n");
   tmux_session t(dir, dir / "run.sh");
   ASSERT_TRUE(t.wait_for("5208364")) << t.screen();
@@ -59,15 +60,14 @@ TEST_P(TmuxHangup, ClosingTheTerminalDuringAWriteEndsTheAccessFirst) {
   ASSERT_TRUE(t.wait_for("AP6")) << t.screen();
   t.keys("Enter");
   const std::vector<std::string> begun = {"access start", "write 600 0000", "write 100 05", "write 101 06"};
-  ASSERT_EQ(line.requests(begun.size()), begun);
+  ASSERT_EQ(logged_requests(sim.log_path(), begun.size()), begun);
   t.close();
   EXPECT_TRUE(gone(pid)) << "the program outlived its terminal";
   std::vector<std::string> want = begun;
-  want.push_back("write 101 06");  // tried again and answered: the parameter completes
   want.push_back("access end");
-  EXPECT_EQ(line.requests(want.size()), want);
+  EXPECT_EQ(logged_requests(sim.log_path(), want.size()), want);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(line.requests().size(), want.size()) << "file 6 was not to be written";
+  EXPECT_EQ(logged_requests(sim.log_path(), 0).size(), want.size()) << "file 6 was not to be written";
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TmuxHangup,

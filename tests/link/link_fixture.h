@@ -1,5 +1,6 @@
-// Test scaffolding: the real radio link on radiosim's line, with the link's
-// sequence state set to known values before each test.
+// Test scaffolding: the real radio link on the simulated radio -- in the
+// test's own process on virtual time, or radiosim on a pseudo-terminal --
+// with the link's sequence state set to known values before each test.
 #pragma once
 #include <cstdlib>
 #include <memory>
@@ -9,16 +10,27 @@
 #include "link/frame.h"
 #include "link/qv_rlink.h"
 #include "tests/link/sim_child.h"
+#include "tests/support/virtual_radio.h"
 
 class link_fixture : public ::testing::Test {
  protected:
   temp_dir dir;
-  std::unique_ptr<sim_child> sim;
+  std::unique_ptr<virtual_radio> sim;
+  std::unique_ptr<sim_child> pty_sim;
 
-  // Starts radiosim with the options, points COM1 at it and opens the port.
+  // The simulated radio with the options, on virtual time; opens the port.
   void start(std::vector<std::string> args = {}) {
-    sim = std::make_unique<sim_child>(dir, std::move(args));
-    setenv("QUOR_COM1", sim->link().c_str(), 1);
+    the_rlink.close_port();
+    sim.reset();  // the old radio gives the line back first
+    sim = std::make_unique<virtual_radio>(dir, std::move(args));
+    reset_sequence(1);
+    ASSERT_EQ(the_rlink.open_port(0), 0) << the_rlink.port_error();
+  }
+
+  // radiosim on a pseudo-terminal, COM1 pointed at it; opens the port.
+  void start_on_pty(std::vector<std::string> args = {}) {
+    pty_sim = std::make_unique<sim_child>(dir, std::move(args));
+    setenv("QUOR_COM1", pty_sim->link().c_str(), 1);
     reset_sequence(1);
     ASSERT_EQ(the_rlink.open_port(0), 0) << the_rlink.port_error();
   }
@@ -29,6 +41,7 @@ class link_fixture : public ::testing::Test {
     set_seq(seq);
     the_link.last_seq = 0;
     the_link.last_src = 0xFF;
+    the_link.trace_mark = 0;
   }
 
   // Writes a radiosim state file and gives its option.
@@ -37,11 +50,16 @@ class link_fixture : public ::testing::Test {
     return {"--state", dir / "state.txt"};
   }
 
+  // Milliseconds of virtual time so far.
+  std::int64_t now_ms() { return sim->now_ms(); }
+
   void TearDown() override {
     the_rlink.close_port();
     sim.reset();
+    pty_sim.reset();
     clear_filters();
     set_reply_timeout(3);
+    set_stop_check({});
     debug_on = 0;
   }
 

@@ -1,6 +1,6 @@
 // Test scaffolding: radiosim as a child process on its own pseudo-terminal,
-// linked into a private directory and logging every frame there; frame
-// expectations in the log's hex form.
+// linked into a private directory and logging every frame there, and
+// radiosim run to its end for its exit code and output.
 #pragma once
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,16 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "platform/files.h"
 #include "tests/support/radiosim_spawn.h"
+#include "tests/support/sim_log.h"
 #include "tests/support/temp_dir.h"
 
 class sim_child {
@@ -45,6 +43,7 @@ class sim_child {
   const std::string &link() const { return link_; }
   const std::string &device() const { return device_; }
   const std::string &log_path() const { return log_; }
+  pid_t pid() const { return pid_; }
 
   // Ends radiosim (the other side of the line goes away).
   void stop() {
@@ -56,27 +55,6 @@ class sim_child {
     pid_ = -1;
   }
 
-  // Every line of the log.
-  std::vector<std::string> log_lines() const {
-    std::vector<std::string> lines;
-    files::read_lines(log_, lines);
-    return lines;
-  }
-
-  // The frame lines ("in ..." and "out ...") once at least `n` are there;
-  // radiosim logs on its own time, so this waits for them (a few seconds at
-  // most, then gives what there is).
-  std::vector<std::string> frames(std::size_t n) const {
-    std::vector<std::string> out;
-    for (int tries = 0; tries < 2500; ++tries) {
-      out.clear();
-      for (auto &l : log_lines())
-        if (l.rfind("in ", 0) == 0 || l.rfind("out ", 0) == 0) out.push_back(l);
-      if (out.size() >= n) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return out;
-  }
 
  private:
   std::string link_, log_, device_;
@@ -103,27 +81,4 @@ inline sim_run run_radiosim(std::vector<std::string> args) {
   }
   r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return r;
-}
-
-// A frame in the log's form: "in  " for frames the program sent, "out "
-// for frames the radio sent; the checksum is worked out here.
-inline std::string frame_line(bool from_program, std::vector<std::uint8_t> bytes_wo_sum) {
-  std::uint8_t sum = 0;
-  for (std::uint8_t b : bytes_wo_sum) sum ^= b;
-  bytes_wo_sum.push_back(sum);
-  std::string s = from_program ? "in  " : "out ";
-  char b[4];
-  for (std::size_t i = 0; i < bytes_wo_sum.size(); ++i) {
-    std::snprintf(b, sizeof b, "%02x", bytes_wo_sum[i]);
-    if (i) s += ' ';
-    s += b;
-  }
-  return s;
-}
-
-// Milliseconds of a steady clock, for the lower bounds of waits.
-inline long long steady_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
 }

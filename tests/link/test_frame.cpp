@@ -3,7 +3,6 @@
 // trace.
 #include <cstring>
 #include <filesystem>
-#include <regex>
 
 #include "link/frame.h"
 #include "link/qv_rlink.h"
@@ -147,17 +146,18 @@ TEST_F(frame_test, the_trace_holds_every_frame_and_the_times) {
   std::vector<std::string> lines;
   ASSERT_TRUE(files::read_lines("debug.dat", lines));
   ASSERT_EQ(lines.size(), 8u);
-  const std::regex time_line(R"(   \d+\.\d\d)");
-  EXPECT_TRUE(std::regex_match(lines[0], time_line)) << lines[0];
+  // Seconds since start-up (the clock starts with the test)...
+  EXPECT_EQ(lines[0], "   0.00");
   EXPECT_EQ(lines[1], "W> 02  0a 30 05 3f  03 12 34 ab cd ");
   EXPECT_EQ(lines[2], "R> 09  00 0a 00 7f  ");
   EXPECT_EQ(lines[3], "R> 02  30 0a 00 7f  ");
   EXPECT_EQ(lines[4], "R> 02  30 0a 03 40  03 12 34 ");
   EXPECT_EQ(lines[5], "W> 02  0a 30 00 7f  ");
-  // The operation's length includes the 1.5 s start pause.
-  ASSERT_TRUE(std::regex_match(lines[6], time_line)) << lines[6];
-  EXPECT_GE(std::stod(lines[6]), 1.5);
-  EXPECT_TRUE(std::regex_match(lines[7], time_line)) << lines[7];
+  // ... the operation: the 1.5 s start pause, 10 ms before each of the two
+  // frames sent, 20 ms after the memory command...
+  EXPECT_EQ(lines[6], "   1.54");
+  // ... and the time since the end of the last operation.
+  EXPECT_EQ(lines[7], "   0.00");
 }
 
 TEST_F(frame_test, without_the_trace_switch_debug_dat_is_not_made) {

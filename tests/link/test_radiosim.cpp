@@ -1,10 +1,16 @@
 // radiosim itself: its help, its refusal of bad options, the contents it
-// keeps between runs, its pace and its end with the program that started it.
+// keeps between runs, its pace, its floods and its end with the program that
+// started it.
+#include <poll.h>
+#include <sys/syscall.h>
+
 #include <cstring>
 #include <filesystem>
 
 #include "link/frame.h"
 #include "link/qv_rlink.h"
+#include "platform/clock.h"
+#include "platform/serial.h"
 #include "tests/link/link_fixture.h"
 
 namespace {
@@ -16,7 +22,8 @@ TEST(radiosim, help_explains_it_to_a_person) {
   EXPECT_EQ(r.code, 0);
   for (const char *word : {"Usage: radiosim", "QUOR_COM1", "--link PATH", "--state FILE",
                            "--log FILE", "--no-ack N", "--no-reply N", "--refuse ADDR=S",
-                           "--repeat N", "--stray HEX", "--stall MS", "--pace"})
+                           "--repeat N", "--stray HEX", "--stall MS", "--pace", "--gps MS",
+                           "--noise N"})
     EXPECT_NE(r.output.find(word), std::string::npos) << word;
 }
 
@@ -32,6 +39,8 @@ TEST(radiosim, bad_options_are_refused_with_a_reason) {
       {{"--refuse", "600"}, "wants ADDR=VALUE"},
       {{"--stray", "0g"}, "not a row of hex bytes"},
       {{"--mem", "70000=01"}, "is not a number from 0 to 65535"},
+      {{"--gps", "5"}, "--gps: 5 is not a number from 10 to 60000"},
+      {{"--noise", "2000"}, "--noise: 2000 is not a number from 1 to 960"},
   };
   for (const auto &c : cases) {
     const sim_run r = run_radiosim(c.args);
@@ -94,9 +103,10 @@ TEST(radiosim, its_link_replaces_an_old_link_but_never_a_file) {
 
 class radiosim_state : public link_fixture {};
 
+// On the real pseudo-terminal: the serial port and radiosim end to end.
 TEST_F(radiosim_state, everything_written_is_kept_between_runs) {
   const std::string state = dir / "radio.state";
-  start({"--state", state});
+  start_on_pty({"--state", state});
   const std::uint8_t mem[3] = {0xC0, 0xFF, 0xEE};
   ASSERT_EQ(the_rlink.write_mem(0x4000, mem, 3), rl_done);
   ASSERT_EQ(the_rlink.write_word(0x1234), rl_done);
@@ -108,9 +118,9 @@ TEST_F(radiosim_state, everything_written_is_kept_between_runs) {
   ASSERT_EQ(the_rlink.write_code_text(12, "BASE"), rl_done);
   ASSERT_EQ(the_rlink.write_digits(13, "0*9#"), rl_done);
   the_rlink.close_port();
-  sim.reset();
+  pty_sim.reset();
 
-  start({"--state", state});
+  start_on_pty({"--state", state});
   std::uint8_t back[3] = {0, 0, 0};
   EXPECT_EQ(the_rlink.read_mem(0x4000, back, 3), rl_done);
   EXPECT_EQ(bytes(back, back + 3), bytes(mem, mem + 3));
@@ -141,28 +151,69 @@ TEST_F(radiosim_state, everything_written_is_kept_between_runs) {
 TEST_F(radiosim_state, paced_replies_take_their_time_on_the_line) {
   start({"--pace"});
   std::string text;
-  const long long t0 = steady_ms();
+  const std::int64_t t0 = now_ms();
   EXPECT_EQ(the_rlink.read_data_text(1, text), rl_done);
   // Acknowledgement (5 bytes) and reply (4 + 4 + 100 + 2 bytes) at ten bits a byte.
-  EXPECT_GE(steady_ms() - t0, (5 + 110) * 10 * 1000 / 9600);
+  EXPECT_GE(now_ms() - t0, (5 + 110) * 10 * 1000 / 9600);
 }
 
 TEST(radiosim, ends_when_the_program_that_started_it_ends) {
   temp_dir dir;
   const std::string link = dir / "radio";
-  // A child starts radiosim and leaves at once.
+  // A child starts radiosim, tells its pid and leaves at once.
   const int code = run_with_file_limit(RLIM_INFINITY, [&] {
     sim_child *sim = new sim_child(dir, {});  // deliberately not stopped
+    dir.put("pid", std::to_string(sim->pid()));
     return sim->device().empty() ? 1 : 0;
   });
   ASSERT_EQ(code, 0);
-  // radiosim removes its link as it ends.
-  bool gone = false;
-  for (int i = 0; i < 2500 && !gone; ++i) {
-    gone = !std::filesystem::is_symlink(link);
-    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  // Waits for radiosim to end (the bound only keeps a radiosim that stays
+  // from hanging the test); it removes its link as it goes.
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, std::stoi(dir.get("pid")), 0));
+  if (pidfd >= 0) {
+    pollfd p{pidfd, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 5000), 1) << "radiosim is still running";
+    close(pidfd);
   }
-  EXPECT_TRUE(gone);
+  EXPECT_FALSE(std::filesystem::is_symlink(link));
+}
+
+// What the floods put on the pseudo-terminal, read on the serial port.
+TEST(radiosim, floods_reach_the_line) {
+  {
+    temp_dir dir;
+    sim_child sim(dir, {"--gps", "70"});
+    platform::serial_port p;
+    ASSERT_EQ(p.open(sim.link()), 0) << p.error();
+    // A whole sentence, from its '$' to its line end (the bound only keeps a
+    // broken radiosim from hanging the test).
+    std::string sentence;
+    const std::int64_t give_up = platform::monotonic_ms() + 5000;
+    for (int b; (b = p.read_byte(give_up)) >= 0;) {
+      if (b == '$') sentence.clear();
+      sentence += static_cast<char>(b);
+      if (b == '\n' && sentence[0] == '$') break;
+    }
+    ASSERT_EQ(sentence.rfind("$GPGGA,", 0), 0u) << sentence;
+    ASSERT_GE(sentence.size(), 6u);
+    const std::size_t star = sentence.find('*');
+    ASSERT_NE(star, std::string::npos) << sentence;
+    unsigned sum = 0;
+    for (std::size_t i = 1; i < star; ++i) sum ^= static_cast<unsigned char>(sentence[i]);
+    char want[8];
+    std::snprintf(want, sizeof want, "*%02X\r\n", sum);
+    EXPECT_EQ(sentence.substr(star), want);
+  }
+  {
+    temp_dir dir;
+    sim_child sim(dir, {"--noise", "960"});
+    platform::serial_port p;
+    ASSERT_EQ(p.open(sim.link()), 0) << p.error();
+    int got = 0;
+    const std::int64_t give_up = platform::monotonic_ms() + 5000;
+    while (got < 200 && p.read_byte(give_up) >= 0) ++got;
+    EXPECT_EQ(got, 200);
+  }
 }
 
 }  // namespace

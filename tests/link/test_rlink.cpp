@@ -1,6 +1,6 @@
-// The radio command set against radiosim: the exact frames of every command,
-// the replies judged and converted, sequence numbers, the activity
-// indicator, and the call-number record helpers.
+// The radio command set against the simulated radio: the exact frames of
+// every command, the replies judged and converted, sequence numbers, the
+// activity indicator, and the call-number record helpers.
 #include <cstring>
 #include <functional>
 
@@ -139,7 +139,7 @@ TEST_F(rlink_test, every_command_puts_its_exact_frames_on_the_line) {
     for (auto &line : exchange(c.request, c.reply, seq)) want.push_back(line);
     EXPECT_EQ(get_seq(), seq);
   }
-  EXPECT_EQ(sim->frames(want.size()), want);
+  EXPECT_EQ(sim->frames(), want);
 
   // What was written reads back (the code text with its national letter).
   EXPECT_EQ(the_rlink.read_code_text(5, text), rl_done);
@@ -173,7 +173,7 @@ TEST_F(rlink_test, sequence_wraps_from_255_to_1_and_acks_keep_the_counter) {
     want.push_back(l);
   // An acknowledgement is five bytes: destination, source, 7f, number, sum.
   want.push_back("in  0b 30 7f 77 " + std::string("33"));
-  EXPECT_EQ(sim->frames(want.size()), want);
+  EXPECT_EQ(sim->frames(), want);
   EXPECT_EQ(0x0B ^ 0x30 ^ 0x7F ^ 0x77, 0x33);
 }
 
@@ -212,8 +212,8 @@ TEST_F(rlink_test, replies_judged_by_their_status_byte) {
     SCOPED_TRACE(c.reply_data);
     // Each case runs against a radio told to answer with exactly these bytes.
     temp_dir own;
-    sim = std::make_unique<sim_child>(own, std::vector<std::string>{"--reply-data", c.reply_data});
-    setenv("QUOR_COM1", sim->link().c_str(), 1);
+    sim.reset();
+    sim = std::make_unique<virtual_radio>(own, std::vector<std::string>{"--reply-data", c.reply_data});
     ASSERT_EQ(the_rlink.open_port(0), rl_done);
     EXPECT_EQ(c.call(), c.want);
     the_rlink.close_port();
@@ -227,7 +227,7 @@ TEST_F(rlink_test, a_write_of_no_bytes_needs_no_data) {
   EXPECT_EQ(the_rlink.write_mem(0x30, nullptr, 0), rl_done);
   const std::vector<std::string> want =
       exchange({0x0A, 0x30, 0x03, 0x3F, 3, 0x00, 0x30}, {0x30, 0x0A, 0x03, 0x40, 3, 0x00, 0x30}, 2);
-  EXPECT_EQ(sim->frames(want.size()), want);
+  EXPECT_EQ(sim->frames(), want);
 }
 
 TEST_F(rlink_test, every_method_steps_the_activity_indicator_once) {

@@ -166,6 +166,10 @@ TEST(serial_port, reads_wait_for_their_deadline_and_notice_a_vanished_line) {
   EXPECT_TRUE(p.gone());
   const std::uint8_t b = 1;
   EXPECT_EQ(p.write_all(&b, 1), 1);
+  // The device is gone with radiosim: opening it again says so.
+  p.close();
+  EXPECT_EQ(p.open(sim.link()), 1);
+  EXPECT_EQ(p.error(), sim.link() + ": no such device");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The transfer box against radiosim on the headless screen: reading,
+// The transfer box against the simulated radio on the headless screen: reading,
 // writing and comparing files, the word and the history, Esc, the file 2
 // question, a radio that does not answer, a port that cannot be opened,
 // refusals, and the selection kept from box to box.
@@ -21,10 +21,10 @@
 #include "screen/help_bar.h"
 #include "shell/qv_cfg.h"
 #include "shell/run_flags.h"
-#include "tests/link/sim_child.h"
 #include "tests/support/box_setup.h"
 #include "tests/support/screen_script.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/virtual_radio.h"
 
 namespace {
 
@@ -55,17 +55,17 @@ protected:
   }
 
   void TearDown() override {
+    the_rlink.close_port();
     sim.reset();
     unsetenv("QUOR_COM1");
-    set_reply_timeout(3);
   }
 
   void start(std::vector<std::string> args = {}) {
     dir.put("state.txt", state);
     args.push_back("--state");
     args.push_back(dir / "state.txt");
-    sim = std::make_unique<sim_child>(dir, std::move(args));
-    setenv("QUOR_COM1", sim->link().c_str(), 1);
+    sim.reset();
+    sim = std::make_unique<virtual_radio>(dir, std::move(args));
   }
 
   static parameter *par(int num) {
@@ -88,11 +88,11 @@ protected:
 
   // The request lines the program sent that read (sub-command 1) or write
   // (3) memory at `addr`, as positions in the log.
-  std::vector<std::size_t> requests(int sub, int addr, std::size_t wait_for = 0) {
+  std::vector<std::size_t> requests(int sub, int addr) {
     char pat[24];
     std::snprintf(pat, sizeof pat, " 3f %02x %02x %02x", sub, addr >> 8, addr & 0xFF);
     std::vector<std::size_t> at;
-    const auto lines = sim->frames(wait_for);
+    const auto lines = sim->frames();
     for (std::size_t i = 0; i < lines.size(); ++i)
       if (lines[i].rfind("in ", 0) == 0 && lines[i].find(pat) != std::string::npos) at.push_back(i);
     return at;
@@ -101,7 +101,7 @@ protected:
   screen_script script;
   frame_backend *screen = nullptr;
   temp_dir dir;
-  std::unique_ptr<sim_child> sim;
+  std::unique_ptr<virtual_radio> sim;
   // Memory of the simulated radio: the parameters of files 1, 3 and 7 hold
   // other values than the master file; key parameters (function codes 8 to
   // 13) are read at address 950.
@@ -220,7 +220,7 @@ TEST_F(TranBox, CompareBoxShowsNeitherOptionAndReadOnlyTheAskOption) {
     b.push_key(K_ESC);
   });
   ASSERT_TRUE(script.run([] { tran_box(666, tran_box::op_read).run_transfer(); }));
-  EXPECT_TRUE(sim->frames(0).empty()) << "nothing was sent";
+  EXPECT_TRUE(sim->frames().empty()) << "nothing was sent";
 }
 
 TEST_F(TranBox, TheWordAndTheHistory) {
@@ -270,24 +270,45 @@ TEST_F(TranBox, EscDuringATransferStopsIt) {
   EXPECT_TRUE(requests(1, 700).empty()) << "file 6 is not read";
 }
 
+// The transfers look for Esc through this poll, which never sees a key:
+// an Esc pressed during file 1 waits, unseen, until file 1 is done.
+frame_backend *esc_screen = nullptr;
+int esc_unseen_during_the_file() {
+  if (esc_screen && esc_screen->keys_left() == 0) esc_screen->push_key(K_ESC);
+  return -1;
+}
+
 TEST_F(TranBox, EscBetweenTwoFilesStopsBeforeTheNext) {
-  // Files 1 and 6 are ticked; Esc comes after the last look at the keys in
-  // file 1 (one after each parameter of the master list), while its access
-  // end and the pause before file 6 run.
+  // Files 1 and 6 are ticked; the Esc is still waiting when file 1 ends.
   for (int op : {tran_box::op_read, tran_box::op_write}) {
     SCOPED_TRACE(op == tran_box::op_read ? "read" : "write");
     start();
     script.restart();
-    screen->esc_after_poll = static_cast<int>(std::size(defs));
+    esc_screen = screen;
+    the_db.set_key_poll(&esc_unseen_during_the_file);
     script.keys({K_ENTER});
     script.message(842);
-    ASSERT_TRUE(script.run([op] { tran_box(op == tran_box::op_read ? 666 : 667, op).run_transfer(); }));
+    const bool ok = script.run([op] { tran_box(op == tran_box::op_read ? 666 : 667, op).run_transfer(); });
+    esc_screen = nullptr;
+    the_db.set_key_poll(nullptr);
+    ASSERT_TRUE(ok);
     EXPECT_FALSE(screen->seen(T(860)));
     const int sub = op == tran_box::op_read ? 1 : 3;  // read or write requests
     EXPECT_FALSE(requests(sub, 101).empty()) << "file 1 was transferred";
     EXPECT_TRUE(requests(sub, 701).empty()) << "file 6 is not";
-    sim.reset();
   }
+}
+
+TEST_F(TranBox, EscStopsAReadFromALineThatNeverGoesQuiet) {
+  // The wrong device on the port: GPS sentences, no answer to anything.
+  start({"--gps", "70", "--no-ack", "1000000"});
+  screen->esc_at_poll = 1;
+  script.keys({K_ENTER});
+  script.message(842);
+  ASSERT_TRUE(script.run([] { tran_box(666, tran_box::op_read).run_transfer(); }));
+  EXPECT_TRUE(screen->seen(T(852)));
+  EXPECT_LE(sim->now_ms(), 1500 + 10 + 50 + 140) << "stopped at the first look at the keyboard";
+  EXPECT_EQ(value(100), 5) << "nothing was read";
 }
 
 TEST_F(TranBox, FileTwoAsksBeforeAnythingIsSent) {
@@ -299,7 +320,7 @@ TEST_F(TranBox, FileTwoAsksBeforeAnythingIsSent) {
     b.push_key(T(811)[0]);
   });
   ASSERT_TRUE(script.run([] { tran_box(667, tran_box::op_write).run_transfer(); }));
-  EXPECT_TRUE(sim->frames(0).empty());
+  EXPECT_TRUE(sim->frames().empty());
   EXPECT_FALSE(screen->seen(T(851)));
   EXPECT_EQ(file_flags[2], 0) << "a cancelled box stores nothing";
 
@@ -315,7 +336,6 @@ TEST_F(TranBox, FileTwoAsksBeforeAnythingIsSent) {
 
 TEST_F(TranBox, RadioThatDoesNotAnswer) {
   start({"--no-ack", "1000"});
-  set_reply_timeout(1);
   script.keys({K_ENTER});
   script.then([](frame_backend &b) {
     EXPECT_TRUE(b.showing(T(834))) << b.dump();
@@ -390,5 +410,5 @@ TEST_F(TranBox, ConfirmedWithNothingTickedTransfersNothing) {
   script.keys({K_ENTER});
   script.message(860);
   ASSERT_TRUE(script.run([] { tran_box(666, tran_box::op_read).run_transfer(); }));
-  EXPECT_TRUE(sim->frames(0).empty());
+  EXPECT_TRUE(sim->frames().empty());
 }

@@ -1,6 +1,7 @@
-// The transfer engine against radiosim: the exchanges of every operation
-// for files 1, 3, 4, 6 and 8, the installation word, the history records,
-// steps that fail and are tried again, and how an operation ends early.
+// The transfer engine against the simulated radio: the exchanges of every
+// operation for files 1, 3, 4, 6 and 8, the installation word, the history
+// records, steps that fail and are tried again, and how an operation ends
+// early.
 #include "link/tran_eng.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ TEST_F(TranEng, WriteFile1) {
   start();
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 0);
-  EXPECT_EQ(line->requests(5), (words{"access start"} + word_written +
+  EXPECT_EQ(line->requests(), (words{"access start"} + word_written +
                                 words{"write 100 05", "write 110 04b0", "access end"}));
   EXPECT_EQ(the_rlink.get_state(), 1);
 }
@@ -87,7 +88,7 @@ TEST_F(TranEng, WriteFile3SendsItsParametersAfterTheAccessEnd) {
   start();
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(3, false, true, refusal, go_on), 0);
-  EXPECT_EQ(line->requests(6), (words{"access start"} + word_written +
+  EXPECT_EQ(line->requests(), (words{"access start"} + word_written +
                                 words{"access end", "write code 5", "write digits 5", "write status 1"}));
 }
 
@@ -95,7 +96,7 @@ TEST_F(TranEng, WriteFile4SendsOnlyItsParameters) {
   start();
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(4, false, true, refusal, go_on), 0);
-  EXPECT_EQ(line->requests(1), (words{"write 50 80"}));
+  EXPECT_EQ(line->requests(), (words{"write 50 80"}));
 }
 
 TEST_F(TranEng, WriteFiles6And8SelectTheirBankFirst) {
@@ -103,7 +104,7 @@ TEST_F(TranEng, WriteFiles6And8SelectTheirBankFirst) {
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(6, false, true, refusal, go_on), 0);
   EXPECT_EQ(eng.write_radio(8, false, true, refusal, go_on), 0);
-  EXPECT_EQ(line->requests(12),
+  EXPECT_EQ(line->requests(),
             (words{"access start"} + word_written +
              words{"write 1 11", "write 1 11", "write 760 07", "access end", "access start"} + word_written +
              words{"write 3 33", "write 3 33", "write 761 09", "access end"}));
@@ -113,7 +114,7 @@ TEST_F(TranEng, WriteWithNothingChangedStillRunsTheFrame) {
   start();
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(1, true, true, refusal, go_on), 0);
-  EXPECT_EQ(line->requests(3), (words{"access start"} + word_written + words{"access end"}));
+  EXPECT_EQ(line->requests(), (words{"access start"} + word_written + words{"access end"}));
 }
 
 TEST_F(TranEng, ReadFiles1And3) {
@@ -121,7 +122,7 @@ TEST_F(TranEng, ReadFiles1And3) {
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.read_radio(1, true, refusal, go_on), 0);
   EXPECT_EQ(eng.read_radio(3, true, refusal, go_on), 0);
-  EXPECT_EQ(line->requests(8), (words{"access start", "read 100 1", "read 110 2", "access end",
+  EXPECT_EQ(line->requests(), (words{"access start", "read 100 1", "read 110 2", "access end",
                                       "read digits 5", "read code 5", "read status 1"}));
   db.recompute_changed();
   EXPECT_TRUE(db.file_changed(1));
@@ -136,7 +137,7 @@ TEST_F(TranEng, ReadFiles4And6And8) {
   EXPECT_EQ(eng.read_radio(8, true, refusal, go_on), 0);
   // The key parameter reads its byte at 950; the selector byte sent is the
   // one the table held before the file was read.
-  EXPECT_EQ(line->requests(11),
+  EXPECT_EQ(line->requests(),
             (words{"read 50 1", "access start", "write 1 11", "read 950 4", "read 760 1", "access end",
                    "access start", "write 3 33", "read 950 4", "read 761 1", "access end"}));
   EXPECT_EQ(db.key_value(6), 0x2A);
@@ -151,7 +152,7 @@ TEST_F(TranEng, CompareFiles8And3) {
   EXPECT_EQ(eng.compare_radio(3, difference, go_on), 0);
   EXPECT_EQ(difference, 1);  // the radio's texts are empty
   EXPECT_EQ(questions, 2);
-  EXPECT_EQ(line->requests(8), (words{"access start", "write 3 33", "read 950 4", "read 761 1", "access end",
+  EXPECT_EQ(line->requests(), (words{"access start", "write 3 33", "read 950 4", "read 761 1", "access end",
                                       "read digits 5", "read code 5", "read status 1"}));
   db.recompute_changed();
   EXPECT_FALSE(db.file_changed(par_db::any_set_file));  // a comparison changes nothing
@@ -167,7 +168,7 @@ TEST_F(TranEng, CompareFiles1And4And6) {
   EXPECT_EQ(difference, 0);
   EXPECT_EQ(eng.compare_radio(6, difference, go_on), 0);
   EXPECT_EQ(difference, 0);
-  EXPECT_EQ(line->requests(10), (words{"access start", "read 100 1", "read 110 2", "access end", "read 50 1",
+  EXPECT_EQ(line->requests(), (words{"access start", "read 100 1", "read 110 2", "access end", "read 50 1",
                                        "access start", "write 1 11", "read 950 4", "read 760 1", "access end"}));
 }
 
@@ -177,7 +178,7 @@ TEST_F(TranEng, ReadWord) {
   EXPECT_EQ(eng.read_radio_word(v), 0);
   EXPECT_EQ(v, 0xBEEF);
   EXPECT_EQ(db.incoming_word(), 0xBEEF);
-  EXPECT_EQ(line->requests(3), (words{"access start", "read 600 2", "access end"}));
+  EXPECT_EQ(line->requests(), (words{"access start", "read 600 2", "access end"}));
 }
 
 TEST_F(TranEng, ReadHistory) {
@@ -188,40 +189,36 @@ TEST_F(TranEng, ReadHistory) {
   EXPECT_EQ(rec[0].b[0], 3);
   EXPECT_EQ(rec[0].b[2], 5);
   EXPECT_EQ(rec[4].word, 0xA1B2);
-  EXPECT_EQ(line->requests(7), (words{"access start", "read 620 5", "read 621 5", "read 622 5", "read 623 5",
+  EXPECT_EQ(line->requests(), (words{"access start", "read 620 5", "read 621 5", "read 622 5", "read 623 5",
                                       "read 624 5", "access end"}));
 }
 
 TEST_F(TranEng, HistoryRetryStartsAtTheFailedRecord) {
-  set_reply_timeout(1);
   start({"--skip", "3", "--no-reply", "1", "--mem", "624=A1B2030405"});
   radio_record rec[5];
   EXPECT_EQ(eng.read_history(rec), 0);
   EXPECT_EQ(rec[4].word, 0xA1B2);
-  EXPECT_EQ(line->requests(8), (words{"access start", "read 620 5", "read 621 5", "read 622 5", "read 622 5",
+  EXPECT_EQ(line->requests(), (words{"access start", "read 620 5", "read 621 5", "read 622 5", "read 622 5",
                                       "read 623 5", "read 624 5", "access end"}));
 }
 
 TEST_F(TranEng, AStepIsTriedThreeTimes) {
-  set_reply_timeout(1);
   start({"--no-ack", "3"});
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 1);
-  EXPECT_EQ(line->requests(3), (words{"access start", "access start", "access start"}));
+  EXPECT_EQ(line->requests(), (words{"access start", "access start", "access start"}));
   EXPECT_EQ(the_rlink.get_state(), 2);  // left at the step that failed
 }
 
 TEST_F(TranEng, AStepMayFailTwice) {
-  set_reply_timeout(1);
   std::uint16_t v = 77;
   start({"--no-ack", "2", "--mem", "600=0042"});
   EXPECT_EQ(eng.read_radio_word(v), 0);
   EXPECT_EQ(v, 0x42);
-  EXPECT_EQ(line->requests(5), (words{"access start", "access start", "access start", "read 600 2", "access end"}));
+  EXPECT_EQ(line->requests(), (words{"access start", "access start", "access start", "read 600 2", "access end"}));
 }
 
 TEST_F(TranEng, AFailedWordReadGivesZero) {
-  set_reply_timeout(1);
   start({"--skip", "1", "--no-reply", "3"});
   std::uint16_t v = 77;
   EXPECT_EQ(eng.read_radio_word(v), 1);
@@ -229,15 +226,13 @@ TEST_F(TranEng, AFailedWordReadGivesZero) {
 }
 
 TEST_F(TranEng, AFailedFileStepEndsTheOperationAtOnce) {
-  set_reply_timeout(1);
   // The first parameter of file 1 gets no answer three times.
   start({"--skip", "2", "--no-reply", "3"});
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 1);
-  EXPECT_EQ(line->requests(5), (words{"access start"} + word_written +
+  // No further parameter, no access end.
+  EXPECT_EQ(line->requests(), (words{"access start"} + word_written +
                                 words{"write 100 05", "write 100 05", "write 100 05"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(line->requests().size(), 5u);  // no further parameter, no access end
 }
 
 TEST_F(TranEng, RefusalsPassThroughAndTheOperationGoesOn) {
@@ -247,7 +242,7 @@ TEST_F(TranEng, RefusalsPassThroughAndTheOperationGoesOn) {
   EXPECT_EQ(refusal, 3);
   EXPECT_EQ(go_on, 1);
   EXPECT_EQ(questions, 1);
-  EXPECT_EQ(line->requests(5), (words{"access start"} + word_written +
+  EXPECT_EQ(line->requests(), (words{"access start"} + word_written +
                                 words{"write 100 05", "write 110 04b0", "access end"}));
 }
 
@@ -255,7 +250,7 @@ TEST_F(TranEng, ARefusedEngineCommandEndsWithThree) {
   start({"--refuse", "600=9"});
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 3);
-  EXPECT_EQ(line->requests(4), (words{"access start"} + word_written + word_written + word_written));
+  EXPECT_EQ(line->requests(), (words{"access start"} + word_written + word_written + word_written));
 }
 
 TEST_F(TranEng, EscEndsTheOperationAfterTheCurrentParameterAndLeavesTheAccess) {
@@ -264,9 +259,7 @@ TEST_F(TranEng, EscEndsTheOperationAfterTheCurrentParameterAndLeavesTheAccess) {
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 2);
   // The radio is not left in access mode.
-  EXPECT_EQ(line->requests(4), (words{"access start"} + word_written + words{"write 100 05", "access end"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(line->requests().size(), 4u);
+  EXPECT_EQ(line->requests(), (words{"access start"} + word_written + words{"write 100 05", "access end"}));
 }
 
 TEST_F(TranEng, EscInAFileWithoutAccessSendsNoAccessEnd) {
@@ -286,10 +279,23 @@ TEST_F(TranEng, EscInAFileWithoutAccessSendsNoAccessEnd) {
     db.set_key_poll(&esc_on_first_poll);
     int refusal = 0, go_on = 1;
     EXPECT_EQ(eng.write_radio(c.file, false, true, refusal, go_on), 2);
-    EXPECT_EQ(line->requests(c.sent.size()), c.sent);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(line->requests().size(), c.sent.size());
+    EXPECT_EQ(line->requests(), c.sent);
   }
+}
+
+TEST_F(TranEng, EscEndsAWaitOnALineThatNeverGoesQuiet) {
+  // The wrong device on the port: GPS sentences, and no answer.
+  start({"--gps", "70", "--no-ack", "1000000"});
+  db.set_key_poll(&esc_on_first_poll);
+  int refusal = 0, go_on = 1;
+  EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 2);
+  EXPECT_EQ(line->requests(), (words{"access start"}));
+  // The start pause, then the first look at the keyboard after 50 ms of
+  // waiting (or the end of the sentence it came in).
+  EXPECT_LE(line->sim().now_ms(), 1500 + 10 + 50 + 140);
+  EXPECT_FALSE(the_rlink.stopped()) << "the next operation starts afresh";
+  std::uint16_t v = 0;
+  EXPECT_EQ(eng.read_radio_word(v), 1) << "the radio still does not answer";
 }
 
 TEST_F(TranEng, APortThatCannotBeOpenedEndsAtOnce) {

@@ -1,18 +1,19 @@
-// Test scaffolding for transfers against radiosim: the requests the program
-// put on the line, read back from the simulator's frame log as short words
-// ("access start", "write 600 1234", "read 950 4", "write status 3"...),
-// and a radiosim on COM1 that the code under test opens itself.
+// Test scaffolding for transfers against the simulated radio: the requests
+// the program put on the line, read back from the radio's frame log as short
+// words ("access start", "write 600 1234", "read 950 4", "write status
+// 3"...), and a radio on virtual time that the code under test opens itself.
 #pragma once
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "link/frame.h"
-#include "tests/link/sim_child.h"
+#include "link/qv_rlink.h"
+#include "tests/support/virtual_radio.h"
 
 // Turns one "in" line of the log into a word; "" for acknowledgements.
 inline std::string request_word(const std::string &line) {
@@ -52,37 +53,49 @@ inline std::string request_word(const std::string &line) {
   return "unknown " + line;
 }
 
-// radiosim on its own line, COM1 pointed at it, the port left closed.
+// The requests in the frame log of a radiosim that runs on its own time (a
+// child process), once at least `n` are there: it logs when it gets to it,
+// so this waits a few seconds at most, then gives what there is.
+inline std::vector<std::string> logged_requests(const std::string &log, std::size_t n) {
+  std::vector<std::string> out;
+  for (int tries = 0; tries < 2500; ++tries) {
+    out.clear();
+    for (const std::string &l : sim_log_frames(log))
+      if (l.rfind("in ", 0) == 0) {
+        std::string w = request_word(l);
+        if (!w.empty()) out.push_back(w);
+      }
+    if (out.size() >= n) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return out;
+}
+
+// The simulated radio on virtual time, the port left closed for the code
+// under test to open.
 class radio_line {
  public:
   radio_line(const temp_dir &dir, std::vector<std::string> args)
-      : sim_(std::make_unique<sim_child>(dir, std::move(args))) {
-    setenv("QUOR_COM1", sim_->link().c_str(), 1);
-  }
+      : sim_(std::make_unique<virtual_radio>(dir, std::move(args))) {}
   ~radio_line() {
+    the_rlink.close_port();
     sim_.reset();
     clear_filters();
     set_reply_timeout(3);
   }
 
-  // The requests so far, once at least `n` of them are in the log.
-  std::vector<std::string> requests(std::size_t n = 0) const {
+  // The requests so far, as words.
+  std::vector<std::string> requests() const {
     std::vector<std::string> out;
-    // radiosim logs on its own time: wait a few seconds at most.
-    for (int tries = 0; tries < 2500; ++tries) {
-      out.clear();
-      for (const std::string &l : sim_->frames(0))
-        if (l.rfind("in ", 0) == 0) {
-          std::string w = request_word(l);
-          if (!w.empty()) out.push_back(w);
-        }
-      if (out.size() >= n) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    for (const std::string &l : sim_->frames())
+      if (l.rfind("in ", 0) == 0) {
+        std::string w = request_word(l);
+        if (!w.empty()) out.push_back(w);
+      }
     return out;
   }
-  sim_child &sim() { return *sim_; }
+  virtual_radio &sim() { return *sim_; }
 
  private:
-  std::unique_ptr<sim_child> sim_;
+  std::unique_ptr<virtual_radio> sim_;
 };

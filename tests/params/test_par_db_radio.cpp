@@ -1,4 +1,4 @@
-// par_db's three per-file operations with the radio, against radiosim:
+// par_db's three per-file operations with the simulated radio:
 // which parameters travel, three tries per parameter, a parameter that
 // fails three times ending the file, refusals reported and asked about, a
 // comparison that never changes a parameter, and Esc after the current one.
@@ -86,7 +86,7 @@ TEST_F(ParDbRadio, WriteSendsTheFilesParametersOnly) {
   EXPECT_EQ(refusal, 0);
   EXPECT_EQ(go_on, 1);
   // The security code writes nothing; parameter 120 is in file 2.
-  EXPECT_EQ(line->requests(3), (std::vector<std::string>{"write 100 05", "write 110 04b0", "write 130 07"}));
+  EXPECT_EQ(line->requests(), (std::vector<std::string>{"write 100 05", "write 110 04b0", "write 130 07"}));
   EXPECT_TRUE(asked.empty());
 }
 
@@ -95,28 +95,25 @@ TEST_F(ParDbRadio, OnlyChangedWritesTheChangedOnes) {
   at(1, 130)->mark_changed();
   int refusal = 0, go_on = 1;
   EXPECT_EQ(db.write_file_to_radio(1, true, true, refusal, go_on), 0);
-  EXPECT_EQ(line->requests(1), (std::vector<std::string>{"write 130 07"}));
+  EXPECT_EQ(line->requests(), (std::vector<std::string>{"write 130 07"}));
 }
 
 TEST_F(ParDbRadio, AParameterIsTriedThreeTimes) {
-  set_reply_timeout(1);
   // The second parameter's first two tries get no answer; the third does.
   start({"--skip", "1", "--no-reply", "2"});
   int refusal = 0, go_on = 1;
   EXPECT_EQ(db.write_file_to_radio(1, false, true, refusal, go_on), 0);
-  EXPECT_EQ(line->requests(5), (std::vector<std::string>{"write 100 05", "write 110 04b0", "write 110 04b0",
+  EXPECT_EQ(line->requests(), (std::vector<std::string>{"write 100 05", "write 110 04b0", "write 110 04b0",
                                                         "write 110 04b0", "write 130 07"}));
 }
 
 TEST_F(ParDbRadio, AParameterFailingThreeTimesEndsTheFile) {
-  set_reply_timeout(1);
   start({"--skip", "1", "--no-reply", "3"});
   int refusal = 0, go_on = 1;
   EXPECT_EQ(db.write_file_to_radio(1, false, true, refusal, go_on), 1);
-  EXPECT_EQ(line->requests(4), (std::vector<std::string>{"write 100 05", "write 110 04b0", "write 110 04b0",
+  // Parameter 130 is never written.
+  EXPECT_EQ(line->requests(), (std::vector<std::string>{"write 100 05", "write 110 04b0", "write 110 04b0",
                                                         "write 110 04b0"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(line->requests().size(), 4u);  // parameter 130 is never written
 }
 
 TEST_F(ParDbRadio, ARefusalIsReportedAskedAboutAndNotRetried) {
@@ -128,7 +125,7 @@ TEST_F(ParDbRadio, ARefusalIsReportedAskedAboutAndNotRetried) {
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].num, 110);
   EXPECT_FALSE(asked[0].with_radio_copy);
-  EXPECT_EQ(line->requests(3), (std::vector<std::string>{"write 100 05", "write 110 04b0", "write 130 07"}));
+  EXPECT_EQ(line->requests(), (std::vector<std::string>{"write 100 05", "write 110 04b0", "write 130 07"}));
 }
 
 TEST_F(ParDbRadio, NoToTheQuestionStopsAfterThatParameter) {
@@ -138,7 +135,7 @@ TEST_F(ParDbRadio, NoToTheQuestionStopsAfterThatParameter) {
   EXPECT_EQ(db.write_file_to_radio(1, false, true, refusal, go_on), 0);
   EXPECT_EQ(refusal, 3);
   EXPECT_EQ(go_on, 0);
-  EXPECT_EQ(line->requests(2), (std::vector<std::string>{"write 100 05", "write 110 04b0"}));
+  EXPECT_EQ(line->requests(), (std::vector<std::string>{"write 100 05", "write 110 04b0"}));
 }
 
 TEST_F(ParDbRadio, WithoutAskTheRefusalIsOnlyReported) {
@@ -149,7 +146,7 @@ TEST_F(ParDbRadio, WithoutAskTheRefusalIsOnlyReported) {
   EXPECT_EQ(refusal, 3);
   EXPECT_EQ(go_on, 1);
   EXPECT_TRUE(asked.empty());
-  EXPECT_EQ(line->requests(3).size(), 3u);
+  EXPECT_EQ(line->requests().size(), 3u);
 }
 
 TEST_F(ParDbRadio, EscStopsAfterTheCurrentParameter) {
@@ -157,14 +154,12 @@ TEST_F(ParDbRadio, EscStopsAfterTheCurrentParameter) {
   db.set_key_poll(&esc_on_first_poll);
   int refusal = 0, go_on = 1;
   EXPECT_EQ(db.write_file_to_radio(1, false, true, refusal, go_on), 2);
-  EXPECT_EQ(line->requests(1), (std::vector<std::string>{"write 100 05"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(line->requests().size(), 1u);
+  EXPECT_EQ(line->requests(), (std::vector<std::string>{"write 100 05"}));
   // Any other key is taken and ignored.
   polls = 0;
   db.set_key_poll(&other_key_then_nothing);
   EXPECT_EQ(db.write_file_to_radio(1, false, true, refusal, go_on), 0);
-  EXPECT_EQ(line->requests(4).size(), 4u);
+  EXPECT_EQ(line->requests().size(), 4u);
 }
 
 TEST_F(ParDbRadio, ReadMarksTheFileChangedAndKeepsTheKeyValue) {
@@ -172,7 +167,7 @@ TEST_F(ParDbRadio, ReadMarksTheFileChangedAndKeepsTheKeyValue) {
          "--mem", "950=2A000000"});
   int refusal = 0, go_on = 1;
   EXPECT_EQ(db.read_file_from_radio(1, true, refusal, go_on), 0);
-  EXPECT_EQ(line->requests(4), (std::vector<std::string>{"read 100 1", "read 110 2", "read 130 1", "read 140 7"}));
+  EXPECT_EQ(line->requests(), (std::vector<std::string>{"read 100 1", "read 110 2", "read 130 1", "read 140 7"}));
   EXPECT_EQ(static_cast<par_byte &>(*at(1, 100)).value(), 12);
   EXPECT_FALSE(at(1, 110)->is_present());  // all ones with e bit 1: unset
   EXPECT_EQ(static_cast<par_secur &>(*at(1, 140)).code(), 100u);
@@ -193,7 +188,7 @@ TEST_F(ParDbRadio, AReadRefusalIsAskedAbout) {
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].num, 100);
   // Not retried, and the next parameters are still read.
-  EXPECT_EQ(line->requests(4), (std::vector<std::string>{"read 100 1", "read 110 2", "read 130 1", "read 140 7"}));
+  EXPECT_EQ(line->requests(), (std::vector<std::string>{"read 100 1", "read 110 2", "read 130 1", "read 140 7"}));
 }
 
 TEST_F(ParDbRadio, CompareFindsDifferencesAndChangesNothing) {
@@ -208,7 +203,7 @@ TEST_F(ParDbRadio, CompareFindsDifferencesAndChangesNothing) {
   EXPECT_TRUE(asked[0].with_radio_copy);
   EXPECT_EQ(asked[0].radio_line, "> 3 110  3   100 ");
   // The security code is not read; the parameters keep their values.
-  EXPECT_EQ(line->requests(3), (std::vector<std::string>{"read 100 1", "read 110 2", "read 130 1"}));
+  EXPECT_EQ(line->requests(), (std::vector<std::string>{"read 100 1", "read 110 2", "read 130 1"}));
   EXPECT_EQ(line_of(*at(1, 110), false), before);
   db.recompute_changed();
   EXPECT_FALSE(db.file_changed(1));
@@ -234,7 +229,7 @@ TEST_F(ParDbRadio, CompareRefusalAndNo) {
   EXPECT_FALSE(asked[0].with_radio_copy);
   // Stopped after the refused parameter (a comparison tries a refusal
   // three times, like any failure).
-  EXPECT_EQ(line->requests(3), (std::vector<std::string>{"read 100 1", "read 100 1", "read 100 1"}));
+  EXPECT_EQ(line->requests(), (std::vector<std::string>{"read 100 1", "read 100 1", "read 100 1"}));
 }
 
 }  // namespace

@@ -38,11 +38,11 @@ void poke(std::uint16_t addr, const bytes &b) {
 }
 
 // Requests the program sent with the given command byte, counted in the log.
-int requests_with_cmd(const sim_child &sim, std::uint8_t cmd) {
+int requests_with_cmd(const virtual_radio &sim, std::uint8_t cmd) {
   char want[4];
   std::snprintf(want, sizeof want, "%02x", cmd);
   int n = 0;
-  for (const std::string &l : sim.frames(0)) {
+  for (const std::string &l : sim.frames()) {
     // "in  dd ss ll cc ...": the command is the fourth byte of a request.
     if (l.rfind("in  ", 0) != 0 || l.size() < 15) continue;
     if (l.substr(10, 2) != "7f" && l.substr(13, 2) == want) ++n;
@@ -101,9 +101,9 @@ TEST_F(ParRadio, ToRadioWritesTheMemoryImage) {
 TEST_F(ParRadio, SecurityCodeIsNeverWritten) {
   start({"--mem", "400=AABBCCDDEEFF11"});
   auto p = make_from("> 5 0 1 1 400 304 1 0 1 5 012345", true);
-  const std::size_t before = sim->frames(0).size();
+  const std::size_t before = sim->frames().size();
   EXPECT_EQ(p->to_radio(), 0);
-  EXPECT_EQ(sim->frames(0).size(), before);
+  EXPECT_EQ(sim->frames().size(), before);
   EXPECT_EQ(hex(mem(400, 7)), "aabbccddeeff11");
 }
 

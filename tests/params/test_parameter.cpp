@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "params/par_lst.h"
 #include "tests/params/par_test_util.h"
 
@@ -221,8 +224,12 @@ TEST(ParLst, EmptyListYieldsTheHeadOnce) {
 }
 
 TEST(ParLst, CursorMovesAndCounts) {
+  std::vector<std::unique_ptr<parameter>> own;
   par_lst l;
-  for (int k = 0; k < 4; ++k) l.append(new_parameter(t_byte).release());
+  for (int k = 0; k < 4; ++k) {
+    own.push_back(new_parameter(t_byte));
+    l.append(own.back().get());
+  }
   EXPECT_TRUE(l.at_end());
   EXPECT_EQ(l.count_before(), 4);
   EXPECT_EQ(l.count_after(), 0);
@@ -244,29 +251,30 @@ TEST(ParLst, CursorMovesAndCounts) {
   EXPECT_EQ(l.count_after(), 1);
 }
 
-TEST(ParLst, ClearedItemsAreNotFreed) {
-  // One parameter in two lists: the second drops its reference before it
-  // goes, so the parameter is freed exactly once (the sanitizer build
-  // would report a double free or a leak).
-  auto *shared = new_parameter(t_word).release();
+TEST(ParLst, ListsOnlyPointAtTheirParameters) {
+  // One parameter in two lists, as the master and a group list hold it:
+  // neither frees it when it goes (the sanitizer build would report a
+  // double free or a use after free), its owner does.
+  auto shared = new_parameter(t_word);
   {
-    par_lst owner;
+    par_lst master;
     {
-      par_lst view;
-      view.append(shared);
-      view.clear_item();
-      EXPECT_EQ(view.item(), nullptr);
+      par_lst group;
+      group.append(shared.get());
+      EXPECT_EQ(group.item(), shared.get());
     }
-    owner.append(shared);
-    EXPECT_EQ(owner.item(), shared);
+    master.append(shared.get());
+    EXPECT_EQ(master.item(), shared.get());
   }
+  EXPECT_EQ(shared->t(), t_word);
 }
 
 TEST(ParLst, AppendAwayFromTheEndKeepsTheRest) {
   par_lst l;
-  parameter *a = new_parameter(t_byte).release();
-  parameter *b = new_parameter(t_word).release();
-  parameter *c = new_parameter(t_trim).release();
+  const auto own_a = new_parameter(t_byte), own_b = new_parameter(t_word), own_c = new_parameter(t_trim);
+  parameter *a = own_a.get();
+  parameter *b = own_b.get();
+  parameter *c = own_c.get();
   l.append(a);
   l.append(b);
   l.first();

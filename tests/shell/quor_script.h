@@ -17,6 +17,7 @@
 #include "screen/key_codes.h"
 #include "shell/quor_main.h"
 #include "shell/txt.h"
+#include "tests/support/fresh_program.h"
 #include "tests/support/temp_dir.h"
 
 class recording_backend : public platform::headless_backend {
@@ -120,6 +121,7 @@ class quor_script {
     std::vector<char *> argv;
     for (std::string &a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    reset_globals();
     try {
       exit_code = quor_run(static_cast<int>(args.size()), argv.data(), hold_console ? &console : nullptr);
     } catch (const platform::out_of_keys &) {

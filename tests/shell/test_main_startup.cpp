@@ -7,13 +7,17 @@
 #include <filesystem>
 #include <string>
 
+#include "dialogs/file_pick.h"
 #include "link/frame.h"
 #include "link/tran_eng.h"
+#include "params/par_ask.h"
 #include "params/par_db.h"
 #include "params/par_types.h"
+#include "shell/msg_box.h"
 #include "shell/qv_cfg.h"
 #include "shell/run_flags.h"
 #include "tests/shell/quor_script.h"
+#include "views/file_win.h"
 
 namespace {
 
@@ -45,6 +49,14 @@ void expect_failure(quor_script &s, const std::string &text, const std::vector<s
 }
 
 }  // namespace
+
+TEST(StartUp, HandsTheLowerLayersTheirBoxes) {
+  par_question = &par_question_go_on;
+  const file_chooser old = set_file_chooser(nullptr);
+  install_boxes();
+  EXPECT_EQ(par_question, &ask_transfer);
+  EXPECT_EQ(set_file_chooser(old), &file_list_chooser);
+}
 
 TEST(StartUp, MissingConfigurationFile) {
   quor_script s;

@@ -17,6 +17,7 @@
 #include "screen/qv_str.h"
 #include "screen/qv_win.h"
 #include "shell/msg_box.h"
+#include "shell/quor_main.h"
 #include "test_msg_box_fixture.h"
 #include "shell/txt.h"
 
@@ -205,6 +206,8 @@ TEST_F(question_test, ask_param_shows_the_title_line_with_its_index) {
 }
 
 TEST_F(question_test, database_question_goes_through_the_ask_box) {
+  par_question = &par_question_go_on;
+  install_boxes();
   ASSERT_NE(par_question, &par_question_go_on);
   auto p = make(">1 0 1 1 745 700 1 0 12 0 255");
   auto r = make(">1 0 1 1 745 700 1 0 13 0 255");

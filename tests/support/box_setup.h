@@ -1,5 +1,6 @@
 // Test scaffolding for the command boxes: the window layer, the shipped
-// English texts and the help line as the start-up leaves them, a fresh
+// English texts, the help line and the database's question as the start-up
+// leaves them, a fresh
 // database with a master file of the test's own, and the simulated radio's
 // memory read back from its kept state.
 #pragma once
@@ -11,27 +12,30 @@
 #include <string>
 #include <vector>
 
+#include "params/par_ask.h"
 #include "params/par_db.h"
 #include "screen/help_bar.h"
 #include "screen/qv_win.h"
 #include "screen/key_codes.h"
+#include "shell/msg_box.h"
 #include "shell/run_flags.h"
 #include "shell/txt.h"
+#include "tests/support/rebuild.h"
 #include "tests/support/temp_dir.h"
 
 inline void bring_up_screen() {
+  par_question = &ask_transfer;
   the_txt.set_dir(QUOR_BIN_DIR);
   ASSERT_EQ(the_txt.load(0), 0);
   screen_setup();
-  the_help.fill_lines();
+  the_help.fill_lines(text_of);
   the_help.open_bar();
 }
 
 // Rebuilds the_db with `lines` (after the header) as the master file
 // QUOR_PAR.AP0 in `dir`; no set is chosen yet.
 inline void fresh_db(const temp_dir &dir, const std::string &lines) {
-  std::destroy_at(&the_db);
-  std::construct_at(&the_db);
+  rebuild(the_db);
   dir.put("QUOR_PAR.AP0", std::string(par_db::master_header) + "\n" + lines);
   the_db.set_master_base(dir / "QUOR_PAR");
   the_db.set_set_base(dir / "*");

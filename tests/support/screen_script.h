@@ -23,15 +23,10 @@ public:
     for (int r = 0; r < platform::screen_rows; ++r) screen += row_text(r) + "\n";
     if (frames.empty() || frames.back() != screen) frames.push_back(screen);
   }
-  // The key polls of long operations: the `esc_at_poll`th one finds Esc;
-  // or Esc is pressed just after the `esc_after_poll`th one has found
-  // nothing.
+  // The key polls of long operations: the `esc_at_poll`th one finds Esc.
   bool key_waiting() override {
-    ++polls;
-    if (esc_at_poll > 0 && polls == esc_at_poll) push_key(K_ESC);
-    const bool waiting = headless_backend::key_waiting();
-    if (esc_after_poll > 0 && polls == esc_after_poll) push_key(K_ESC);
-    return waiting;
+    if (esc_at_poll > 0 && ++polls == esc_at_poll) push_key(K_ESC);
+    return headless_backend::key_waiting();
   }
   // True when some flushed screen showed `s`.
   bool seen(const std::string &s) const {
@@ -48,7 +43,6 @@ public:
   }
   std::vector<std::string> frames;
   int esc_at_poll = 0;
-  int esc_after_poll = 0;
   int polls = 0;
 };
 
@@ -107,7 +101,6 @@ public:
     screen_->frames.clear();
     screen_->polls = 0;
     screen_->esc_at_poll = 0;
-    screen_->esc_after_poll = 0;
   }
 
   // Runs `body`; false (with the screen in the failure) when it waited for

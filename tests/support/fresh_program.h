@@ -1,0 +1,29 @@
+// Test scaffolding for running the whole program more than once in one
+// process: every global object of the program built afresh, the flags and
+// file selections of a run reset, before each run.
+#pragma once
+#include "link/qv_rlink.h"
+#include "link/tran_eng.h"
+#include "params/par_db.h"
+#include "screen/alive.h"
+#include "shell/qv_cfg.h"
+#include "shell/run_flags.h"
+#include "shell/txt.h"
+#include "tests/support/rebuild.h"
+#include "views/file_win.h"
+#include "views/filen_lst.h"
+
+inline void reset_globals() {
+  rebuild_windows();
+  rebuild(the_file_win);
+  rebuild(the_filen_lst);
+  rebuild(the_alive);
+  rebuild(the_cfg);
+  rebuild(the_txt);
+  rebuild(the_eng);
+  rebuild(the_db);
+  rebuild(the_rlink);
+  cmdline_set = 0;
+  start_key = 0;
+  reset_file_flags();
+}

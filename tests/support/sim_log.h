@@ -1,0 +1,27 @@
+// Test scaffolding: radiosim's frame log as tests read it -- the frame
+// lines of a log file, and a frame written in the log's hex form.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "radiosim/sim_frame.h"
+
+// The "in ..." and "out ..." lines of the log at `path`, in order.
+inline std::vector<std::string> sim_log_frames(const std::string &path) {
+  std::vector<std::string> lines, out;
+  files::read_lines(path, lines);
+  for (auto &l : lines)
+    if (l.rfind("in ", 0) == 0 || l.rfind("out ", 0) == 0) out.push_back(l);
+  return out;
+}
+
+// A frame in the log's form: "in  " for frames the program sent, "out "
+// for frames the radio sent; the checksum is worked out here.
+inline std::string frame_line(bool from_program, std::vector<std::uint8_t> bytes_wo_sum) {
+  std::uint8_t sum = 0;
+  for (std::uint8_t b : bytes_wo_sum) sum ^= b;
+  bytes_wo_sum.push_back(sum);
+  return (from_program ? "in  " : "out ") + sim_hex(bytes_wo_sum);
+}
