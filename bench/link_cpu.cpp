@@ -41,7 +41,7 @@ double cpu_share(std::vector<std::string> args, int exchanges, int &failures, do
   setenv("QUOR_COM1", device.c_str(), 1);
   failures = 0;
   if (the_rlink.open_port(0) != 0) {
-    std::fprintf(stderr, "bench_link_cpu: %s\n", the_rlink.port_error().c_str());
+    std::fprintf(stderr, "bench_link_cpu: %s cannot be opened\n", device.c_str());
     failures = exchanges;
     exchanges = 0;
   }

@@ -6,22 +6,42 @@
 
 #include "dialogs/dial_io.h"
 
+namespace {
+// Code page 437 0x11, a small arrow pointing left.
+constexpr char scrolled_mark = '\x11';
+}  // namespace
+
 input_box::input_box() = default;
 
 void input_box::set_text(const char *t) { dial_io::copy_cut(text_, TEXT_MAX, t); }
+
+std::size_t input_box::taken() const {
+  const std::size_t n = limit_ != 0 ? limit_ : width_;
+  return n < static_cast<std::size_t>(TEXT_MAX) ? n : static_cast<std::size_t>(TEXT_MAX);
+}
 
 void input_box::draw() {
   const std::size_t len = dial_io::bounded_len(text_, TEXT_MAX);
   dial_io::at(row(), col());
   dial_io::highlight();
-  dial_io::text(text_);
-  if (len < width_) dial_io::text(std::string(width_ - len, ' '));
+  std::size_t caret = len;
+  if (scrolls() && len >= width_) {
+    // The end of the text and the cell after it, where the next character
+    // goes; a mark in the first cell tells that the text begins further left.
+    dial_io::chr(scrolled_mark);
+    dial_io::text(text_ + (len - (width_ - 2u)));
+    dial_io::chr(' ');
+    caret = width_ - 1u;
+  } else {
+    dial_io::text(text_);
+    if (len < width_) dial_io::text(std::string(width_ - len, ' '));
+  }
   dial_io::normal();
   if (suffix_) {
     dial_io::chr(' ');
     dial_io::text(suffix_);
   }
-  dial_io::cursor_to(row(), col() + static_cast<int>(len));
+  dial_io::cursor_to(row(), col() + static_cast<int>(caret));
 }
 
 bool input_box::key(key_code k, const char *kept) {
@@ -58,8 +78,9 @@ bool input_box::key(key_code k, const char *kept) {
     text_[0] = '\0';
     len = 0;
   }
-  // The box accepts `width_` characters, and never more than its buffer holds.
-  if (len >= width_ || len >= static_cast<std::size_t>(TEXT_MAX)) return false;
+  // The box takes its width or its limit in characters, and never more
+  // than its buffer holds.
+  if (len >= taken()) return false;
   char c = static_cast<char>(k);
   if (upper_ && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   text_[len] = c;

@@ -33,7 +33,7 @@ class fuzz_line final : public byte_link, public link_clock {
 
   int open(const std::string &) override { return 0; }
   void close() override {}
-  const std::string &error() const override { return error_; }
+  const platform::port_reason &error() const override { return error_; }
   int write_frame(const std::uint8_t *, std::size_t) override { return 0; }
   int read_byte(std::int64_t) override {
     if (left_ == 0) return link_timeout;
@@ -47,7 +47,7 @@ class fuzz_line final : public byte_link, public link_clock {
  private:
   const std::uint8_t *next_ = nullptr;
   std::size_t left_ = 0, read_ = 0;
-  std::string error_;
+  platform::port_reason error_;
 };
 
 fuzz_line line;

@@ -11,7 +11,7 @@ class serial_line final : public byte_link {
  public:
   int open(const std::string &device) override { return port_.open(device); }
   void close() override { port_.close(); }
-  const std::string &error() const override { return port_.error(); }
+  const platform::port_reason &error() const override { return port_.error(); }
   int write_frame(const std::uint8_t *data, std::size_t n) override {
     return port_.write_all(data, n);
   }

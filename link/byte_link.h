@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/serial.h"
+
 // Results of byte_link::read_byte besides a byte 0..255.
 inline constexpr int link_timeout = -1;  // nothing came before the deadline
 inline constexpr int link_gone = -2;     // the device went away
@@ -14,11 +16,11 @@ class byte_link {
  public:
   virtual ~byte_link() = default;
 
-  // Opens the device: 0, or 1 with the reason in words in error().
+  // Opens the device: 0, or 1 with the reason in error().
   virtual int open(const std::string &device) = 0;
   virtual void close() = 0;
   // Why the last open failed.
-  virtual const std::string &error() const = 0;
+  virtual const platform::port_reason &error() const = 0;
 
   // Puts the bytes on the line as one unbroken burst: 0, or 1 when the line
   // refused them or is gone.

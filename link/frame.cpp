@@ -24,7 +24,7 @@ link_clock &link_time() { return given_clock ? *given_clock : monotonic_link_clo
 
 std::function<bool()> stop_check;
 bool stopped = false;
-std::string port_error;
+platform::port_reason port_error;
 
 // Name of the trace file while a trace is open, empty otherwise.
 std::string trace_path;
@@ -85,10 +85,10 @@ std::string link_device(int port) { return platform::com_device(port); }
 
 int link_open(int port) {
   the_link.port = static_cast<std::uint16_t>(port);
-  port_error.clear();
+  port_error = platform::port_reason{};
   const std::string device = link_device(port);
   if (device.empty()) {
-    port_error = "no serial port is selected: choose COM1 or COM2 in the options";
+    port_error.fault = platform::port_fault::none_selected;
     return 1;
   }
   if (line().open(device) != 0) {
@@ -103,7 +103,7 @@ int link_close() {
   return 0;
 }
 
-const std::string &link_error() { return port_error; }
+const platform::port_reason &link_error() { return port_error; }
 
 std::uint8_t frame_sum(std::uint8_t dest, std::uint8_t src, std::uint8_t len,
                        std::uint8_t cmd, const std::uint8_t *data, std::uint8_t seq) {

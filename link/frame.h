@@ -10,6 +10,7 @@
 #include "link/byte_link.h"
 #include "link/link_clock.h"
 #include "link/link_state.h"
+#include "platform/serial.h"
 
 // Line addresses and the two command bytes that change the framing.
 inline constexpr std::uint8_t addr_pc = 0x30;   // the program, sender of every frame
@@ -37,8 +38,9 @@ extern std::uint8_t debug_on;
 // selected in the configuration), with the reason in link_error().
 int link_open(int port);
 int link_close();
-// Which device failed and why, in words, after link_open returned 1.
-const std::string &link_error();
+// Which device failed and why after link_open returned 1 (the transfer box
+// puts it into words).
+const platform::port_reason &link_error();
 // The device name of a port index (QUOR_COM1/QUOR_COM2 or /dev/ttyS0/1).
 std::string link_device(int port);
 

@@ -64,7 +64,7 @@ int qv_rlink::close_port() {
   return link_close();
 }
 
-const std::string &qv_rlink::port_error() const { return link_error(); }
+const platform::port_reason &qv_rlink::port_error() const { return link_error(); }
 
 int qv_rlink::xfer_start() {
   step_alive();

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/serial.h"
+
 struct frame_head;
 
 // Results of the command methods (and of the transfer operations above them).
@@ -107,7 +109,7 @@ class qv_rlink {
   // why.
   int open_port(int port);
   int close_port();
-  const std::string &port_error() const;
+  const platform::port_reason &port_error() const;
 
   int xfer_start();  // opens the trace, state xs_started, pauses 1.5 s; 0
   int xfer_end();    // closes the trace, state xs_opened; 0

@@ -16,6 +16,7 @@
 #include "screen/windows.h"
 #include "shell/msg_box.h"
 #include "shell/qv_cfg.h"
+#include "shell/reasons.h"
 #include "shell/run_flags.h"
 #include "shell/txt.h"
 
@@ -157,7 +158,7 @@ void tran_box::progress_close() {
 // device and the reason come first.
 void tran_box::no_answer() {
   qv_win why;
-  const std::string &reason = the_rlink.port_error();
+  const std::string reason = port_reason_text(the_rlink.port_error());
   if (!reason.empty()) open_reason(why, reason);
   ask_key(xfer_msg_win, 834, 835, 4, 40);
   if (why.is_open()) why.close();

@@ -13,9 +13,13 @@ namespace {
 
 constexpr int max_tries = 3;
 
-// States whose step moves the parameters of one file (and the bank
-// selection between files 2 and 6).
-bool is_file_state(xfer_state st) { return (st >= xs_file1 && st <= xs_file11) || (st >= xs_file3 && st <= xs_file5); }
+// States whose step moves the parameters of one file. The bank selector
+// between files 2 and 6 is one memory command of the engine's own, tried
+// three times like every other step.
+bool is_file_state(xfer_state st) {
+  return (st >= xs_file1 && st <= xs_file2) || (st >= xs_file6 && st <= xs_file11) ||
+         (st >= xs_file3 && st <= xs_file5);
+}
 
 // States after a successful access start and before its access end.
 bool in_access(int st) { return st >= xs_access && st <= xs_access_end; }

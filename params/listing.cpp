@@ -11,6 +11,7 @@
 #include "platform/printer.h"
 #include "screen/key_codes.h"
 #include "screen/qv_str.h"
+#include "shell/reasons.h"
 #include "shell/qv_cfg.h"
 #include "shell/txt.h"
 
@@ -241,7 +242,7 @@ int print_listing(par_db &db, const std::string &dest, int j, bool page_per_grou
   last_error.clear();
   print_dest out;
   if (!out.open(dest)) {
-    last_error = out.reason();
+    last_error = print_reason_text(out.reason());
     return list_no_dest;
   }
   // Esc also ends a destination that keeps the listing waiting.
@@ -250,7 +251,7 @@ int print_listing(par_db &db, const std::string &dest, int j, bool page_per_grou
   const bool closed = out.close();
   if (out.stopped()) return list_stopped;
   if (!closed) {
-    last_error = out.reason();
+    last_error = print_reason_text(out.reason());
     return list_no_dest;
   }
   return result;

@@ -173,7 +173,9 @@ int par_db::save(int j, bool only_changed) {
     out += line.text();
     out += '\n';
   });
-  if (!files::write_file(file_name(j), out)) {
+  // A file found under another case of its name (a set copied from DOS
+  // media) is written over, so the set keeps one spelling.
+  if (!files::write_file(files::name_on_disk(file_name(j)), out)) {
     for (auto &[p, st] : written) p->set_state(st);
     return 1;
   }

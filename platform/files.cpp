@@ -126,6 +126,11 @@ std::string find_file(const std::string &path) {
   return found ? dir + best : std::string();
 }
 
+std::string name_on_disk(const std::string &path) {
+  std::string found = find_file(path);
+  return found.empty() ? path : found;
+}
+
 bool read_file(const std::string &path, std::string &out) {
   const std::string real = find_file(path);
   if (real.empty()) return false;

@@ -17,6 +17,11 @@ namespace files {
 // is neither. Only the last component is matched loosely.
 std::string find_file(const std::string &path);
 
+// The name to write `path` under: the file `find_file` finds for it, so
+// that a file copied from DOS media in another case is written over rather
+// than joined by a second spelling; `path` itself when there is none.
+std::string name_on_disk(const std::string &path);
+
 // Reads the whole of a regular file (looked up as `find_file` does) into
 // `out`. Returns false, leaving `out` untouched, when it cannot be read.
 bool read_file(const std::string &path, std::string &out);

@@ -26,6 +26,8 @@ std::string upper(std::string_view s) {
 
 std::string errno_words(int e) { return std::strerror(e); }
 
+print_reason spooler(print_fault f, std::string detail = "") { return {f, "", std::move(detail)}; }
+
 // How long one wait for the destination lasts before the stop check is
 // asked again.
 constexpr int wait_slice_ms = 100;
@@ -37,16 +39,6 @@ std::string last_line(std::string said) {
   std::size_t nl = said.rfind('\n');
   if (nl != std::string::npos) said.erase(0, nl + 1);
   return said;
-}
-
-// Why a file destination could not be opened.
-std::string file_open_reason(const std::string &path, int err) {
-  struct stat st {};
-  if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
-    return path + ": nobody is reading from it";
-  if (err == EISDIR || (err == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)))
-    return path + ": not a file or a device";
-  return path + ": " + errno_words(err);
 }
 
 // write() that fails with EPIPE instead of raising SIGPIPE when a pipe's
@@ -84,27 +76,28 @@ bool print_dest::open(std::string_view dest) {
   failed_ = false;
   stop_asked_ = false;
   stopped_ = false;
-  reason_.clear();
+  reason_ = print_reason{};
+  path_.clear();
   used_ = 0;
 
   if (!is_printer_device(dest)) {
-    std::string path(dest);
-    if (path.empty()) {
-      reason_ = "no destination given";
+    path_ = std::string(dest);
+    if (path_.empty()) {
+      reason_ = {print_fault::no_dest, "", ""};
       return false;
     }
     // Without blocking: a pipe that nobody reads would otherwise hold the
     // open for good.
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
                     0666);
     if (fd < 0) {
-      reason_ = file_open_reason(path, errno);
+      reason_ = file_fault(errno);
       return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
       ::close(fd);
-      reason_ = path + ": not a file or a device";
+      reason_ = {print_fault::not_file_or_device, path_, ""};
       return false;
     }
     fd_ = fd;
@@ -115,12 +108,12 @@ bool print_dest::open(std::string_view dest) {
   // reading then makes our writes fail with EPIPE instead of raising SIGPIPE.
   int sv[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
-    reason_ = "print spooler: " + errno_words(errno);
+    reason_ = spooler(print_fault::spooler_not_started);
     return false;
   }
   int ep[2];
   if (::pipe2(ep, O_CLOEXEC) != 0) {
-    reason_ = "print spooler: " + errno_words(errno);
+    reason_ = spooler(print_fault::spooler_not_started);
     ::close(sv[0]);
     ::close(sv[1]);
     return false;
@@ -143,8 +136,7 @@ bool print_dest::open(std::string_view dest) {
   ::fcntl(sv[1], F_SETFL, ::fcntl(sv[1], F_GETFL) | O_NONBLOCK);
   ::fcntl(ep[0], F_SETFL, ::fcntl(ep[0], F_GETFL) | O_NONBLOCK);
   if (rc != 0) {
-    reason_ = rc == ENOENT ? std::string("the print spooler lp is not installed")
-                           : "print spooler lp: " + errno_words(rc);
+    reason_ = spooler(rc == ENOENT ? print_fault::spooler_missing : print_fault::spooler_not_started);
     ::close(sv[1]);
     ::close(ep[0]);
     return false;
@@ -155,9 +147,27 @@ bool print_dest::open(std::string_view dest) {
   return true;
 }
 
-void print_dest::fail(const std::string &why) {
-  if (!failed_) reason_ = why;
+void print_dest::fail(print_reason why) {
+  if (!failed_) reason_ = std::move(why);
   failed_ = true;
+}
+
+print_reason print_dest::file_fault(int e) const {
+  struct stat st {};
+  const bool there = ::stat(path_.c_str(), &st) == 0;
+  if (e == ENXIO && there && S_ISFIFO(st.st_mode)) return {print_fault::no_reader, path_, ""};
+  if (e == ENXIO && there && S_ISSOCK(st.st_mode)) return {print_fault::not_file_or_device, path_, ""};
+  switch (e) {
+    case ENOENT:
+    case ENOTDIR: return {print_fault::no_directory, path_, ""};
+    case EACCES:
+    case EPERM:
+    case EROFS: return {print_fault::no_permission, path_, ""};
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT: return {print_fault::disk_full, path_, ""};
+    default: return {print_fault::file_error, path_, errno_words(e)};
+  }
 }
 
 bool print_dest::user_stops() { return stop_ && stop_(); }
@@ -185,7 +195,7 @@ void print_dest::flush() {
       wait_writable();
     } else {
       int e = n < 0 ? errno : ENOSPC;
-      fail(child_ >= 0 ? "print spooler lp stopped reading: " + errno_words(e) : errno_words(e));
+      fail(child_ >= 0 ? spooler(print_fault::spooler_stopped) : file_fault(e));
     }
   }
   used_ = 0;
@@ -206,8 +216,8 @@ bool print_dest::close() {
   flush();
   if (child_ < 0) {
     if (!stopped_ && ::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS && errno != EAGAIN)
-      fail(errno_words(errno));
-    if (::close(fd_) != 0) fail(errno_words(errno));
+      fail(file_fault(errno));
+    if (::close(fd_) != 0) fail(file_fault(errno));
     fd_ = -1;
     return !failed_ && !stopped_;
   }
@@ -229,12 +239,15 @@ void print_dest::wait_spooler() {
     slices_to_kill = 2000 / wait_slice_ms;
   };
   if (stopped_) end_it();  // given up while it was still being fed
+  bool reaped = false;
   for (;;) {
     const pid_t r = ::waitpid(child_, &status, WNOHANG);
-    if (r == child_) break;
+    if (r == child_) {
+      reaped = true;
+      break;
+    }
     if (r < 0) {
       if (errno == EINTR) continue;
-      fail("print spooler lp: " + errno_words(errno));
       break;
     }
     struct pollfd p {err_fd_, POLLIN, 0};
@@ -261,10 +274,9 @@ void print_dest::wait_spooler() {
   child_ = -1;
   if (stopped_ || failed_) return;
   said = last_line(said);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-    fail("the print spooler lp could not be started");
+  if (!reaped || (WIFEXITED(status) && WEXITSTATUS(status) == 127)) {
+    fail(spooler(print_fault::spooler_not_started));
   } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    fail(said.empty() ? std::string("the print spooler lp refused the listing")
-                      : "print spooler lp: " + said);
+    fail(said.empty() ? spooler(print_fault::spooler_refused) : spooler(print_fault::spooler_said, said));
   }
 }

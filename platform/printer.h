@@ -11,6 +11,29 @@
 // the colon DOS allowed after a device name.
 bool is_printer_device(std::string_view dest);
 
+// Why a listing did not reach its destination. The words for the user come
+// from the language texts, with the file and the detail as parameters.
+enum class print_fault {
+  none,
+  no_dest,              // no destination given
+  no_directory,         // file: its directory does not exist
+  no_permission,        // file: no permission to write there (or read-only)
+  disk_full,            // file: the disk is full (or the file may not grow)
+  file_error,           // file: another failure; `detail` holds the system's words
+  spooler_missing,      // lp is not installed
+  spooler_not_started,  // lp could not be started
+  spooler_refused,      // lp ended with a failure and said nothing
+  spooler_said,         // lp ended with a failure; `detail` holds its last line
+  spooler_stopped,      // lp stopped reading the listing
+  no_reader,            // file: a pipe that nobody reads
+  not_file_or_device,   // file: the name is neither a file nor a device
+};
+struct print_reason {
+  print_fault fault = print_fault::none;
+  std::string file;    // the file of the file faults
+  std::string detail;  // see print_fault
+};
+
 // One open print destination. Bytes are buffered and handed on in blocks;
 // the first failure sticks and makes `close` report it. Nothing waits
 // without end: opening never blocks, and while the destination keeps the
@@ -27,8 +50,7 @@ public:
   ~print_dest();
 
   // Opens the destination. False when it cannot be opened; `reason` then
-  // says why in words (a pipe that nobody reads, a name that is no file and
-  // no device).
+  // says why.
   bool open(std::string_view dest);
   bool is_open() const { return fd_ >= 0; }
 
@@ -50,11 +72,13 @@ public:
   // spooler accepted the job); false too after `stopped`.
   bool close();
 
-  const std::string &reason() const { return reason_; }
+  const print_reason &reason() const { return reason_; }
 
 private:
   void flush();
-  void fail(const std::string &why);
+  void fail(print_reason why);
+  // The reason for a failed call on the destination file (errno `e`).
+  print_reason file_fault(int e) const;
   bool user_stops();
   void wait_writable();
   void wait_spooler();
@@ -66,7 +90,8 @@ private:
   pid_t child_ = -1;
   int err_fd_ = -1;  // the spooler's error output, read when it ends
   bool failed_ = false;
-  std::string reason_;
+  std::string path_;  // the destination file ("" for the spooler)
+  print_reason reason_;
   char buf_[4096];
   std::size_t used_ = 0;
 };

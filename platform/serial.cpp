@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/clock.h"
 
@@ -68,27 +69,31 @@ bool own_terminal(int fd) {
 
 }  // namespace
 
-std::string serial_open_reason(const std::string &device, int err) {
+port_reason serial_open_reason(const std::string &device, int err) {
+  port_reason r;
+  r.device = device;
   switch (err) {
     case ENOENT:
     case ENXIO:
     case ENODEV:
     case ENOTDIR:
-      return device + ": no such device";
+      r.fault = port_fault::no_device;
+      break;
     case EBUSY:
     case EWOULDBLOCK:
-      return device + ": busy, held by another program";
+      r.fault = port_fault::busy;
+      break;
     case EACCES:
-    case EPERM: {
-      std::string grp = owner_group(device);
-      if (grp.empty() || grp == "root")
-        return device + ": no permission to use the device";
-      return device + ": no permission; join the group " + grp +
-             " (usermod -aG " + grp + " USER) and log in again";
-    }
+    case EPERM:
+      r.fault = port_fault::no_permission;
+      r.group = owner_group(device);
+      if (r.group == "root") r.group.clear();
+      break;
     default:
-      return device + ": cannot be opened";
+      r.fault = port_fault::cannot_open;
+      break;
   }
+  return r;
 }
 
 namespace {
@@ -104,12 +109,13 @@ bool settings_hold(const termios &t) {
 
 }  // namespace
 
+serial_port::serial_port() = default;
 serial_port::~serial_port() { close(); }
 
 int serial_port::open(const std::string &device) {
   close();
   device_ = device;
-  error_.clear();
+  error_ = port_reason{};
   gone_ = false;
   in_pos_ = in_end_ = 0;
   int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -118,7 +124,7 @@ int serial_port::open(const std::string &device) {
     return 1;
   }
   if (own_terminal(fd)) {
-    error_ = device + ": this is the terminal the program runs in, not a serial port";
+    error_ = {port_fault::own_terminal, device, ""};
     ::close(fd);
     return 1;
   }
@@ -129,7 +135,7 @@ int serial_port::open(const std::string &device) {
     return 1;
   }
   if (!::isatty(fd)) {
-    error_ = device + ": not a serial device";
+    error_ = {port_fault::not_serial, device, ""};
     ::close(fd);
     return 1;
   }
@@ -137,11 +143,15 @@ int serial_port::open(const std::string &device) {
 
   termios t{};
   if (::tcgetattr(fd, &t) != 0) {
-    error_ = device + ": the line settings cannot be read";
+    error_ = {port_fault::settings_unreadable, device, ""};
     ::ioctl(fd, TIOCNXCL);
     ::close(fd);
     return 1;
   }
+  // From here on the port is ours: a failure below goes through close(),
+  // which gives the line back as it was found.
+  found_ = std::make_unique<termios>(t);
+  fd_ = fd;
   cfmakeraw(&t);
   t.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
   t.c_cflag |= CS8 | CLOCAL | CREAD;
@@ -154,32 +164,43 @@ int serial_port::open(const std::string &device) {
   termios back{};
   if (::tcsetattr(fd, TCSANOW, &t) != 0 || ::tcgetattr(fd, &back) != 0 ||
       !settings_hold(back)) {
-    error_ = device + ": the line cannot be set to 9600 baud 8N1";
-    ::ioctl(fd, TIOCNXCL);
-    ::close(fd);
+    error_ = {port_fault::line_not_set, device, ""};
+    close();
     return 1;
   }
   // RTS and DTR on; a pseudo-terminal has no modem lines and says so.
   int lines = TIOCM_RTS | TIOCM_DTR;
   if (::ioctl(fd, TIOCMBIS, &lines) != 0 && errno != ENOTTY && errno != EINVAL) {
-    error_ = device + ": the modem lines cannot be switched on";
-    ::ioctl(fd, TIOCNXCL);
-    ::close(fd);
+    error_ = {port_fault::modem_lines, device, ""};
+    close();
     return 1;
   }
   // USB adapters buffer input for up to 16 ms unless asked for low latency.
   serial_struct ss{};
   if (::ioctl(fd, TIOCGSERIAL, &ss) == 0 && !(ss.flags & ASYNC_LOW_LATENCY)) {
     ss.flags |= ASYNC_LOW_LATENCY;
-    ::ioctl(fd, TIOCSSERIAL, &ss);
+    latency_set_ = ::ioctl(fd, TIOCSSERIAL, &ss) == 0;
   }
   ::tcflush(fd, TCIOFLUSH);
-  fd_ = fd;
   return 0;
 }
 
 void serial_port::close() {
   if (fd_ < 0) return;
+  if (latency_set_) {
+    serial_struct ss{};
+    if (::ioctl(fd_, TIOCGSERIAL, &ss) == 0) {
+      ss.flags &= ~ASYNC_LOW_LATENCY;
+      ::ioctl(fd_, TIOCSSERIAL, &ss);
+    }
+    latency_set_ = false;
+  }
+  // Every frame was drained when it was written, so the line can go back
+  // to the settings it had at once.
+  if (found_) {
+    ::tcsetattr(fd_, TCSANOW, found_.get());
+    found_.reset();
+  }
   // The exclusive mark stays on the tty while anyone keeps it open (the
   // simulated radio does), so take it off before letting go.
   ::ioctl(fd_, TIOCNXCL);

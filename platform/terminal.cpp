@@ -529,6 +529,9 @@ void terminal_backend::flush() {
             s.caret_col < screen_cols;
   int want = on ? (s.shape == cursor_shape::block ? 2 : 1) : 0;
   if (want != s.shown_cursor) {
+    // Only cnorm is sure to undo civis: the block shape (cvvis) of tmux and
+    // screen sets the shape alone and leaves a hidden cursor hidden.
+    if (want == 2 && s.shown_cursor != 1) curs_set(1);
     curs_set(want);
     s.shown_cursor = want;
   }

@@ -88,6 +88,7 @@ void opti_box::run() {
   g_lines.item(0)->set_width(4);
   g_chars.item(0)->set_width(4);
   g_device.item(0)->set_width(36);
+  g_device.item(0)->set_limit(qv_cfg::prn_device_max);  // longer paths scroll in the field
   g_start.item(0)->set_width(36);
   g_end.item(0)->set_width(36);
   for (dial_grp *g : {&g_screen, &g_port, &g_lang, &g_lines, &g_chars, &g_device, &g_start, &g_end,

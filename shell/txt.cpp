@@ -79,3 +79,20 @@ const char *text_of(int num) {
   const char *t = the_txt.get(num);
   return t ? t : "";
 }
+
+std::string text_with(int num, std::initializer_list<std::string_view> args) {
+  const std::string_view t = text_of(num);
+  std::string out;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '%' && i + 1 < t.size() && t[i + 1] >= '1' && t[i + 1] <= '9') {
+      const std::size_t k = static_cast<std::size_t>(t[i + 1] - '1');
+      if (k < args.size()) {
+        out += *(args.begin() + k);
+        ++i;
+        continue;
+      }
+    }
+    out += t[i];
+  }
+  return out;
+}

@@ -3,7 +3,9 @@
 #pragma once
 #include <array>
 #include <deque>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 class txt {
  public:
@@ -56,3 +58,8 @@ extern txt the_txt;
 // Text `num` of the loaded language, or an empty text when it has none: what
 // a window shows for a number the file does not define.
 const char *text_of(int num);
+
+// Text `num` (as text_of) with its parameters put in: "%1" stands for the
+// first of `args`, "%2" for the second, and so on; any other "%" stays.
+// The translation places the parameters where its language wants them.
+std::string text_with(int num, std::initializer_list<std::string_view> args);

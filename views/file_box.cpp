@@ -72,11 +72,7 @@ int read_des(const std::string &file) {
 int write_des(const std::string &file) {
   std::string data;
   for (const auto &l : des_lines) data += l.substr(0, des_line_max) + "\n";
-  // An existing description under another case of its name is replaced
-  // rather than joined by a second file.
-  std::string target = files::find_file(file);
-  if (target.empty()) target = file;
-  return files::write_file(target, data) ? 0 : -1;
+  return files::write_file(files::name_on_disk(file), data) ? 0 : -1;
 }
 
 int file_exists(const std::string &name, int &err) {
@@ -149,6 +145,8 @@ void file_box::run_file_box() {
   if (mode_ != mode_revert) {
     name_grp = std::make_unique<dial_grp>(GRP_FILE, text_of(mode_ == mode_print ? 42 : 631), 1,
                                           1, 1, nullptr, name_text);
+    // The field is 45 wide; longer names and paths scroll in it.
+    name_grp->item(0)->set_limit(name_max);
     box.add(name_grp.get());
   }
 

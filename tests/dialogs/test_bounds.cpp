@@ -92,6 +92,31 @@ TEST_F(bounds, input_box_with_any_width) {
   }
 }
 
+TEST_F(bounds, input_box_with_any_width_and_limit) {
+  const std::uint16_t widths[] = {0, 1, 2, 3, 36, 80, 65535};
+  const std::uint16_t limits[] = {0, 1, 2, 79, 80, 81, 65535};
+  for (std::uint16_t w : widths)
+    for (std::uint16_t lim : limits) {
+      SCOPED_TRACE(std::to_string(w) + " / " + std::to_string(lim));
+      for (int round = 0; round < 2; ++round) {
+        input_box b;
+        b.set_pos(24, 70);
+        b.set_width(w);
+        b.set_limit(lim);
+        b.set_suffix("unit");
+        b.set_text(std::string(300, 'q').c_str());
+        // A flood of every kind of key, then characters alone: the box
+        // keeps as many as it takes, its limit or else its width.
+        script(round == 0 ? flood(300, K_ENTER, false) : only_chars(300, K_ENTER));
+        b.run();
+        b.draw();
+        if (round == 1) {
+          EXPECT_EQ(std::strlen(b.get_text()), std::min<std::size_t>(lim != 0 ? lim : w, 80));
+        }
+      }
+    }
+}
+
 TEST_F(bounds, editor_box_floods_at_every_place) {
   const std::uint16_t limits[] = {0, 1, 50, 100, 101, 102, 5000, 65535};
   const std::uint16_t widths[] = {0, 1, 25, 200, 65535};

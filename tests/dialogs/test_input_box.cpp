@@ -1,6 +1,7 @@
 // The input box key loop: the first key replaces, Backspace and Left take
 // from the end, Esc brings back the text of the start, the width and the
-// buffer limit what is kept, upper case on request.
+// buffer limit what is kept, upper case on request; a box that takes more
+// characters than it is wide scrolls sideways.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -119,3 +120,70 @@ TEST_F(input, file_input_box_edits_like_an_input_box) {
   EXPECT_STREQ(f.get_text(), "new.ap?");
   EXPECT_EQ(f.kind(), 3);
 }
+
+// A box 10 wide that takes up to 80 characters: the key rules stay, only
+// the limit is the buffer's; a text as wide as the box or wider shows its
+// end, a mark (0x11) in the first cell for the part out of view and the
+// cell after the text for the cursor.
+TEST_F(input, a_box_taking_more_than_its_width_scrolls) {
+  const std::string long_text = "/tmp/a-rather-long-directory-name/listing.txt";
+  struct {
+    const char *name;
+    const char *start;
+    std::vector<key_code> keys;
+    std::string result;
+    std::string shown;  // the 10 cells of the field and the two after it
+    int caret;          // cursor column after the last drawing
+  } cases[] = {
+      {"short text as before", "12", {K_BS, '7', K_ENTER}, "17", "17         s", 12},
+      {"one short of the width", "", typed("abcdefghi", {K_ENTER}), "abcdefghi", "abcdefghi  s", 19},
+      {"as wide as the box", "", typed("abcdefghij", {K_ENTER}), "abcdefghij", "\x11" "cdefghij  s", 19},
+      {"a long path typed whole", "", typed(long_text, {K_ENTER}), long_text, "\x11" "ting.txt  s", 19},
+      {"backspace scrolls back", "", typed("abcdefghijkl", {K_BS, K_BS, K_BS, K_ENTER}), "abcdefghi",
+       "abcdefghi  s", 19},
+      {"the buffer limits", "", std::vector<key_code>(90, 'x'), std::string(80, 'x'), "\x11" "xxxxxxxx  s", 19},
+      {"first key replaces a long text", "0123456789012345", {'a', K_TAB}, "a", "a          s", 11},
+      {"esc brings a long text back", "0123456789012345", {K_BS, 'x', K_ESC}, "0123456789012345",
+       "\x11" "89012345  s", 19},
+      {"ctrl-backspace empties", "0123456789012345", {K_CTRL_BS, K_UP}, "", "           s", 10},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.keys.size() == 90) c.keys.push_back(K_ENTER);
+    input_box b;
+    b.set_pos(2, 10);
+    b.set_width(10);
+    b.set_limit(80);
+    b.set_suffix("s");
+    b.set_text(c.start);
+    script(c.keys);
+    b.run();
+    EXPECT_EQ(b.get_text(), c.result);
+    EXPECT_EQ(keys_used(), c.keys.size());
+    EXPECT_EQ(scr(2, 10, 12), c.shown);
+    EXPECT_EQ(moments.back().caret_col, c.caret);
+    EXPECT_EQ(moments.back().caret_row, 2);
+  }
+}
+
+// Drawn without the focus, a long text shows its end the same way and
+// stays inside the field; a box that scrolls is never wider than it says.
+TEST_F(input, a_scrolling_box_keeps_to_its_width) {
+  input_box b;
+  b.set_pos(1, 0);
+  b.set_width(8);
+  b.set_limit(40);
+  b.set_text("a-long-printer-destination");
+  b.draw();
+  EXPECT_EQ(scr(1, 0, 9), "\x11" "nation  ");
+  EXPECT_TRUE(all_attr(1, 0, 8, colour(9)));
+  EXPECT_FALSE(all_attr(1, 8, 1, colour(9))) << "nothing highlighted past the field";
+  // A limit below the width takes that many characters.
+  input_box small;
+  small.set_width(9);
+  small.set_limit(3);
+  script(typed("abcd", {K_ENTER}));
+  small.run();
+  EXPECT_STREQ(small.get_text(), "abc");
+}
+

@@ -14,6 +14,7 @@
 #include "tests/link/sim_child.h"
 #include "tests/params/radio_log.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/terminal_types.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
@@ -70,11 +71,4 @@ TEST_P(TmuxHangup, ClosingTheTerminalDuringAWriteEndsTheAccessFirst) {
   EXPECT_EQ(logged_requests(sim.log_path(), 0).size(), want.size()) << "file 6 was not to be written";
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, TmuxHangup,
-                         testing::Values("xterm-256color", "tmux-256color", "screen-256color", "linux"),
-                         [](const testing::TestParamInfo<const char *> &i) {
-                           std::string n = i.param;
-                           for (char &c : n)
-                             if (c == '-') c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Terminals, TmuxHangup, terminal_types, terminal_test_name);

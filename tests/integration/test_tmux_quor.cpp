@@ -1,7 +1,8 @@
-// quor in a real terminal: tmux, 80 x 25, as xterm-256color and as the Linux
-// console. The program starts with its menu bar, help line and information
-// box, moves through the menus with arrows and function keys, quits with
-// Alt-X and leaves the terminal settings as it found them.
+// quor in a real terminal: tmux, 80 x 25, as xterm-256color, tmux-256color,
+// screen-256color and the Linux console. The program starts with its menu
+// bar, help line and information box, moves through the menus with arrows
+// and function keys, shows the cursor in a dialog's field, quits with Alt-X
+// and leaves the terminal settings as it found them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "platform/cp437.h"
 #include "shell/txt.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/terminal_types.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
@@ -32,26 +34,32 @@ std::string utf8(int n) {
 
 class TmuxQuor : public testing::TestWithParam<const char *> {};
 
-}  // namespace
-
-TEST_P(TmuxQuor, StartsMovesThroughMenusAndQuits) {
-  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+// A program directory with the shipped files and a script that runs quor
+// (with the words `args`) under terminal type `term` and notes its exit code
+// and the terminal mode before and after.
+void prepare(const temp_dir &dir, const std::string &term, const std::string &args = "") {
   const std::string quor = std::string(QUOR_BIN_DIR) + "quor";
   ASSERT_TRUE(std::filesystem::exists(quor));
-  temp_dir dir;
   for (const char *name : {"QUOR.CFG", "QV_TXT.ENG", "QUOR_PAR.AP0"})
     std::filesystem::copy_file(std::string(QUOR_BIN_DIR) + name, dir / name);
   the_txt.set_dir(dir.path());
   ASSERT_EQ(the_txt.load(0), 0);
-
   dir.put("run.sh", "cd '" + dir.path() + "'\n"
                     "stty -g > stty_before\n"
                     "echo READY-MARK\n"
-                    "QUOR_HOME='" + dir.path() + "' TERM=" + GetParam() + " '" + quor + "'\n"
+                    "QUOR_HOME='" + dir.path() + "' TERM=" + term + " '" + quor + "'" + args + "\n"
                     "echo $? > rc\n"
                     "stty -g > stty_after\n"
                     "echo DONE-MARK\n"
                     "exec sleep 600\n");
+}
+
+}  // namespace
+
+TEST_P(TmuxQuor, StartsMovesThroughMenusAndQuits) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  temp_dir dir;
+  ASSERT_NO_FATAL_FAILURE(prepare(dir, GetParam()));
   tmux_session t(dir, dir / "run.sh");
 
   // The start: menu bar, help line, information box.
@@ -102,21 +110,42 @@ TEST_P(TmuxQuor, StartsMovesThroughMenusAndQuits) {
   EXPECT_FALSE(dir.get("stty_before").empty());
 }
 
+// In the options box Tab Tab Tab gives the lines-per-page field the focus:
+// the terminal shows the cursor there (the box's inside starts at row 2,
+// column 5; the field's group title stands at its row 1, column 30, the
+// field under it). Esc closes the box and the cursor goes again.
+TEST_P(TmuxQuor, TheCursorShowsInADialogField) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  temp_dir dir;
+  ASSERT_NO_FATAL_FAILURE(prepare(dir, GetParam()));
+  tmux_session t(dir, dir / "run.sh");
+  ASSERT_TRUE(t.wait_for("5208364")) << t.screen();
+  t.keys("M-o");
+  ASSERT_TRUE(t.wait_for(utf8(40))) << t.screen();
+  t.keys("Tab");
+  t.keys("Tab");
+  t.keys("Tab");
+  EXPECT_TRUE(t.wait_for_cursor_on_row(2 + 2)) << "cursor " << t.cursor() << "\n" << t.screen();
+  int flag = -1, x = -1, y = -1;
+  std::sscanf(t.cursor().c_str(), "%d %d %d", &flag, &x, &y);
+  // After the number the field shows (1 to 4 characters), inside the field.
+  EXPECT_GE(x, 5 + 30 + 1);
+  EXPECT_LE(x, 5 + 30 + 4);
+  t.keys("Escape");
+  EXPECT_TRUE(t.wait_for(utf8(40), false)) << t.screen();
+  EXPECT_EQ(t.cursor().substr(0, 1), "0") << t.cursor();
+  t.keys("M-x");
+  ASSERT_TRUE(t.wait_for("DONE-MARK")) << t.screen();
+  EXPECT_EQ(dir.get("rc"), "0\n");
+}
+
 // Words that are no switches are reported on the standard output. While
 // the program shows its screen that output would land among the windows
 // and vanish with them: it comes once the terminal is given back.
-TEST(TmuxQuorMessages, InvalidSwitchesStayInTheTerminalAfterTheEnd) {
+TEST_P(TmuxQuor, InvalidSwitchesStayInTheTerminalAfterTheEnd) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-  const std::string quor = std::string(QUOR_BIN_DIR) + "quor";
   temp_dir dir;
-  for (const char *name : {"QUOR.CFG", "QV_TXT.ENG", "QUOR_PAR.AP0"})
-    std::filesystem::copy_file(std::string(QUOR_BIN_DIR) + name, dir / name);
-  the_txt.set_dir(dir.path());
-  ASSERT_EQ(the_txt.load(0), 0);
-  dir.put("run.sh", "cd '" + dir.path() + "'\n"
-                    "QUOR_HOME='" + dir.path() + "' TERM=xterm-256color '" + quor + "' -x hello\n"
-                    "echo DONE-MARK\n"
-                    "exec sleep 600\n");
+  ASSERT_NO_FATAL_FAILURE(prepare(dir, GetParam(), " -x hello"));
   tmux_session t(dir, dir / "run.sh");
 
   ASSERT_TRUE(t.wait_for("5208364")) << t.screen();
@@ -136,7 +165,4 @@ TEST(TmuxQuorMessages, InvalidSwitchesStayInTheTerminalAfterTheEnd) {
   EXPECT_LT(hello, s.find("DONE-MARK"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, TmuxQuor, testing::Values("xterm-256color", "linux"),
-                         [](const testing::TestParamInfo<const char *> &i) {
-                           return std::string(i.param) == "linux" ? std::string("linux") : std::string("xterm");
-                         });
+INSTANTIATE_TEST_SUITE_P(Terminals, TmuxQuor, terminal_types, terminal_test_name);

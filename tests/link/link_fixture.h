@@ -24,7 +24,7 @@ class link_fixture : public ::testing::Test {
     sim.reset();  // the old radio gives the line back first
     sim = std::make_unique<virtual_radio>(dir, std::move(args));
     reset_sequence(1);
-    ASSERT_EQ(the_rlink.open_port(0), 0) << the_rlink.port_error();
+    ASSERT_EQ(the_rlink.open_port(0), 0) << the_rlink.port_error().device;
   }
 
   // radiosim on a pseudo-terminal, COM1 pointed at it; opens the port.
@@ -32,7 +32,7 @@ class link_fixture : public ::testing::Test {
     pty_sim = std::make_unique<sim_child>(dir, std::move(args));
     setenv("QUOR_COM1", pty_sim->link().c_str(), 1);
     reset_sequence(1);
-    ASSERT_EQ(the_rlink.open_port(0), 0) << the_rlink.port_error();
+    ASSERT_EQ(the_rlink.open_port(0), 0) << the_rlink.port_error().device;
   }
 
   // The counter and the memory of the last accepted frame as after start-up

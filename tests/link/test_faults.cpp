@@ -211,6 +211,7 @@ TEST_F(fault_test, a_line_that_goes_away_fails_the_exchange_at_once) {
   EXPECT_EQ(now_ms() - t0, 300 + 20 + 10 + 20 + 10);  // only the pauses
   the_rlink.close_port();
   EXPECT_EQ(the_rlink.open_port(0), rl_failed);
+  EXPECT_EQ(the_rlink.port_error().fault, platform::port_fault::no_device);
 }
 
 TEST_F(fault_test, a_port_that_cannot_be_opened_fails_with_a_reason_and_sends_nothing) {
@@ -218,7 +219,8 @@ TEST_F(fault_test, a_port_that_cannot_be_opened_fails_with_a_reason_and_sends_no
   the_rlink.set_state(0);
   EXPECT_EQ(the_rlink.open_port(0), rl_failed);
   EXPECT_EQ(the_rlink.get_state(), 0);
-  EXPECT_EQ(the_rlink.port_error(), dir / "nothing-here" + ": no such device");
+  EXPECT_EQ(the_rlink.port_error().fault, platform::port_fault::no_device);
+  EXPECT_EQ(the_rlink.port_error().device, dir / "nothing-here");
   const std::uint8_t d[1] = {1};
   EXPECT_EQ(the_rlink.write_mem(0x10, d, 1), rl_failed);
 }
@@ -229,13 +231,12 @@ TEST_F(fault_test, no_port_selected_opens_no_port_even_when_com1_works) {
   // The option count (no port option selected) and other indexes name no port.
   for (int none : {2, -1}) {
     EXPECT_EQ(the_rlink.open_port(none), rl_failed) << none;
-    EXPECT_EQ(the_rlink.port_error(),
-              "no serial port is selected: choose COM1 or COM2 in the options");
+    EXPECT_EQ(the_rlink.port_error().fault, platform::port_fault::none_selected);
     const std::uint8_t d[1] = {1};
     EXPECT_EQ(the_rlink.write_mem(0x10, d, 1), rl_failed);
   }
   EXPECT_EQ(the_rlink.open_port(0), rl_done);
-  EXPECT_EQ(the_rlink.port_error(), "");
+  EXPECT_EQ(the_rlink.port_error().fault, platform::port_fault::none);
   // The radio saw only the one exchange made on the opened port.
   const std::uint8_t d[1] = {2};
   EXPECT_EQ(the_rlink.write_mem(0x10, d, 1), rl_done);

@@ -184,7 +184,7 @@ TEST(radiosim, floods_reach_the_line) {
     temp_dir dir;
     sim_child sim(dir, {"--gps", "70"});
     platform::serial_port p;
-    ASSERT_EQ(p.open(sim.link()), 0) << p.error();
+    ASSERT_EQ(p.open(sim.link()), 0) << p.error().device;
     // A whole sentence, from its '$' to its line end (the bound only keeps a
     // broken radiosim from hanging the test).
     std::string sentence;
@@ -208,7 +208,7 @@ TEST(radiosim, floods_reach_the_line) {
     temp_dir dir;
     sim_child sim(dir, {"--noise", "960"});
     platform::serial_port p;
-    ASSERT_EQ(p.open(sim.link()), 0) << p.error();
+    ASSERT_EQ(p.open(sim.link()), 0) << p.error().device;
     int got = 0;
     const std::int64_t give_up = platform::monotonic_ms() + 5000;
     while (got < 200 && p.read_byte(give_up) >= 0) ++got;

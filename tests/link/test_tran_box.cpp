@@ -21,6 +21,7 @@
 #include "screen/help_bar.h"
 #include "shell/qv_cfg.h"
 #include "shell/run_flags.h"
+#include "shell/txt.h"
 #include "tests/support/box_setup.h"
 #include "tests/support/screen_script.h"
 #include "tests/support/temp_dir.h"
@@ -345,6 +346,34 @@ TEST_F(TranBox, RadioThatDoesNotAnswer) {
   ASSERT_TRUE(script.run([] { tran_box(667, tran_box::op_write).run_transfer(); }));
   EXPECT_EQ(sim_mem(701), 0xFF) << "file 6 is not tried after file 1 failed";
   EXPECT_TRUE(requests(3, 700).empty());
+}
+
+// The reason stands in the language of the texts, with the device in it.
+TEST_F(TranBox, ThePortReasonComesInTheLanguageOfTheTexts) {
+  const std::string missing = dir / "no-such-tty";
+  setenv("QUOR_COM1", missing.c_str(), 1);
+  std::string english;
+  for (int lang = 0; lang < 4; ++lang) {
+    SCOPED_TRACE(txt::file_name(lang));
+    the_txt.set_dir(QUOR_BIN_DIR);
+    ASSERT_EQ(the_txt.load(lang), 0);
+    const std::string reason = text_with(400, {missing});
+    if (lang == 0) english = reason;
+    EXPECT_EQ(reason.rfind(missing, 0), 0u) << reason;
+    if (lang == 0) {
+      EXPECT_EQ(reason, missing + ": no such device");
+    } else {
+      EXPECT_NE(reason, english);
+    }
+    script.restart();
+    script.keys({K_ENTER});
+    script.then([&](frame_backend &b) {
+      EXPECT_TRUE(b.showing(reason)) << b.dump();
+      EXPECT_TRUE(b.showing(T(834))) << b.dump();
+      b.push_key(K_ENTER);
+    });
+    ASSERT_TRUE(script.run([] { tran_box(666, tran_box::op_read).run_transfer(); }));
+  }
 }
 
 TEST_F(TranBox, PortThatCannotBeOpenedSaysWhichAndWhy) {

@@ -218,6 +218,45 @@ TEST_F(TranEng, AStepMayFailTwice) {
   EXPECT_EQ(line->requests(), (words{"access start", "access start", "access start", "read 600 2", "access end"}));
 }
 
+// The bank selector is a step like the others: an acknowledgement lost
+// once, or twice, and the selector goes again.
+TEST_F(TranEng, TheBankSelectorMayFailTwice) {
+  struct {
+    const char *what;
+    int skip, lost;
+    bool write;
+    words want;
+  } cases[] = {
+      {"write, lost once", 2, 1, true,
+       words{"access start"} + word_written +
+           words{"write 1 11", "write 1 11", "write 1 11", "write 760 07", "access end"}},
+      {"write, lost twice", 2, 2, true,
+       words{"access start"} + word_written +
+           words{"write 1 11", "write 1 11", "write 1 11", "write 1 11", "write 760 07", "access end"}},
+      {"read, lost once", 1, 1, false,
+       words{"access start", "write 1 11", "write 1 11", "read 950 4", "read 760 1", "access end"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir own;  // a radio and a frame log of its own for each case
+    radio_line radio(own, {"--skip", std::to_string(c.skip), "--no-ack", std::to_string(c.lost), "--mem", "950=11"});
+    int refusal = 0, go_on = 1;
+    EXPECT_EQ(c.write ? eng.write_radio(6, false, true, refusal, go_on) : eng.read_radio(6, true, refusal, go_on),
+              0);
+    EXPECT_EQ(radio.requests(), c.want);
+    EXPECT_EQ(the_rlink.get_state(), 1);
+  }
+}
+
+// Three lost acknowledgements of the selector end the operation there.
+TEST_F(TranEng, TheBankSelectorFailingThreeTimesEndsTheOperation) {
+  start({"--skip", "2", "--no-ack", "3"});
+  int refusal = 0, go_on = 1;
+  EXPECT_EQ(eng.write_radio(6, false, true, refusal, go_on), 1);
+  EXPECT_EQ(line->requests(), (words{"access start"} + word_written + words{"write 1 11", "write 1 11", "write 1 11"}));
+  EXPECT_EQ(the_rlink.get_state(), 8);
+}
+
 TEST_F(TranEng, AFailedWordReadGivesZero) {
   start({"--skip", "1", "--no-reply", "3"});
   std::uint16_t v = 77;
@@ -302,7 +341,7 @@ TEST_F(TranEng, APortThatCannotBeOpenedEndsAtOnce) {
   setenv("QUOR_COM1", (dir / "no-such-device").c_str(), 1);
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 1);
-  EXPECT_FALSE(the_rlink.port_error().empty());
+  EXPECT_EQ(the_rlink.port_error().fault, platform::port_fault::no_device);
   tran_eng none;
   std::uint16_t v = 5;
   EXPECT_EQ(none.read_radio_word(v), 1);  // no database attached

@@ -25,6 +25,7 @@
 #include "screen/qv_str.h"
 #include "shell/qv_cfg.h"
 #include "shell/txt.h"
+#include "tests/support/shipped_texts.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -394,9 +395,11 @@ TEST_F(Listing, EscWhileASlowDestinationWaitsStillEndsTheListing) {
 }
 
 TEST_F(Listing, DestinationThatCannotBeOpenedGetsNothing) {
+  dir.put("QV_TXT.ENG", fixture_texts + shipped_line(0, 416));
+  ASSERT_EQ(the_txt.load(0), 0);
   master({byte_line(1, 1, 10, 1)});
   EXPECT_EQ(print_listing(db, dir / "no/such/dir/list.txt", 1, false, day), list_no_dest);
-  EXPECT_NE(listing_error().find("no/such/dir"), std::string::npos) << listing_error();
+  EXPECT_EQ(listing_error(), dir / "no/such/dir/list.txt" + ": no such directory");
   EXPECT_FALSE(std::filesystem::exists(dir / "no"));
 }
 

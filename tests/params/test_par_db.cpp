@@ -228,6 +228,33 @@ TEST_F(ParDb, SaveOfChangedFilesOnly) {
   EXPECT_FALSE(db.file_changed(1));
 }
 
+// A set copied from DOS media stands on disk in another case than the
+// program spells it: a save writes over the file under its name on disk,
+// and only a file that is not there yet takes the program's spelling.
+TEST_F(ParDb, SaveWritesOverTheFileUnderItsNameOnDisk) {
+  put_master(small_master);
+  db.load(0);
+  struct {
+    const char *base;      // the set's base name as typed
+    const char *on_disk;   // the file of set file 1 found there, "" for none
+    const char *written;   // the name the save must write
+  } cases[] = {
+      {"dos", "dos.ap1", "dos.ap1"},
+      {"fleet", "FLEET.AP1", "FLEET.AP1"},
+      {"Mixed", "mIXED.Ap1", "mIXED.Ap1"},
+      {"fresh", "", "fresh.AP1"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.base);
+    if (*c.on_disk) dir.put(c.on_disk, "> 1 100  1   9 \n");
+    const int before = dir.count();
+    db.set_set_base(dir / c.base);
+    ASSERT_EQ(db.save(1, false), 0);
+    EXPECT_EQ(dir.get(c.written), "> 1 100  1   5 \n> 3 120  3  1200 \n");
+    EXPECT_EQ(dir.count(), before + (*c.on_disk ? 0 : 1)) << "a second spelling beside the old file";
+  }
+}
+
 TEST_F(ParDb, MergeRules) {
   put_master(std::string(header) +
              "> 1  0  4  3   7 300  1   0   5   0  15\n"

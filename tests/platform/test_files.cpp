@@ -40,6 +40,17 @@ TEST(FindFile, SeveralCaseTwinsGiveTheFirstInByteOrder) {
   EXPECT_EQ(files::find_file(d / "NAME.AP1"), d / "NAME.Ap1");
 }
 
+TEST(NameOnDisk, TheFileFoundElseTheNameAsGiven) {
+  temp_dir d;
+  d.put("dos.ap1", "lower");
+  d.put("FLEET.DES", "upper");
+  EXPECT_EQ(files::name_on_disk(d / "dos.AP1"), d / "dos.ap1");
+  EXPECT_EQ(files::name_on_disk(d / "fleet.DES"), d / "FLEET.DES");
+  EXPECT_EQ(files::name_on_disk(d / "dos.ap1"), d / "dos.ap1");
+  EXPECT_EQ(files::name_on_disk(d / "dos.AP6"), d / "dos.AP6") << "a new file keeps the spelling given";
+  EXPECT_EQ(files::name_on_disk(d / "nodir/dos.ap1"), d / "nodir/dos.ap1");
+}
+
 TEST(ReadFile, GivesTheBytesAsTheyAre) {
   temp_dir d;
   const std::string bytes("a\x84\x00\xff\r\nz", 7);

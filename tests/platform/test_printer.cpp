@@ -18,7 +18,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "tests/support/temp_dir.h"
+
 namespace fs = std::filesystem;
+
+// A reason as a failure message shows it.
+static std::ostream &operator<<(std::ostream &os, const print_reason &r) {
+  return os << "fault " << static_cast<int>(r.fault) << " file \"" << r.file << "\" detail \"" << r.detail << "\"";
+}
 
 namespace {
 
@@ -123,11 +130,30 @@ TEST_F(PrintDest, FileThatCannotBeOpenedSaysWhy) {
   std::string bad = (dir / "no" / "such" / "dir" / "list.txt").string();
   EXPECT_FALSE(d.open(bad));
   EXPECT_FALSE(d.is_open());
-  EXPECT_NE(d.reason().find(bad), std::string::npos) << d.reason();
-  EXPECT_NE(d.reason().find("No such file"), std::string::npos) << d.reason();
+  EXPECT_EQ(d.reason().fault, print_fault::no_directory) << d.reason();
+  EXPECT_EQ(d.reason().file, bad);
   EXPECT_FALSE(d.close());
   print_dest e;
   EXPECT_FALSE(e.open(""));
+  EXPECT_EQ(e.reason().fault, print_fault::no_dest) << e.reason();
+  // A directory cannot take a listing: the system's words come along.
+  print_dest f;
+  EXPECT_FALSE(f.open(dir.string()));
+  EXPECT_EQ(f.reason().fault, print_fault::file_error) << f.reason();
+  EXPECT_EQ(f.reason().file, dir.string());
+  EXPECT_FALSE(f.reason().detail.empty());
+}
+
+TEST_F(PrintDest, AFullDiskIsSaidSo) {
+  const std::string f = (dir / "list.txt").string();
+  const int code = run_with_file_limit(100, [&] {
+    print_dest d;
+    if (!d.open(f)) return 2;
+    d.write(std::string(5000, 'x'));
+    if (d.close()) return 3;
+    return d.reason().fault == print_fault::disk_full && d.reason().file == f ? 0 : 4;
+  });
+  EXPECT_EQ(code, 0);
 }
 
 TEST_F(PrintDest, PrinterNamesReachTheSpoolerOnItsStandardInput) {
@@ -155,7 +181,15 @@ TEST_F(PrintDest, SpoolerRefusalIsAFailureWithItsWords) {
   ASSERT_TRUE(d.open("LPT1"));
   d.write("text\n");
   EXPECT_FALSE(d.close());
-  EXPECT_NE(d.reason().find("No default destination"), std::string::npos) << d.reason();
+  EXPECT_EQ(d.reason().fault, print_fault::spooler_said) << d.reason();
+  EXPECT_EQ(d.reason().detail, "lp: Error - No default destination.");
+  // Without a word it is a plain refusal.
+  fake_lp("cat > /dev/null\nexit 1");
+  print_dest e;
+  ASSERT_TRUE(e.open("LPT1"));
+  e.write("text\n");
+  EXPECT_FALSE(e.close());
+  EXPECT_EQ(e.reason().fault, print_fault::spooler_refused) << e.reason();
 }
 
 TEST_F(PrintDest, SpoolerThatStopsReadingFailsWithoutKillingUs) {
@@ -165,7 +199,7 @@ TEST_F(PrintDest, SpoolerThatStopsReadingFailsWithoutKillingUs) {
   std::string chunk(100000, 'x');
   for (int i = 0; i < 20; ++i) d.write(chunk);
   EXPECT_FALSE(d.close());
-  EXPECT_FALSE(d.reason().empty());
+  EXPECT_EQ(d.reason().fault, print_fault::spooler_stopped) << d.reason();
 }
 
 TEST_F(PrintDest, MissingSpoolerCannotBeOpened) {
@@ -173,7 +207,7 @@ TEST_F(PrintDest, MissingSpoolerCannotBeOpened) {
   setenv("PATH", (dir / "empty").string().c_str(), 1);
   print_dest d;
   EXPECT_FALSE(d.open("PRN"));
-  EXPECT_NE(d.reason().find("lp"), std::string::npos) << d.reason();
+  EXPECT_EQ(d.reason().fault, print_fault::spooler_missing) << d.reason();
 }
 
 TEST_F(PrintDest, APipeThatNobodyReadsIsRefusedAtOnce) {
@@ -182,7 +216,7 @@ TEST_F(PrintDest, APipeThatNobodyReadsIsRefusedAtOnce) {
   EXPECT_EQ(within_a_child([&] {
               print_dest d;
               if (d.open(fifo)) return 1;
-              return d.reason() == fifo + ": nobody is reading from it" ? 0 : 2;
+              return d.reason().fault == print_fault::no_reader && d.reason().file == fifo ? 0 : 2;
             }),
             0);
 }
@@ -195,12 +229,10 @@ TEST_F(PrintDest, WhatIsNoFileAndNoDeviceIsRefused) {
   a.sun_family = AF_UNIX;
   std::snprintf(a.sun_path, sizeof a.sun_path, "%s", sock.c_str());
   ASSERT_EQ(bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-  fs::create_directories(dir / "adir");
-  for (const std::string &path : {sock, (dir / "adir").string()}) {
-    print_dest d;
-    EXPECT_FALSE(d.open(path)) << path;
-    EXPECT_EQ(d.reason(), path + ": not a file or a device");
-  }
+  print_dest d;
+  EXPECT_FALSE(d.open(sock));
+  EXPECT_EQ(d.reason().fault, print_fault::not_file_or_device) << d.reason();
+  EXPECT_EQ(d.reason().file, sock);
   close(s);
 }
 
@@ -214,7 +246,7 @@ TEST_F(PrintDest, AReaderThatGoesAwayFailsThePrintWithoutKillingUs) {
               ::close(reader);  // gone before the first byte
               d.write("listing\n");
               if (d.close()) return 2;
-              return d.reason().empty() ? 3 : 0;
+              return d.reason().fault == print_fault::file_error ? 0 : 3;
             }),
             0);
 }

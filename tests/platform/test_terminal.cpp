@@ -1,6 +1,8 @@
 // Tests of the terminal backend on a pseudo-terminal: what it sends for
-// changes, characters by locale, colours, the request to enlarge a small
-// terminal, keys typed on it, and the terminal's mode given back.
+// changes, characters by locale, colours, the cursor, the request to enlarge
+// a small terminal, keys typed on it, and the terminal's mode given back.
+// What holds for every terminal runs under each terminal type technicians
+// use: xterm-256color, tmux-256color, screen-256color and linux.
 #include "platform/terminal.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "platform/headless.h"
 #include "platform/keyboard.h"
 #include "platform/terminal_capture.h"
+#include "tests/support/terminal_types.h"
 
 namespace {
 
@@ -49,6 +52,13 @@ class terminal_test : public ::testing::Test {
   std::string first;
 };
 
+// The same under each of the terminal types technicians use.
+class any_terminal : public terminal_test, public ::testing::WithParamInterface<const char *> {};
+
+INSTANTIATE_TEST_SUITE_P(terminals, any_terminal, terminal_types, terminal_test_name);
+
+bool cursor_shown(const std::string &out);
+
 // A screen full of text, as the program shows it at work.
 void fill_screen(compositor &c) {
   int h = c.create(25, 80, 0x31);
@@ -60,8 +70,8 @@ void fill_screen(compositor &c) {
   }
 }
 
-TEST_F(terminal_test, sends_only_what_changes) {
-  start("xterm-256color", "C.UTF-8");
+TEST_P(any_terminal, sends_only_what_changes) {
+  start(GetParam(), "C.UTF-8");
   fill_screen(c());
   std::string full = sent();
   EXPECT_GT(full.size(), 2000u);
@@ -91,8 +101,8 @@ TEST_F(terminal_test, sends_only_what_changes) {
   EXPECT_EQ(sent().size(), 0u) << "nothing changed, nothing sent";
 }
 
-TEST_F(terminal_test, code_page_437_as_utf8) {
-  start("xterm-256color", "C.UTF-8");
+TEST_P(any_terminal, code_page_437_as_utf8) {
+  start(GetParam(), "C.UTF-8");
   EXPECT_TRUE(cap->backend().utf8());
   int w = c().create(1, 10, 0x07);
   c().show(w);
@@ -102,8 +112,8 @@ TEST_F(terminal_test, code_page_437_as_utf8) {
   EXPECT_NE(out.find("\xC3\xA4\xC3\xB6\xC3\x84"), std::string::npos);              // äöÄ
 }
 
-TEST_F(terminal_test, ascii_look_alikes_outside_utf8) {
-  start("xterm-256color", "C");
+TEST_P(any_terminal, ascii_look_alikes_outside_utf8) {
+  start(GetParam(), "C");
   EXPECT_FALSE(cap->backend().utf8());
   int w = c().create(1, 10, 0x07);
   c().show(w);
@@ -165,8 +175,8 @@ TEST_F(terminal_test, text_modes_change_how_attributes_look) {
   EXPECT_EQ(mono.find("\x1b[34m"), std::string::npos) << "no blue in monochrome";
 }
 
-TEST_F(terminal_test, small_terminal_shows_a_request_until_large_enough) {
-  start("xterm-256color", "C.UTF-8", 20, 70);
+TEST_P(any_terminal, small_terminal_shows_a_request_until_large_enough) {
+  start(GetParam(), "C.UTF-8", 20, 70);
   EXPECT_TRUE(cap->backend().too_small());
   EXPECT_NE(first.find("Please enlarge the terminal to 80 x 25"), std::string::npos) << first;
   int w = c().create(1, 10, 0x07);
@@ -182,8 +192,8 @@ TEST_F(terminal_test, small_terminal_shows_a_request_until_large_enough) {
   EXPECT_NE(out.find("hidden"), std::string::npos) << "the screen is drawn again";
 }
 
-TEST_F(terminal_test, keys_typed_on_the_terminal) {
-  start("xterm-256color", "C.UTF-8");
+TEST_P(any_terminal, keys_typed_on_the_terminal) {
+  start(GetParam(), "C.UTF-8");
   cap->type("\x1b[1;3P\x7f\x08\xc3\xa4\r\x1bx");
   const std::uint16_t want[] = {0x6800, 8, 127, 0x84, 13, 0x2D00};
   for (std::uint16_t k : want) EXPECT_EQ(platform::read_key(), k);
@@ -196,13 +206,75 @@ TEST_F(terminal_test, keys_typed_on_the_terminal) {
   EXPECT_FALSE(platform::keys_waiting());
 }
 
-TEST_F(terminal_test, gives_the_terminal_back_at_the_end) {
-  start("xterm-256color", "C.UTF-8");
+TEST_P(any_terminal, gives_the_terminal_back_at_the_end) {
+  start(GetParam(), "C.UTF-8");
   EXPECT_FALSE(cap->cooked());
+  c().set_caret_visible(false);
+  sent();
   cap->backend().end();
   EXPECT_TRUE(cap->cooked());
   std::string out = cap->take_output();
-  EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << "left the alternate screen";
+  // The Linux console has no alternate screen.
+  if (std::string(GetParam()) != "linux") {
+    EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << "left the alternate screen";
+  }
+  EXPECT_TRUE(cursor_shown(first + out)) << "the shell gets a visible cursor";
+}
+
+// Whether the terminal shows its cursor after `out`: the last private mode
+// sequence (ESC [ ? n;n... h or l) that names DEC mode 25, which all four
+// terminals use, decides; a terminal starts with its cursor shown.
+bool cursor_shown(const std::string &out) {
+  bool shown = true;
+  for (std::size_t at = out.find("\x1b[?"); at != std::string::npos; at = out.find("\x1b[?", at + 1)) {
+    std::size_t i = at + 3;
+    bool names_25 = false;
+    while (i < out.size()) {
+      std::size_t j = i;
+      while (j < out.size() && out[j] >= '0' && out[j] <= '9') ++j;
+      if (out.compare(i, j - i, "25") == 0) names_25 = true;
+      if (j >= out.size() || out[j] != ';') {
+        i = j;
+        break;
+      }
+      i = j + 1;
+    }
+    if (names_25 && i < out.size() && (out[i] == 'h' || out[i] == 'l')) shown = out[i] == 'h';
+  }
+  return shown;
+}
+
+// A dialog's field shows a block cursor, a list hides it, a field shows it
+// again; after a window without one the underline comes back. On tmux and
+// screen the sequence for the block (cvvis) does not show a hidden cursor
+// by itself.
+TEST_P(any_terminal, the_cursor_shows_in_every_shape) {
+  start(GetParam(), "C.UTF-8");
+  int w = c().create(10, 40, 0x71);
+  c().place(w, 3, 5);
+  c().show(w);
+  std::string all = first;
+  struct step {
+    const char *what;
+    bool visible;
+    platform::cursor_shape shape;
+  } steps[] = {
+      {"hidden at the start", false, platform::cursor_shape::underline},
+      {"block in a field", true, platform::cursor_shape::block},
+      {"hidden in a list", false, platform::cursor_shape::block},
+      {"block in the next field", true, platform::cursor_shape::block},
+      {"underline", true, platform::cursor_shape::underline},
+      {"hidden again", false, platform::cursor_shape::underline},
+      {"underline from hidden", true, platform::cursor_shape::underline},
+      {"block from underline", true, platform::cursor_shape::block},
+  };
+  for (const step &st : steps) {
+    c().set_cursor_shape(st.shape);
+    c().set_caret_visible(st.visible);
+    c().place_cursor(w, 1, 4);
+    all += sent();
+    EXPECT_EQ(cursor_shown(all), st.visible) << GetParam() << ": " << st.what;
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/terminal_types.h"
 
 namespace {
 
@@ -88,13 +89,17 @@ class tmux_server {
   std::string tmux_;
 };
 
-// Starts the child in a new tmux session `name`, reporting in `dir`.
-// Returns its pid, 0 when tmux cannot run, -1 when the child did not start.
-pid_t start_child(const tmux_server &t, const std::string &name, const std::string &dir, std::string &why) {
+// Starts the child in a new tmux session `name`, reporting in `dir`, under
+// terminal type `term` (empty: the one tmux gives its panes). Returns its
+// pid, 0 when tmux cannot run, -1 when the child did not start.
+pid_t start_child(const tmux_server &t, const std::string &name, const std::string &dir, std::string &why,
+                  const std::string &term = "") {
   sh("mkdir -p '" + dir + "'");
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   // "after" appears only once complete: the test waits for it by name.
-  const std::string script = "stty -a > '" + dir + "before'; QUOR_TERM_CHILD='" + dir + "' LC_ALL=C.UTF-8 '" +
+  const std::string term_word = term.empty() ? "" : "TERM=" + term + " ";
+  const std::string script = "stty -a > '" + dir + "before'; " + term_word + "QUOR_TERM_CHILD='" + dir +
+                             "' LC_ALL=C.UTF-8 '" +
                              self + "'; stty -a > '" + dir + "after.part'; mv '" + dir + "after.part' '" + dir +
                              "after'; sleep 60";
   if (sh(t.cmd() + "new-session -d -s " + name + " -x 100 -y 30 \"" + script + "\" 2>'" + dir + "tmux.err'") !=
@@ -114,7 +119,9 @@ std::string pane_mode(const tmux_server &t, const std::string &name, const std::
   return read(dir + "during");
 }
 
-TEST(terminal_signal, every_way_out_under_tmux_leaves_the_terminal_as_it_was) {
+class terminal_signal_as : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(terminal_signal_as, every_way_out_under_tmux_leaves_the_terminal_as_it_was) {
   (void)child_hook;
   if (sh("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
   temp_dir d;
@@ -129,7 +136,7 @@ TEST(terminal_signal, every_way_out_under_tmux_leaves_the_terminal_as_it_was) {
     SCOPED_TRACE(w.name);
     const std::string dir = d.path() + w.name + "/";
     std::string why;
-    pid_t pid = start_child(t, w.name, dir, why);
+    pid_t pid = start_child(t, w.name, dir, why, GetParam());
     if (pid == 0) GTEST_SKIP() << "tmux cannot run here: " << why;
     ASSERT_GT(pid, 0) << "the program did not start: " << why;
 
@@ -154,6 +161,8 @@ TEST(terminal_signal, every_way_out_under_tmux_leaves_the_terminal_as_it_was) {
     EXPECT_EQ(before, after);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(terminals, terminal_signal_as, terminal_types, terminal_test_name);
 
 TEST(terminal_signal, ctrl_c_is_a_key_not_a_signal) {
   if (sh("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";

@@ -19,8 +19,10 @@
 namespace {
 
 // The text numbers the program shows, with the most characters each may
-// hold where it stands (counted after every "#" became a blank). To require
-// another number, add one line.
+// hold where it stands (counted after every "#" became a blank): a label
+// ends before the next thing on its row with a blank between, and a button
+// (its label plus a frame on each side) keeps a blank before the box's
+// frame and before the next button. To require another number, add one line.
 struct required_text {
   int first, last;  // a range of numbers; first == last for a single one
   int max_len;
@@ -38,7 +40,7 @@ constexpr required_text required_texts[] = {
     {40, 40, 24, false, "options box: lines per page title, left of column 55"},
     {41, 41, 15, false, "options box: characters per line title at column 55 of 70"},
     {42, 44, 39, false, "options box: printer titles at column 30; 42 titles the print target"},
-    {45, 45, 27, false, "file box: page per group check box, label from column 33 of 60"},
+    {45, 45, 26, false, "file box: page per group check box, label from column 33 of 60"},
     {100, 147, 30, false, "master file: bit texts of its par_bit parameters (bit dialog)"},
     {198, 199, 47, false, "call number dialog: prefix and ident labels, left of the buttons"},
     {213, 214, 47, false, "AAD dialog: field labels"},
@@ -47,18 +49,20 @@ constexpr required_text required_texts[] = {
     {225, 226, 47, false, "channel-with-flag dialog: field labels"},
     {290, 291, 47, false, "short code dialog: digits and name labels"},
     {300, 360, 31, false, "master file: parameter titles (print lines keep 31 characters)"},
+    {400, 419, 100, false, "why a port or print destination cannot be used: two 74-column lines with the names"},
     {420, 421, 58, false, "load report: heading and closing line (box 60 wide)"},
     {422, 423, 40, false, "file box: closing message of a print stopped with Esc (4 x 40)"},
+    {424, 426, 100, false, "more reasons of 400 to 419: a pipe nobody reads, no file or device, the own terminal"},
     {500, 501, 79, false, "help line 0, the two texts joined (checked together below)"},
     {502, 504, 79, false, "help lines 1 to 3: dialogs, file list, description editor"},
-    {600, 601, 9, false, "OK and Cancel buttons; at column 49 of the 60-column edit box"},
+    {600, 601, 8, false, "OK and Cancel buttons (label + 2 wide) at column 49 of the 60-column edit box"},
     {602, 602, 10, false, "confirming button of the transfer box and the file box"},
     {611, 621, 23, false, "set file check boxes, left of the option at column 29"},
-    {630, 630, 19, false, "only-changed check box, label from column 33 of 52"},
+    {630, 630, 18, false, "only-changed check box, label from column 33 of 52"},
     {631, 631, 58, false, "file box: title of the set name field"},
     {632, 632, 12, false, "radio word window: label before the value at column 13"},
     {633, 633, 11, false, "information box: label before the number at column 20"},
-    {634, 634, 47, false, "transfer box: ask-on-refusal check box"},
+    {634, 634, 46, false, "transfer box: ask-on-refusal check box, label from column 5 of 52"},
     {650, 650, 15, false, "menu bar title at column 0, bar 15 wide"},
     {651, 651, 20, false, "menu bar title at column 15, bar 20 wide; view window title"},
     {652, 653, 15, false, "menu bar titles at columns 35 and 50; 653 titles the options box"},
@@ -88,13 +92,13 @@ constexpr required_text required_texts[] = {
     {875, 875, 60, false, "progress window of printing"},
     {880, 881, 40, false, "file box: closing message"},
     {882, 882, 44, false, "yes/no box: quit question at column 5 of 50"},
-    {883, 884, 8, false, "yes and no buttons, 10 columns apart"},
+    {883, 884, 7, false, "yes and no buttons (label + 2 wide), 10 columns apart"},
     {885, 885, 48, false, "yes/no and ask box title"},
     {886, 887, 12, false, "ask box: labels before the computer's and the radio's line"},
     {888, 888, 16, false, "ask box: question, left of the buttons at column 22"},
     {890, 893, 40, false, "two-line messages of 4 x 40 question boxes"},
     {894, 895, 54, false, "refusal message (4 x 54)"},
-    {896, 896, 77, false, "ask box: refusal line"},
+    {896, 896, 76, false, "ask box: refusal line at column 1 of 78"},
     {900, 900, 33, false, "information box heading (box 33 wide)"},
     {901, 901, 8, false, "information box: label before the version at column 15"},
     {999, 999, 60, false, "about box marker of the note box"},
@@ -243,11 +247,42 @@ TEST(LanguageFiles, QuestionAnswersUseDistinctCapitalLetters) {
   }
 }
 
-TEST(LanguageFiles, HelpLineZeroFitsTheBottomRow) {
+// The reasons name the device, the group, the file or the system's words
+// through parameters; each translation keeps the same ones, and no others.
+TEST(LanguageFiles, ReasonsKeepTheirParameters) {
+  struct {
+    int first, last;
+    const char *params;  // the parameters each text holds
+  } rows[] = {
+      {400, 402, "1"}, {403, 403, "12"}, {404, 408, "1"}, {409, 413, ""},
+      {414, 414, "1"}, {415, 415, ""},   {416, 418, "1"}, {419, 419, "12"},
+      {420, 423, ""},  {424, 426, "1"},
+  };
+  for (int lang = 0; lang < languages; ++lang) {
+    const txt &t = loaded(lang);
+    for (const auto &r : rows)
+      for (int num = r.first; num <= r.last; ++num) {
+        const std::string_view s = t.get(num) ? t.get(num) : "";
+        for (char k = '1'; k <= '9'; ++k) {
+          const bool wanted = std::string_view(r.params).find(k) != std::string_view::npos;
+          EXPECT_EQ(s.find(std::string("%") + k) != std::string_view::npos, wanted)
+              << txt::file_name(lang) << ": text " << num << " " << shown(t.get(num)) << " and %" << k;
+        }
+      }
+  }
+}
+
+// Line 0 of the help line names every hot key of the main screen, the
+// group keys Alt-F1..F12 among them, and still fits the bottom row.
+TEST(LanguageFiles, HelpLineZeroFitsTheBottomRowWithEveryKey) {
   for (int lang = 0; lang < languages; ++lang) {
     const txt &t = loaded(lang);
     EXPECT_LE(text_len(t, 500) + text_len(t, 501), 79u)
         << txt::file_name(lang) << ": " << shown(t.get(500)) << " + " << shown(t.get(501));
+    const std::string line = std::string(t.get(500) ? t.get(500) : "") + (t.get(501) ? t.get(501) : "");
+    for (const char *key : {"F2 ", "F3 ", "F5 ", "F6 ", "F7 ", "Alt-F", "Alt-X "})
+      EXPECT_NE(line.find(key), std::string::npos) << txt::file_name(lang) << ": " << shown(line.c_str())
+                                                   << " does not name " << key;
   }
 }
 

@@ -377,6 +377,31 @@ TEST(Options, AcceptedValuesAreClampedAndSavedWithF9) {
   EXPECT_NE(cfg.find("\n250\n50\n" + start + "!\n"), std::string::npos) << cfg;
 }
 
+// The printer field is 36 wide and takes the 80 characters the
+// configuration keeps: a longer path is typed whole, its end stays in view
+// inside the box, and F9 saves all of it.
+TEST(Options, APrinterPathLongerThanItsFieldIsKeptWhole) {
+  const std::string path = "/tmp/a-rather-long-directory-name/listing.txt";
+  quor_script s;
+  s.keys({K_ALT_O, K_TAB, K_TAB, K_TAB, K_TAB, K_TAB});
+  s.keys(std::vector<std::uint16_t>(path.begin(), path.end()));
+  s.then([&](recording_backend &b) {
+    // The box's inside starts at row 2, column 5; the field at its row 5,
+    // column 30: the end of the path, the cursor after it, the frame intact.
+    EXPECT_EQ(at(b, 7, 35, 36), "\x11" + path.substr(path.size() - 34) + " ") << b.dump();
+    EXPECT_EQ(b.caret_col(), 35 + 35);
+    EXPECT_EQ(b.at(7, 75).ch, 0xB3) << "the box's right frame";
+    b.push_key(K_ENTER);
+  });
+  s.then([&](recording_backend &b) {
+    EXPECT_EQ(the_cfg.prn_device(), path);
+    b.push_keys({K_ESC, K_F9});
+  });
+  s.keys({K_ESC, K_ALT_X});
+  EXPECT_TRUE(s.run());
+  EXPECT_NE(s.home.get("QUOR.CFG").find("\n" + path + "!\n"), std::string::npos) << s.home.get("QUOR.CFG");
+}
+
 TEST(Options, CancelledOrLeftChangesNothing) {
   for (const std::vector<std::uint16_t> &leave :
        {std::vector<std::uint16_t>{K_ESC}, std::vector<std::uint16_t>{K_TAB, K_TAB, K_TAB, K_TAB, K_TAB, K_TAB,

@@ -33,6 +33,23 @@ class tmux_session {
 
   std::string screen() const { return run_command("tmux -S " + sock_ + " capture-pane -p 2>/dev/null"); }
   void keys(const std::string &k) const { run_command("tmux -S " + sock_ + " send-keys " + k); }
+  // "flag x y" of the pane's cursor: flag 1 when it is shown.
+  std::string cursor() const {
+    std::string c =
+        run_command("tmux -S " + sock_ + " display -p '#{cursor_flag} #{cursor_x} #{cursor_y}' 2>/dev/null");
+    while (!c.empty() && c.back() == '\n') c.pop_back();
+    return c;
+  }
+  // Waits until the pane's cursor is shown on screen row `row`, bounded as
+  // wait_for.
+  bool wait_for_cursor_on_row(int row) const {
+    for (int i = 0; i < 600; ++i) {
+      int flag = -1, x = -1, y = -1;
+      if (std::sscanf(cursor().c_str(), "%d %d %d", &flag, &x, &y) == 3 && flag == 1 && y == row) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
   // Ends the server: the terminal the script runs in is gone.
   void close() const { run_command("tmux -S " + sock_ + " kill-server >/dev/null 2>&1"); }
 

@@ -52,7 +52,7 @@ class virtual_radio final : public byte_link, public link_clock {
   // The line.
   int open(const std::string &device) override {
     if (gone()) {
-      error_ = device + ": no such device";
+      error_ = {platform::port_fault::no_device, device, ""};
       return 1;
     }
     // Opening flushes what the radio sent while the port was closed.
@@ -61,11 +61,11 @@ class virtual_radio final : public byte_link, public link_clock {
     sim_->take_due(now_us_, stale);
     in_.clear();
     open_ = true;
-    error_.clear();
+    error_ = platform::port_reason{};
     return 0;
   }
   void close() override { open_ = false; }
-  const std::string &error() const override { return error_; }
+  const platform::port_reason &error() const override { return error_; }
   int write_frame(const std::uint8_t *data, std::size_t n) override {
     if (!open_ || gone()) return 1;
     for (std::size_t i = 0; i < n; ++i) sim_->receive(data[i], now_us_);
@@ -119,5 +119,5 @@ class virtual_radio final : public byte_link, public link_clock {
   std::int64_t gone_at_us_ = horizon_us;
   bool open_ = false;
   std::deque<std::uint8_t> in_;
-  std::string error_;
+  platform::port_reason error_;
 };

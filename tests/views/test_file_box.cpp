@@ -131,6 +131,64 @@ TEST_F(FileBox, AFileThatCannotBeReadIsAskedAboutAndSavedReadable) {
   EXPECT_EQ(r, 0) << "see the failures of the child above";
 }
 
+// Sets copied from DOS media stand in lower case, or in another case than
+// the name typed: "Overwrite it? Yes" writes every set file and the
+// description over the files found, under their names on disk; a set file
+// not there yet takes the typed spelling.
+TEST_F(FileBox, OverwritingASetWhoseNamesDifferInCaseKeepsOneSpelling) {
+  struct {
+    const char *typed;
+    std::vector<std::string> on_disk;  // set file 1, set file 6, description
+    std::vector<std::string> after;
+  } cases[] = {
+      {"dos", {"dos.ap1", "dos.ap6", "dos.des"}, {"dos.ap1", "dos.ap6", "dos.des"}},
+      {"fleet", {"FLEET.AP1", "FLEET.AP6", "FLEET.DES"}, {"FLEET.AP1", "FLEET.AP6", "FLEET.DES"}},
+      {"half", {"half.ap1", "", "HALF.des"}, {"half.ap1", "half.AP6", "HALF.des"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.typed);
+    temp_dir sets;
+    // The old description is empty, so the editor starts empty.
+    for (const std::string &name : c.on_disk)
+      if (!name.empty()) sets.put(name, &name == &c.on_disk[2] ? "" : "old\n");
+    set_value(1, 31);
+    set_value(6, 36);
+    restart();
+    confirm_name(sets / c.typed);
+    then([](frame_backend &b) {
+      EXPECT_TRUE(b.showing(T(857))) << b.dump();
+      b.push_keys({K_TAB, K_ENTER});  // Yes
+    });
+    describe("New text");
+    expect_message(880);
+    ASSERT_TRUE(run([&] { save_box(); }));
+    EXPECT_EQ(sets.count(), 3) << "the set split into two spellings";
+    EXPECT_NE(sets.get(c.after[0]).find(" 31"), std::string::npos) << sets.get(c.after[0]);
+    EXPECT_NE(sets.get(c.after[1]).find(" 36"), std::string::npos) << sets.get(c.after[1]);
+    EXPECT_EQ(sets.get(c.after[2]), "New text\n\n\n\n\n");
+  }
+}
+
+// The name field is 45 wide and takes 80 characters: a set name typed
+// longer than the field is saved and loaded under the whole name.
+TEST_F(FileBox, ASetNameTypedLongerThanTheFieldIsKeptWhole) {
+  const std::string base = dir / "a-rather-long-set-name-for-the-north-depot-van";
+  ASSERT_GT(base.size(), 45u);
+  ASSERT_LE(base.size(), 80u);
+  set_value(1, 57);
+  text(base);
+  then([&](frame_backend &b) {
+    // The box's inside starts at row 3, column 3; the field at its row 2.
+    EXPECT_EQ(b.text(5, 3, 45), "\x11" + base.substr(base.size() - 43) + " ") << b.dump();
+    b.push_key(K_ENTER);
+  });
+  describe("");
+  expect_message(880);
+  ASSERT_TRUE(run([&] { save_box(); }));
+  EXPECT_EQ(the_db.set_base(), base);
+  EXPECT_NE(dir.get("a-rather-long-set-name-for-the-north-depot-van.AP1").find(" 57"), std::string::npos);
+}
+
 TEST_F(FileBox, LoadBringsBackTheSavedValues) {
   const std::string base = dir / "van";
   set_value(1, 42);
@@ -320,7 +378,7 @@ TEST_F(FileBox, PrintToAPlaceThatCannotBeWrittenSaysWhy) {
   } cases[] = {
       {dir / "no/such/dir/list.txt", "no/such/dir"},
       {dir / "pipe", "nobody is reading from it"},
-      {dir / "adir", "not a file or a device"},
+      {dir / "adir", "Is a directory"},
   };
   for (const auto &c : cases) {
     restart();
