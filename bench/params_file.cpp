@@ -1,6 +1,7 @@
 // Time to load and to save a master file of 5000 parameters (every class,
 // spread over the eleven set files), and to save and load all its set
-// files. Target: each below 100 ms.
+// files. Targets: each below 100 ms, the eleven set files loaded in 10 ms
+// or less.
 #include <unistd.h>
 
 #include <chrono>
@@ -58,10 +59,10 @@ int main() {
 
   std::printf("master file of %d parameters (%zu bytes):\n", count, text.size());
   std::printf("  load %.1f ms, save %.1f ms (target < 100 ms each)\n", load_ms, save_ms);
-  std::printf("  all eleven set files: save %.1f ms, load %.1f ms (target < 100 ms each)\n", set_save_ms,
-              set_load_ms);
+  std::printf("  all eleven set files: save %.1f ms (target < 100 ms), load %.1f ms (target <= 10 ms)\n",
+              set_save_ms, set_load_ms);
   if (again != text) std::printf("  the saved master differs from the one loaded\n");
   const bool ok = r == 0 && again == text && load_ms < 100 && save_ms < 100 && set_save_ms < 100 &&
-                  set_load_ms < 100;
+                  set_load_ms <= 10;
   return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // Counts the bytes the terminal backend sends on a pseudo-terminal for
 // typical screen changes: a full redraw, opening a 10 x 40 window on a full
-// screen, moving a highlight bar one row, closing the window again.
+// screen, moving a highlight bar one row, closing the window again, and a
+// parameter view scrolled by one line and paged down.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -64,16 +65,58 @@ int run(const char *term, const char *locale) {
   w.close();
   std::size_t close_bytes = sent();
 
+  // A parameter view: a framed window over the full width, a line per
+  // parameter, the bar on its last row; one step down scrolls it a line.
+  qv_win view;
+  view.set_size(21, 78);
+  view.set_pos(2, 1);
+  view.open();
+  static const char *const titles[] = {"Transmit power level", "Fleet identity", "Programming counter",
+                                       "Radio options",        "Home channel",   "Emergency call number",
+                                       "Status message",       "Scan list",      "Call timer limit"};
+  auto view_line = [&](int row, int n) {
+    char line[100];
+    std::snprintf(line, sizeof line, "%3d %-43s %6d", 100 + n, titles[n % 9], n * 37 % 1000);
+    view.set_cursor(row, 1);
+    view.print_text(line);
+  };
+  for (int r = 0; r < 21; ++r) view_line(r, r);
+  view.set_bar(20, 0, -1);
+  view.draw_bar();
+  sent();
+  std::size_t scroll_bytes = 0;
+  const int steps = 20;
+  for (int n = 21; n < 21 + steps; ++n) {
+    view.remove_bar();
+    view.scroll(0);
+    view_line(20, n);
+    view.draw_bar();
+    scroll_bytes += sent();
+  }
+  const std::size_t scroll = scroll_bytes / steps;
+  // A page further on (PgDn): every line new.
+  view.remove_bar();
+  for (int r = 0; r < 21; ++r) view_line(r, 100 + r);
+  view.draw_bar();
+  const std::size_t page = sent();
+  view.close();
+  sent();
+
   const figure figs[] = {{"first screen", first},
                          {"full redraw", full},
                          {"open 10 x 40 window", open_bytes},
                          {"bar one row down", bar},
-                         {"close the window", close_bytes}};
+                         {"close the window", close_bytes},
+                         {"view scroll step", scroll},
+                         {"view page down", page}};
   std::printf("%s, %s\n", term, locale);
   for (const figure &f : figs) std::printf("  %-22s %6zu bytes\n", f.what, f.bytes);
-  bool ok = open_bytes < full && bar <= 300;
-  std::printf("  targets: window < full redraw (%s), bar <= 300 bytes (%s)\n",
-              open_bytes < full ? "met" : "MISSED", bar <= 300 ? "met" : "MISSED");
+  // The terminal scrolls the view's lines itself: a step sends the two
+  // lines that change, not every line of the page.
+  const bool scroll_ok = 2 * scroll < page;
+  bool ok = open_bytes < full && bar <= 300 && scroll_ok;
+  std::printf("  targets: window < full redraw (%s), bar <= 300 bytes (%s), scroll step < page down / 2 (%s)\n",
+              open_bytes < full ? "met" : "MISSED", bar <= 300 ? "met" : "MISSED", scroll_ok ? "met" : "MISSED");
   platform::use_headless(3);
   return ok ? 0 : 1;
 }

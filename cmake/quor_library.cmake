@@ -99,10 +99,12 @@ function(quor_write_layer_files file)
   file(CONFIGURE OUTPUT ${file} CONTENT "${text}\n" @ONLY)
 endfunction()
 
-# quor_folder_tests(FOLDER LIBS ...): one GoogleTest executable test_FOLDER
-# from tests/FOLDER/*.cpp, registered with ctest.
+# quor_folder_tests(FOLDER LIBS ... [SLOW NAME...]): one GoogleTest
+# executable test_FOLDER from tests/FOLDER/*.cpp, registered with ctest.
+# SLOW names test suites (Suite, Prefix/Suite) or single tests (Suite.Test)
+# that take the label `slow`, so that `ctest -LE slow` leaves them out.
 function(quor_folder_tests folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SLOW" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT srcs)
     return()
@@ -121,4 +123,20 @@ function(quor_folder_tests folder)
   endforeach()
   gtest_discover_tests(test_${folder} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  if(ARG_SLOW)
+    # The tests are known only once discovered: a file ctest reads after the
+    # discovered list labels those whose names begin with a SLOW name.
+    set(labels ${CMAKE_CURRENT_BINARY_DIR}/test_${folder}_labels.cmake)
+    file(WRITE ${labels}
+      "set(slow \"${ARG_SLOW}\")\n"
+      "foreach(t IN LISTS test_${folder}_TESTS)\n"
+      "  foreach(s IN LISTS slow)\n"
+      "    string(FIND \"\${t}.\" \"\${s}.\" at)\n"
+      "    if(at EQUAL 0)\n"
+      "      set_tests_properties(\"\${t}\" PROPERTIES LABELS slow)\n"
+      "    endif()\n"
+      "  endforeach()\n"
+      "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
+  endif()
 endfunction()

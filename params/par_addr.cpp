@@ -80,16 +80,6 @@ int par_call_nbr::format_print(qv_str &line) const {
   return 43;
 }
 
-void par_call_nbr::commit() {
-  parameter::commit();
-  std::memcpy(ref_, v_, sizeof v_);
-}
-
-void par_call_nbr::revert() {
-  parameter::revert();
-  std::memcpy(v_, ref_, sizeof v_);
-}
-
 // The MPT 1327 ranges of prefix and individual ident.
 bool par_call_nbr::out_of_range() const { return callnbr_valid({prefix(), ident()}) != 0; }
 
@@ -113,17 +103,6 @@ int par_call_nbr::from_radio() {
     set_present();
   }
   return rl_done;
-}
-
-void par_call_nbr::assign(const par_call_nbr &src, bool value_only) {
-  copy_from(src, value_only);
-  std::memcpy(v_, src.v_, sizeof v_);
-  if (!value_only) std::memcpy(ref_, src.ref_, sizeof ref_);
-}
-
-bool par_call_nbr::differs(const par_call_nbr &other) const {
-  if (is_present() != other.is_present()) return true;
-  return is_present() && (prefix() != other.prefix() || ident() != other.ident());
 }
 
 // --- par_secur --------------------------------------------------------------
@@ -183,16 +162,6 @@ int par_secur::format_print(qv_str &line) const {
   return 43;
 }
 
-void par_secur::commit() {
-  parameter::commit();
-  std::memcpy(ref_, v_, sizeof v_);
-}
-
-void par_secur::revert() {
-  parameter::revert();
-  std::memcpy(v_, ref_, sizeof v_);
-}
-
 bool par_secur::out_of_range() const { return second() > 15 || code() > 0x3FFFF; }
 
 int par_secur::to_radio() { return rl_done; }
@@ -208,9 +177,8 @@ int par_secur::from_radio() {
 }
 
 void par_secur::assign(const par_secur &src, bool value_only) {
-  copy_from(src, value_only);
-  set_value(src.first(), src.second(), src.code());
-  if (!value_only) std::memcpy(ref_, src.ref_, sizeof ref_);
+  par_value::assign(src, value_only);
+  v_[2] = 0;
 }
 
 // --- par_channel ------------------------------------------------------------
@@ -257,16 +225,6 @@ int par_channel::format_print(qv_str &line) const {
   return 43;
 }
 
-void par_channel::commit() {
-  parameter::commit();
-  std::memcpy(ref_, v_, sizeof v_);
-}
-
-void par_channel::revert() {
-  parameter::revert();
-  std::memcpy(v_, ref_, sizeof v_);
-}
-
 int par_channel::to_radio() {
   std::uint8_t b[4] = {0xFF, 0xFF, hi(second()), lo(second())};
   if (is_present()) {
@@ -288,17 +246,6 @@ int par_channel::from_radio() {
     set_present();
   }
   return rl_done;
-}
-
-void par_channel::assign(const par_channel &src, bool value_only) {
-  copy_from(src, value_only);
-  std::memcpy(v_, src.v_, sizeof v_);
-  if (!value_only) std::memcpy(ref_, src.ref_, sizeof ref_);
-}
-
-bool par_channel::differs(const par_channel &other) const {
-  if (is_present() != other.is_present()) return true;
-  return is_present() && (first() != other.first() || second() != other.second());
 }
 
 // --- par_nor_channel --------------------------------------------------------
@@ -346,16 +293,6 @@ int par_nor_channel::format_print(qv_str &line) const {
   return 43;
 }
 
-void par_nor_channel::commit() {
-  parameter::commit();
-  std::memcpy(ref_, v_, sizeof v_);
-}
-
-void par_nor_channel::revert() {
-  parameter::revert();
-  std::memcpy(v_, ref_, sizeof v_);
-}
-
 bool par_nor_channel::out_of_range() const { return channel() > 1023 || flag() > 1; }
 
 int par_nor_channel::to_radio() {
@@ -383,17 +320,6 @@ int par_nor_channel::from_radio() {
   if (chan_flag()) set_value(w & 0x7FFF, (w & 0x8000) ? 1 : 0);
   else set_value(w, flag());
   return rl_done;
-}
-
-void par_nor_channel::assign(const par_nor_channel &src, bool value_only) {
-  copy_from(src, value_only);
-  std::memcpy(v_, src.v_, sizeof v_);
-  if (!value_only) std::memcpy(ref_, src.ref_, sizeof ref_);
-}
-
-bool par_nor_channel::differs(const par_nor_channel &other) const {
-  if (is_present() != other.is_present()) return true;
-  return is_present() && (channel() != other.channel() || flag() != other.flag());
 }
 
 // --- par_aad ----------------------------------------------------------------
@@ -440,16 +366,6 @@ int par_aad::format_print(qv_str &line) const {
   return 43;
 }
 
-void par_aad::commit() {
-  parameter::commit();
-  std::memcpy(ref_ + 1, v_ + 1, 3);
-}
-
-void par_aad::revert() {
-  parameter::revert();
-  std::memcpy(v_ + 1, ref_ + 1, 3);
-}
-
 bool par_aad::out_of_range() const { return byte() > 3 || word() > 0x8000; }
 
 int par_aad::to_radio() {
@@ -476,17 +392,6 @@ int par_aad::from_radio() {
     set_present();
   }
   return rl_done;
-}
-
-void par_aad::assign(const par_aad &src, bool value_only) {
-  copy_from(src, value_only);
-  std::memcpy(v_ + 1, src.v_ + 1, 3);
-  if (!value_only) std::memcpy(ref_ + 1, src.ref_ + 1, 3);
-}
-
-bool par_aad::differs(const par_aad &other) const {
-  if (is_present() != other.is_present()) return true;
-  return is_present() && (byte() != other.byte() || word() != other.word());
 }
 
 // --- par_ccir ---------------------------------------------------------------
@@ -517,16 +422,6 @@ int par_ccir::format_print(qv_str &line) const {
   return 43;
 }
 
-void par_ccir::commit() {
-  parameter::commit();
-  ref_ = number();
-}
-
-void par_ccir::revert() {
-  parameter::revert();
-  set_value(ref_);
-}
-
 bool par_ccir::out_of_range() const { return number() > 999999; }
 
 int par_ccir::to_radio() {
@@ -554,15 +449,4 @@ int par_ccir::from_radio() {
   set_value(n);
   set_present();
   return rl_done;
-}
-
-void par_ccir::assign(const par_ccir &src, bool value_only) {
-  copy_from(src, value_only);
-  set_value(src.number());
-  if (!value_only) ref_ = src.ref_;
-}
-
-bool par_ccir::differs(const par_ccir &other) const {
-  if (is_present() != other.is_present()) return true;
-  return is_present() && number() != other.number();
 }

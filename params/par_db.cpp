@@ -95,18 +95,39 @@ bool par_db::any_set_file_loaded() const {
   return false;
 }
 
+namespace {
+std::uint64_t master_key(int t, int sg, int num) {
+  return static_cast<std::uint64_t>(t) << 32 | static_cast<std::uint64_t>(sg & 0xFFFF) << 16 |
+         static_cast<std::uint64_t>(num & 0xFFFF);
+}
+}  // namespace
+
+par_lst::node *par_db::master_place(int t, int sg, int num) {
+  par_lst &m = *lists_[0];
+  if (master_indexed_ != params_.size()) {
+    master_index_.clear();
+    master_index_.reserve(params_.size());
+    walk(m, [&](parameter &q) { master_index_.try_emplace(master_key(q.t(), q.sg(), q.num()), m.here()); });
+    master_indexed_ = params_.size();
+  }
+  auto it = master_index_.find(master_key(t, sg, num));
+  return it == master_index_.end() ? nullptr : it->second;
+}
+
+// A set file's line takes the first master parameter of its type and
+// number in file j; the master list's cursor is left on it, or on the last
+// node when there is none.
 void par_db::merge(int j, const parameter &p) {
   par_lst &m = *lists_[0];
-  m.first();
-  do {
-    m.next();
-    parameter *q = m.item();
-    if (q && q->t() == p.t() && q->num() == p.num() && q->sg() == j) {
-      assign_parameter(*q, p, true);
-      q->set_state(st_set);
-      return;
-    }
-  } while (!m.at_end());
+  par_lst::node *at = master_place(p.t(), j, p.num());
+  if (!at) {
+    m.last();
+    return;
+  }
+  m.go_to(at);
+  parameter *q = m.item();
+  assign_parameter(*q, p, true);
+  q->set_state(st_set);
 }
 
 int par_db::load(int j) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "params/par_lst.h"
@@ -105,11 +106,17 @@ class par_db {
   parameter *find(int sg, int num);
   parameter *find_keeping_cursor(int sg, int num);
   void merge(int j, const parameter &p);
+  par_lst::node *master_place(int t, int sg, int num);
 
   int sel_ = 1;
   // The parameters of the master file, in the order it lists them.
   std::vector<std::unique_ptr<parameter>> params_;
   std::array<std::unique_ptr<par_lst>, list_count> lists_;
+  // The master list's node of the first parameter of each type, file and
+  // number, for the lines of the set files; built again once the master
+  // list has grown (a parameter keeps its type, file and number).
+  std::unordered_map<std::uint64_t, par_lst::node *> master_index_;
+  std::size_t master_indexed_ = 0;  // parameters in the index
   std::string master_base_;
   std::string set_base_;
   std::array<std::uint16_t, file_count> changed_{};

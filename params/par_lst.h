@@ -26,12 +26,18 @@ class par_lst {
   int count_after() const;
   int count_before() const;
 
- private:
+  // A node of the list. Outside the list only a place for the cursor:
+  // here() tells where it stands, go_to() puts it back there. A node lives
+  // as long as its list.
   struct node {
     parameter *item;
     node *next;
     node *prev;
   };
+  node *here() const { return cur_; }
+  void go_to(node *n) { cur_ = n; }
+
+ private:
   node *head_;
   node *cur_;
 };

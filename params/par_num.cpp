@@ -23,7 +23,7 @@ void not_present_part(qv_str &line) {
 // --- par_byte ---------------------------------------------------------------
 
 void par_byte::parse_value(qv_str &line, bool full) {
-  value_ = static_cast<std::uint8_t>(read_col(line, 0, 0, 255));
+  v_[0] = static_cast<std::uint8_t>(read_col(line, 0, 0, 255));
   if (full) {
     min_ = static_cast<std::uint8_t>(read_col(line, 0, 0, 255));
     max_ = static_cast<std::uint8_t>(read_col(line, 0, 0, 255));
@@ -31,7 +31,7 @@ void par_byte::parse_value(qv_str &line, bool full) {
 }
 
 void par_byte::format_value(qv_str &line, bool full) const {
-  line.append_num(value_, 3);
+  line.append_num(v_[0], 3);
   line.append_char(' ');
   if (full) {
     line.append_num(min_, 3);
@@ -54,46 +54,34 @@ void par_byte::format_line(qv_str &line, bool full) {
 
 void par_byte::format_view(qv_str &line) const {
   view_prefix(line, false);
-  line.append_num(value_, 6);
+  line.append_num(v_[0], 6);
 }
 
 int par_byte::format_print(qv_str &line) const {
   print_prefix(line, false);
   pad_to(line, 43);
-  line.append_num(value_, 6);
+  line.append_num(v_[0], 6);
   return 43;
 }
 
-void par_byte::commit() {
-  parameter::commit();
-  ref_ = value_;
-}
+bool par_byte::out_of_range() const { return v_[0] < min_ || v_[0] > max_; }
 
-void par_byte::revert() {
-  parameter::revert();
-  value_ = ref_;
-}
-
-bool par_byte::out_of_range() const { return value_ < min_ || value_ > max_; }
-
-int par_byte::to_radio() { return the_rlink.write_mem(num_, &value_, 1); }
+int par_byte::to_radio() { return the_rlink.write_mem(num_, v_, 1); }
 
 int par_byte::from_radio() {
   std::uint8_t buf[4] = {};
   int r = is_key_code(fg_) ? the_rlink.read_mem(key_address, buf, 4)
                            : the_rlink.read_mem(num_, buf, 1);
   if (r == rl_done) {
-    value_ = buf[0];
+    v_[0] = buf[0];
     mark_changed();
   }
   return r;
 }
 
 void par_byte::assign(const par_byte &src, bool value_only) {
-  copy_from(src, value_only);
-  value_ = src.value_;
+  par_value::assign(src, value_only);
   if (!value_only) {
-    ref_ = src.ref_;
     min_ = src.min_;
     max_ = src.max_;
   }
@@ -132,7 +120,7 @@ void par_bit::assign(const par_bit &src, bool value_only) {
 
 void par_trim::parse(qv_str &line, bool full) {
   parse_common(line, full);
-  value_ = static_cast<std::uint8_t>(read_col(line, 0, 0, 255));
+  v_[0] = static_cast<std::uint8_t>(read_col(line, 0, 0, 255));
   min_ = 0;
   max_ = 255;
   if (full) commit();
@@ -140,29 +128,29 @@ void par_trim::parse(qv_str &line, bool full) {
 
 void par_trim::format_line(qv_str &line, bool full) {
   format_common(line, full);
-  line.append_num(value_, 3);
+  line.append_num(v_[0], 3);
   line.rewind();
 }
 
 void par_trim::format_view(qv_str &line) const {
   view_prefix(line, true);
-  line.append_num(value_, 6);
+  line.append_num(v_[0], 6);
 }
 
 int par_trim::format_print(qv_str &line) const {
   print_prefix(line, i_ != 0);
   pad_to(line, 43);
-  line.append_num(value_, 6);
+  line.append_num(v_[0], 6);
   return 43;
 }
 
-int par_trim::to_radio() { return the_rlink.write_mem(num_, &value_, 1); }
+int par_trim::to_radio() { return the_rlink.write_mem(num_, v_, 1); }
 
 int par_trim::from_radio() {
   std::uint8_t b = 0;
   if (the_rlink.read_mem(num_, &b, 1) != rl_done) return rl_failed;
   mark_changed();
-  value_ = b;
+  v_[0] = b;
   return rl_done;
 }
 
@@ -207,16 +195,6 @@ int par_word::format_print(qv_str &line) const {
   return 43;
 }
 
-void par_word::commit() {
-  parameter::commit();
-  ref_ = value();
-}
-
-void par_word::revert() {
-  parameter::revert();
-  set_value(ref_);
-}
-
 bool par_word::out_of_range() const { return value() < min_ || value() > max_; }
 
 int par_word::to_radio() {
@@ -243,18 +221,11 @@ int par_word::from_radio() {
 }
 
 void par_word::assign(const par_word &src, bool value_only) {
-  copy_from(src, value_only);
-  set_value(src.value());
+  par_value::assign(src, value_only);
   if (!value_only) {
-    ref_ = src.ref_;
     min_ = src.min_;
     max_ = src.max_;
   }
-}
-
-bool par_word::differs(const par_word &other) const {
-  if (is_present() != other.is_present()) return true;
-  return is_present() && value() != other.value();
 }
 
 // --- par_dword --------------------------------------------------------------
@@ -291,16 +262,6 @@ int par_dword::format_print(qv_str &line) const {
   return 43;
 }
 
-void par_dword::commit() {
-  parameter::commit();
-  ref_ = value();
-}
-
-void par_dword::revert() {
-  parameter::revert();
-  set_value(ref_);
-}
-
 bool par_dword::out_of_range() const { return value() < min_ || value() > max_; }
 
 int par_dword::to_radio() {
@@ -326,16 +287,9 @@ int par_dword::from_radio() {
 }
 
 void par_dword::assign(const par_dword &src, bool value_only) {
-  copy_from(src, value_only);
-  set_value(src.value());
+  par_value::assign(src, value_only);
   if (!value_only) {
-    ref_ = src.ref_;
     min_ = src.min_;
     max_ = src.max_;
   }
-}
-
-bool par_dword::differs(const par_dword &other) const {
-  if (is_present() != other.is_present()) return true;
-  return is_present() && value() != other.value();
 }

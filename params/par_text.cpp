@@ -43,7 +43,7 @@ std::uint16_t word_at(const std::uint8_t *b) { return static_cast<std::uint16_t>
 
 // --- short_code -------------------------------------------------------------
 
-short_code::short_code() : parameter(t_short_code) { width_ = 33; }
+short_code::short_code() : par_value(t_short_code) { width_ = 33; }
 
 void short_code::set_value(const char *digits, const char *name) {
   copy_text(v_, digits_max + 1, digits);
@@ -82,16 +82,6 @@ int short_code::format_print(qv_str &line) const {
   return 32;
 }
 
-void short_code::commit() {
-  parameter::commit();
-  std::memcpy(ref_, v_, sizeof v_);
-}
-
-void short_code::revert() {
-  parameter::revert();
-  std::memcpy(v_, ref_, sizeof v_);
-}
-
 int short_code::to_radio() {
   auto index = static_cast<std::uint8_t>(num_);
   if (!no_name()) {
@@ -115,12 +105,6 @@ int short_code::from_radio() {
   return rl_done;
 }
 
-void short_code::assign(const short_code &src, bool value_only) {
-  copy_from(src, value_only);
-  std::memcpy(v_, src.v_, sizeof v_);
-  if (!value_only) std::memcpy(ref_, src.ref_, sizeof ref_);
-}
-
 bool short_code::differs(const short_code &other) const {
   return std::strcmp(name(), other.name()) != 0 || std::strcmp(digits(), other.digits()) != 0;
 }
@@ -129,77 +113,58 @@ bool short_code::differs(const short_code &other) const {
 
 template <std::uint8_t Type, int Max>
 void par_table_text<Type, Max>::set_value(const char *text) {
-  copy_text(text_, Max + 1, text);
+  copy_text(this->v_, Max + 1, text);
 }
 
 template <std::uint8_t Type, int Max>
 void par_table_text<Type, Max>::parse(qv_str &line, bool full) {
-  parse_common(line, full);
-  read_text(line, text_, Max + 1);
-  if (full) commit();
+  this->parse_common(line, full);
+  read_text(line, this->v_, Max + 1);
+  if (full) this->commit();
 }
 
 template <std::uint8_t Type, int Max>
 void par_table_text<Type, Max>::format_line(qv_str &line, bool full) {
-  format_common(line, full);
-  append_quoted(line, text_);
+  this->format_common(line, full);
+  append_quoted(line, this->v_);
   line.rewind();
 }
 
 template <std::uint8_t Type, int Max>
 void par_table_text<Type, Max>::format_view(qv_str &line) const {
-  view_prefix(line, true);
-  if constexpr (Type == t_data_txt) append_cut(line, text_, 27);
-  else append_text(line, text_);
+  this->view_prefix(line, true);
+  if constexpr (Type == t_data_txt) append_cut(line, this->v_, 27);
+  else append_text(line, this->v_);
 }
 
 template <std::uint8_t Type, int Max>
 int par_table_text<Type, Max>::format_print(qv_str &line) const {
-  print_prefix(line, true);
+  this->print_prefix(line, true);
   pad_to(line, 32);
-  append_text(line, text_);
+  append_text(line, this->v_);
   return 32;
 }
 
 template <std::uint8_t Type, int Max>
-void par_table_text<Type, Max>::commit() {
-  parameter::commit();
-  std::memcpy(ref_, text_, sizeof text_);
-}
-
-template <std::uint8_t Type, int Max>
-void par_table_text<Type, Max>::revert() {
-  parameter::revert();
-  std::memcpy(text_, ref_, sizeof text_);
-}
-
-template <std::uint8_t Type, int Max>
 int par_table_text<Type, Max>::to_radio() {
-  if constexpr (Type == t_data_txt) return the_rlink.write_data_text(i_, text_);
-  else return the_rlink.write_status_text(i_, text_);
+  if constexpr (Type == t_data_txt) return the_rlink.write_data_text(this->i_, this->v_);
+  else return the_rlink.write_status_text(this->i_, this->v_);
 }
 
 template <std::uint8_t Type, int Max>
 int par_table_text<Type, Max>::from_radio() {
-  mark_changed();
+  this->mark_changed();
   std::string buf;
   int r;
-  if constexpr (Type == t_data_txt) r = the_rlink.read_data_text(i_, buf);
-  else r = the_rlink.read_status_text(i_, buf);
+  if constexpr (Type == t_data_txt) r = the_rlink.read_data_text(this->i_, buf);
+  else r = the_rlink.read_status_text(this->i_, buf);
   if (r == rl_done) set_value(buf.c_str());
   return r;
 }
 
 template <std::uint8_t Type, int Max>
-void par_table_text<Type, Max>::assign(const par_table_text &src, bool value_only) {
-  copy_from(src, value_only);
-  std::memcpy(text_, src.text_, sizeof text_);
-  if (!value_only) std::memcpy(ref_, src.ref_, sizeof ref_);
-}
-
-template <std::uint8_t Type, int Max>
 bool par_table_text<Type, Max>::differs(const par_table_text &other) const {
-  return std::strcmp(text_, other.text_) != 0;
+  return std::strcmp(this->v_, other.v_) != 0;
 }
 
 template class par_table_text<t_status_txt, 17>;
@@ -265,16 +230,6 @@ int par_sel_table::format_print(qv_str &line) const {
   return 43;
 }
 
-void par_sel_table::commit() {
-  parameter::commit();
-  std::memcpy(ref_, v_, sizeof v_);
-}
-
-void par_sel_table::revert() {
-  parameter::revert();
-  std::memcpy(v_, ref_, sizeof v_);
-}
-
 bool par_sel_table::out_of_range() const {
   return first() >= 1000 || prefix() >= 128 || ident() > 8100 || second() >= 1000;
 }
@@ -310,17 +265,6 @@ int par_sel_table::from_radio() {
   return rl_done;
 }
 
-void par_sel_table::assign(const par_sel_table &src, bool value_only) {
-  copy_from(src, value_only);
-  std::memcpy(v_, src.v_, sizeof v_);
-  if (!value_only) std::memcpy(ref_, src.ref_, sizeof ref_);
-}
-
-bool par_sel_table::differs(const par_sel_table &other) const {
-  if (is_present() != other.is_present()) return true;
-  return is_present() && std::memcmp(v_, other.v_, sizeof v_) != 0;
-}
-
 // --- par_quick_code ---------------------------------------------------------
 
 void par_quick_code::set_value(const char *digits) { copy_text(v_, digits_max + 1, digits); }
@@ -347,16 +291,6 @@ int par_quick_code::format_print(qv_str &line) const {
   pad_to(line, 43);
   append_text(line, v_);
   return 43;
-}
-
-void par_quick_code::commit() {
-  parameter::commit();
-  std::memcpy(ref_, v_, sizeof v_);
-}
-
-void par_quick_code::revert() {
-  parameter::revert();
-  std::memcpy(v_, ref_, sizeof v_);
 }
 
 bool par_quick_code::out_of_range() const {
@@ -388,12 +322,6 @@ int par_quick_code::from_radio() {
   set_value(d);
   set_present();
   return rl_done;
-}
-
-void par_quick_code::assign(const par_quick_code &src, bool value_only) {
-  copy_from(src, value_only);
-  std::memcpy(v_, src.v_, sizeof v_);
-  if (!value_only) std::memcpy(ref_, src.ref_, sizeof ref_);
 }
 
 bool par_quick_code::differs(const par_quick_code &other) const {
@@ -437,16 +365,6 @@ int par_oper_name::format_print(qv_str &line) const {
   return 43;
 }
 
-void par_oper_name::commit() {
-  parameter::commit();
-  std::memcpy(ref_, v_ + 1, sizeof ref_);
-}
-
-void par_oper_name::revert() {
-  parameter::revert();
-  std::memcpy(v_ + 1, ref_, sizeof ref_);
-}
-
 bool par_oper_name::out_of_range() const { return std::strlen(name()) > max_len_; }
 
 int par_oper_name::to_radio() {
@@ -486,8 +404,8 @@ void par_oper_name::assign(const par_oper_name &src, bool value_only) {
   copy_text(v_ + 1, name_max + 1, "");
   copy_text(v_ + 1, cap, src.name());
   if (!value_only) {
-    std::memset(ref_, 0, sizeof ref_);
-    copy_text(ref_, cap, src.ref_);
+    std::memset(ref_ + 1, 0, name_max + 1);
+    copy_text(ref_ + 1, cap, src.ref_ + 1);
   }
 }
 

@@ -3,14 +3,15 @@
 #pragma once
 #include <cstdint>
 
-#include "params/parameter.h"
+#include "params/par_value.h"
 
 // A short dialling code: digits and a name.
 // Value bytes: digits (0-21, up to 21 characters), name (22-42, up to 20).
-class short_code : public parameter {
+class short_code : public par_value<char, 43> {
  public:
   static constexpr int digits_max = 21;
   static constexpr int name_max = 20;
+  static_assert(digits_max + 1 + name_max + 1 == 43);
 
   short_code();
 
@@ -18,14 +19,11 @@ class short_code : public parameter {
   void format_line(qv_str &line, bool full) override;
   void format_view(qv_str &line) const override;
   int format_print(qv_str &line) const override;
-  std::uint8_t *value_ptr() override { return reinterpret_cast<std::uint8_t *>(v_); }
-  void commit() override;
-  void revert() override;
   bool out_of_range() const override { return false; }
   int to_radio() override;
   int from_radio() override;
 
-  void assign(const short_code &src, bool value_only);
+  // Digits and name, present or not.
   bool differs(const short_code &other) const;
 
   const char *digits() const { return v_; }
@@ -34,39 +32,29 @@ class short_code : public parameter {
 
  private:
   bool no_name() const { return (e_ & e_no_name) != 0; }
-
-  char v_[digits_max + 1 + name_max + 1] = {};
-  char ref_[digits_max + 1 + name_max + 1] = {};
 };
 
 // One text of a table that the radio addresses by the entry number `i`.
 template <std::uint8_t Type, int Max>
-class par_table_text : public parameter {
+class par_table_text : public par_value<char, Max + 1> {
  public:
   static constexpr int text_max = Max;
 
-  par_table_text() : parameter(Type) {}
+  par_table_text() : par_value<char, Max + 1>(Type) {}
 
   void parse(qv_str &line, bool full) override;
   void format_line(qv_str &line, bool full) override;
   void format_view(qv_str &line) const override;
   int format_print(qv_str &line) const override;
-  std::uint8_t *value_ptr() override { return reinterpret_cast<std::uint8_t *>(text_); }
-  void commit() override;
-  void revert() override;
   bool out_of_range() const override { return false; }
   int to_radio() override;
   int from_radio() override;
 
-  void assign(const par_table_text &src, bool value_only);
+  // The texts, present or not.
   bool differs(const par_table_text &other) const;
 
-  const char *text() const { return text_; }
+  const char *text() const { return this->v_; }
   void set_value(const char *text);
-
- private:
-  char text_[Max + 1] = {};
-  char ref_[Max + 1] = {};
 };
 
 using status_txt = par_table_text<t_status_txt, 17>;  // a status message
@@ -74,23 +62,17 @@ using data_txt = par_table_text<t_data_txt, 100>;     // a predefined data messa
 
 // One entry of a selection table.
 // Value bytes: first number (0-1), prefix (2), ident (3-4), second number (5-6).
-class par_sel_table : public parameter {
+class par_sel_table : public par_value<std::uint8_t, 7> {
  public:
-  par_sel_table() : parameter(t_sel_table) {}
+  par_sel_table() : par_value(t_sel_table) {}
 
   void parse(qv_str &line, bool full) override;
   void format_line(qv_str &line, bool full) override;
   void format_view(qv_str &line) const override;
   int format_print(qv_str &line) const override;
-  std::uint8_t *value_ptr() override { return v_; }
-  void commit() override;
-  void revert() override;
   bool out_of_range() const override;
   int to_radio() override;
   int from_radio() override;
-
-  void assign(const par_sel_table &src, bool value_only);
-  bool differs(const par_sel_table &other) const;
 
   std::uint16_t first() const { return get16(v_); }
   std::uint8_t prefix() const { return v_[2]; }
@@ -100,54 +82,42 @@ class par_sel_table : public parameter {
 
  private:
   void value_part(qv_str &line) const;
-
-  std::uint8_t v_[7] = {};
-  std::uint8_t ref_[7] = {};
 };
 
 // A quick-dial digit string. Value bytes: digits (0-21, up to 21 characters).
-class par_quick_code : public parameter {
+class par_quick_code : public par_value<char, 22> {
  public:
   static constexpr int digits_max = 21;
+  static_assert(digits_max + 1 == 22);
 
-  par_quick_code() : parameter(t_quick_code) {}
+  par_quick_code() : par_value(t_quick_code) {}
 
   void parse(qv_str &line, bool full) override;
   void format_line(qv_str &line, bool full) override;
   void format_view(qv_str &line) const override;
   int format_print(qv_str &line) const override;
-  std::uint8_t *value_ptr() override { return reinterpret_cast<std::uint8_t *>(v_); }
-  void commit() override;
-  void revert() override;
   bool out_of_range() const override;
   int to_radio() override;
   int from_radio() override;
 
-  void assign(const par_quick_code &src, bool value_only);
   bool differs(const par_quick_code &other) const;
 
   const char *digits() const { return v_; }
   void set_value(const char *digits);
-
- private:
-  char v_[digits_max + 1] = {};
-  char ref_[digits_max + 1] = {};
 };
 
 // An operator name. Value bytes: spare (0, always 0), name (1-25, up to 24).
-class par_oper_name : public parameter {
+class par_oper_name : public par_value<char, 26, 1> {
  public:
   static constexpr int name_max = 24;
+  static_assert(1 + name_max + 1 == 26);
 
-  par_oper_name() : parameter(t_oper_name) {}
+  par_oper_name() : par_value(t_oper_name) {}
 
   void parse(qv_str &line, bool full) override;
   void format_line(qv_str &line, bool full) override;
   void format_view(qv_str &line) const override;
   int format_print(qv_str &line) const override;
-  std::uint8_t *value_ptr() override { return reinterpret_cast<std::uint8_t *>(v_); }
-  void commit() override;
-  void revert() override;
   bool out_of_range() const override;
   int to_radio() override;
   int from_radio() override;
@@ -160,7 +130,5 @@ class par_oper_name : public parameter {
   void set_value(const char *name);
 
  private:
-  char v_[1 + name_max + 1] = {};
-  char ref_[name_max + 1] = {};
   std::uint16_t max_len_ = name_max;
 };

@@ -17,24 +17,15 @@
 #include "link/qv_rlink.h"
 #include "params/parameter.h"
 #include "platform/paths.h"
-#include "shell/quor_main.h"
 #include "tests/link/sim_child.h"
 #include "tests/support/virtual_radio.h"
+#include "tests/shell/quor_script.h"
 #include "tests/support/box_setup.h"
-#include "tests/support/fresh_program.h"
-#include "tests/support/screen_script.h"
 #include "tests/support/temp_dir.h"
 
 class command_run : public ::testing::Test {
 protected:
   void SetUp() override {
-    for (const char *name :
-         {"QUOR.CFG", "QV_TXT.ENG", "QV_TXT.FIN", "QV_TXT.SWE", "QV_TXT.GER", "QUOR_PAR.AP0"}) {
-      std::error_code ec;
-      std::filesystem::copy_file(std::string(QUOR_DATA_DIR) + name, home / name, ec);
-      ASSERT_FALSE(ec) << name << ": " << ec.message();
-    }
-    keep_env("QUOR_HOME", home.path());
     old_cwd = paths::current_dir();
     ASSERT_EQ(chdir(work.path().c_str()), 0);
   }
@@ -77,15 +68,7 @@ protected:
   }
 
   // Runs quor with `args` through the stages of the script.
-  bool run_quor(std::vector<std::string> args = {}) {
-    args.insert(args.begin(), "quor");
-    std::vector<char *> argv;
-    for (auto &a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    script.install();
-    reset_globals();
-    return script.run([&] { quor_run(static_cast<int>(args.size()), argv.data()); });
-  }
+  bool run_quor(std::vector<std::string> args = {}) { return script.run(std::move(args)); }
 
   // Stages: a key that opens something, then what it shows.
   void key(std::uint16_t k) { script.keys({k}); }
@@ -142,10 +125,9 @@ protected:
     bool had;
   };
 
-  temp_dir home;   // the program directory
   temp_dir work;   // the working directory
   temp_dir radio;  // radiosim's files
-  screen_script script;
+  quor_script script;  // with the program directory
   std::unique_ptr<virtual_radio> sim;
   std::unique_ptr<sim_child> pty_sim;
   std::vector<env_var> saved_env;

@@ -278,6 +278,22 @@ TEST_F(ParDb, MergeRules) {
   EXPECT_EQ(static_cast<par_byte &>(*v[3]).value(), 1);
 }
 
+TEST_F(ParDb, SetFileFindsParametersOfAMasterLoadedLater) {
+  put_master(std::string(header) + "> 1  0  4  3   7 300  1   0   5   0  15\n");
+  db.load(0);
+  dir.put("SET.AP3", "> 1   7  1  11 \n> 1   8  1  12 \n");
+  ASSERT_EQ(db.load(3), 0);
+  // A second master file adds parameter 8 behind the first one's.
+  put_master(std::string(header) + "> 1  0  4  3   8 300  1   0   6   0  15\n");
+  db.load(0);
+  ASSERT_EQ(db.load(3), 0);
+  auto v = all();
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(static_cast<par_byte &>(*v[0]).value(), 11);
+  EXPECT_EQ(static_cast<par_byte &>(*v[1]).value(), 12);
+  EXPECT_EQ(v[1]->state(), st_set);
+}
+
 TEST_F(ParDb, MalformedFilesLoadWithTheDefaults) {
   std::string garbage;
   for (int k = 0; k < 4096; ++k) garbage += static_cast<char>((k * 131 + 7) % 256);

@@ -418,6 +418,28 @@ TEST_F(ParLines, OperNameAssignCutsAtTheMaximum) {
   EXPECT_EQ(copy.value_ptr()[0], 0);  // the spare byte
 }
 
+TEST_F(ParLines, BytesOutsideTheValueAreLeftAlone) {
+  // par_aad's key byte: no part of the comparison, revert or assign.
+  auto a = make_from("> 8  0 11  6 160 307  1   0   2  1000", true);
+  auto b = make_from("> 8  0 11  6 160 307  1   0   2  1000", true);
+  a->value_ptr()[0] = 0x11;
+  b->value_ptr()[0] = 0x22;
+  EXPECT_FALSE(parameters_differ(*a, *b));
+  a->value_ptr()[1] = 3;
+  a->revert();
+  EXPECT_EQ(a->value_ptr()[0], 0x11);
+  EXPECT_EQ(a->value_ptr()[1], 2);
+  ASSERT_TRUE(assign_parameter(*a, *b, false));
+  EXPECT_EQ(a->value_ptr()[0], 0x11);
+  // par_secur's spare byte: assign leaves it 0 whatever the source holds.
+  auto src = make_from("> 5  0  2  4 140 304  0   7   1  15 004660", true);
+  src->value_ptr()[2] = 9;
+  auto dst = new_parameter(t_secur);
+  ASSERT_TRUE(assign_parameter(*dst, *src, true));
+  EXPECT_EQ(dst->value_ptr()[2], 0);
+  EXPECT_EQ(get32(dst->value_ptr() + 3), 4660u);
+}
+
 TEST_F(ParLines, EqualityTests) {
   struct {
     const char *a;

@@ -251,6 +251,29 @@ TEST(ParLst, CursorMovesAndCounts) {
   EXPECT_EQ(l.count_after(), 1);
 }
 
+TEST(ParLst, CursorGoesBackToAPlaceItStood) {
+  std::vector<std::unique_ptr<parameter>> own;
+  par_lst l;
+  for (int k = 0; k < 3; ++k) {
+    own.push_back(new_parameter(t_byte));
+    l.append(own.back().get());
+  }
+  l.first();
+  l.next();
+  l.next();  // on the second
+  par_lst::node *second = l.here();
+  l.last();
+  own.push_back(new_parameter(t_word));
+  l.append(own.back().get());  // the place outlives later appends
+  l.go_to(second);
+  EXPECT_EQ(l.item(), own[1].get());
+  EXPECT_EQ(l.count_before(), 2);
+  EXPECT_EQ(l.count_after(), 2);
+  l.first();
+  l.go_to(l.here());
+  EXPECT_EQ(l.item(), nullptr);
+}
+
 TEST(ParLst, ListsOnlyPointAtTheirParameters) {
   // One parameter in two lists, as the master and a group list hold it:
   // neither frees it when it goes (the sanitizer build would report a

@@ -29,7 +29,7 @@ constexpr int item_on = 0x17;  // pull-down item under the bar (colour set 2)
 int lit_title(const platform::headless_backend &b) {
   int lit = -1;
   for (int m = 0; m < 4; ++m)
-    if (attr(b, 0, title_col[m]) == bar_on) lit = lit == -1 ? m : -2;
+    if (b.at(0, title_col[m]).attr == bar_on) lit = lit == -1 ? m : -2;
   return lit;
 }
 
@@ -37,7 +37,7 @@ int lit_title(const platform::headless_backend &b) {
 bool pull_down_shown(const platform::headless_backend &b, int m) {
   for (int i = 0; i < box_items[m]; ++i) {
     const std::string item = T(menu_texts[m][i]).substr(0, static_cast<std::size_t>(box_width[m]));
-    if (at(b, 2 + i, box_col[m], static_cast<int>(item.size())) != item) return false;
+    if (b.text(2 + i, box_col[m], static_cast<int>(item.size())) != item) return false;
   }
   return true;
 }
@@ -46,7 +46,7 @@ bool pull_down_shown(const platform::headless_backend &b, int m) {
 int lit_item(const platform::headless_backend &b, int m) {
   int lit = -1;
   for (int i = 0; i < box_items[m]; ++i)
-    if (attr(b, 2 + i, box_col[m]) == item_on) lit = i;
+    if (b.at(2 + i, box_col[m]).attr == item_on) lit = i;
   return lit;
 }
 
@@ -54,21 +54,21 @@ int lit_item(const platform::headless_backend &b, int m) {
 
 TEST(MainMenu, StartsWithMenuBarHelpLineAndInformationBox) {
   quor_script s;
-  s.then([](recording_backend &b) {
-     for (int m = 0; m < 4; ++m) EXPECT_EQ(at(b, 0, title_col[m], static_cast<int>(T(650 + m).size())), T(650 + m));
+  s.then([](frame_backend &b) {
+     for (int m = 0; m < 4; ++m) EXPECT_EQ(b.text(0, title_col[m], static_cast<int>(T(650 + m).size())), T(650 + m));
      EXPECT_EQ(lit_title(b), 0);
      // Help line 0 is texts 500 and 501 on the bottom row.
      const std::string help = (T(500) + T(501)).substr(0, 79);
-     EXPECT_EQ(at(b, 24, 0, static_cast<int>(help.size())), help);
+     EXPECT_EQ(b.text(24, 0, static_cast<int>(help.size())), help);
      // The information box: 11 x 33 at row 8, column 20.
-     EXPECT_EQ(at(b, 8, 20, static_cast<int>(T(900).size())), T(900));
+     EXPECT_EQ(b.text(8, 20, static_cast<int>(T(900).size())), T(900));
      // The identification line: program, radio family, software build.
-     EXPECT_EQ(at(b, 11, 20, 33), std::string("QUOR, MPT 1327 radios, ") + software_build);
-     EXPECT_EQ(at(b, 13, 26, static_cast<int>(T(901).size())), T(901));
-     EXPECT_EQ(at(b, 13, 35, 4), "2.17");
-     EXPECT_EQ(at(b, 13, 41, 7), "Service");
-     EXPECT_EQ(at(b, 15, 28, static_cast<int>(T(633).size())), T(633));
-     EXPECT_EQ(at(b, 15, 40, 7), "5208364");
+     EXPECT_EQ(b.text(11, 20, 33), std::string("QUOR, MPT 1327 radios, ") + software_build);
+     EXPECT_EQ(b.text(13, 26, static_cast<int>(T(901).size())), T(901));
+     EXPECT_EQ(b.text(13, 35, 4), "2.17");
+     EXPECT_EQ(b.text(13, 41, 7), "Service");
+     EXPECT_EQ(b.text(15, 28, static_cast<int>(T(633).size())), T(633));
+     EXPECT_EQ(b.text(15, 40, 7), "5208364");
      EXPECT_FALSE(b.caret_visible());
      b.push_key(K_ALT_X);
    });
@@ -81,54 +81,54 @@ TEST(MainMenu, StartsWithMenuBarHelpLineAndInformationBox) {
 TEST(MainMenu, EachPullDownLeftRightLimitsAndEsc) {
   quor_script s;
   s.keys({K_LEFT})  // on menu 0 Left changes nothing
-      .then([](recording_backend &b) {
+      .then([](frame_backend &b) {
         EXPECT_EQ(lit_title(b), 0);
         b.push_key(K_ESC);  // Esc on the bar does nothing
       })
-      .then([](recording_backend &b) {
+      .then([](frame_backend &b) {
         EXPECT_EQ(lit_title(b), 0);
         EXPECT_FALSE(pull_down_shown(b, 0));
         b.push_key(K_ENTER);
       });
   for (int m = 0; m < 4; ++m) {
-    s.then([m](recording_backend &b) {
+    s.then([m](frame_backend &b) {
       EXPECT_EQ(lit_title(b), m);
       EXPECT_TRUE(pull_down_shown(b, m)) << b.dump();
       EXPECT_EQ(lit_item(b, m), 0);
       b.push_keys({K_DOWN, K_DOWN});
     });
-    s.then([m](recording_backend &b) {
+    s.then([m](frame_backend &b) {
       EXPECT_EQ(lit_item(b, m), m == 3 ? 1 : 2);  // not beyond the last item
       b.push_keys({K_UP, K_UP, K_UP});
     });
-    s.then([m](recording_backend &b) {
+    s.then([m](frame_backend &b) {
       EXPECT_EQ(lit_item(b, m), 0);  // not above the first
       b.push_key(K_ESC);
     });
-    s.then([m](recording_backend &b) {
+    s.then([m](frame_backend &b) {
       // Esc closes the pull-down and leaves the bar on its title.
       EXPECT_FALSE(pull_down_shown(b, m));
       EXPECT_EQ(lit_title(b), m);
       b.push_key(m < 3 ? K_RIGHT : K_RIGHT);
     });
-    s.then([m](recording_backend &b) {
+    s.then([m](frame_backend &b) {
       EXPECT_EQ(lit_title(b), m < 3 ? m + 1 : 3);  // Right on menu 3 stays
       b.push_key(m < 3 ? K_DOWN : K_ESC);
     });
   }
   // Inside a pull-down Right and Left move to the next and previous one.
   s.keys({K_ENTER})
-      .then([](recording_backend &b) {
+      .then([](frame_backend &b) {
         EXPECT_TRUE(pull_down_shown(b, 3));
         b.push_key(K_LEFT);
       })
-      .then([](recording_backend &b) {
+      .then([](frame_backend &b) {
         EXPECT_TRUE(pull_down_shown(b, 2));
         EXPECT_FALSE(pull_down_shown(b, 3));
         EXPECT_EQ(lit_title(b), 2);
         b.push_keys({K_LEFT, K_LEFT, K_LEFT});
       })
-      .then([](recording_backend &b) {
+      .then([](frame_backend &b) {
         EXPECT_TRUE(pull_down_shown(b, 0));
         EXPECT_EQ(lit_title(b), 0);
         b.push_keys({K_ESC, K_ALT_X});
@@ -160,12 +160,12 @@ TEST(MainMenu, EveryHotKeyLandsOnItsItem) {
     // Message boxes throw away keys typed ahead: the Esc comes on its own.
     s.keys({h.key});
     if (needs_esc) s.keys({K_ESC});
-    s.then([h](recording_backend &b) {
+    s.then([h](frame_backend &b) {
       EXPECT_EQ(lit_title(b), h.menu) << std::hex << h.key;
       EXPECT_TRUE(pull_down_shown(b, h.menu)) << std::hex << h.key << "\n" << b.dump();
       EXPECT_EQ(lit_item(b, h.menu), h.item) << std::hex << h.key;
       // The help line is back on line 0 after the command.
-      EXPECT_TRUE(on_row(b, 24, the_help.line(0).substr(0, 20)));
+      EXPECT_TRUE(b.on_row(24, the_help.line(0).substr(0, 20)));
       b.push_key(K_ESC);
     });
   }
@@ -182,11 +182,11 @@ TEST(MainMenu, EveryHotKeyLandsOnItsItem) {
 
 TEST(MainMenu, AltF12OpensSubMenuB) {
   quor_script s;
-  s.keys({K_ALT_F12}).then([](recording_backend &b) {
+  s.keys({K_ALT_F12}).then([](frame_backend &b) {
     // Sub-menu B: 7 items at row 8, column 18, bar on its first item.
     const int texts[] = {671, 672, 674, 675, 676, 677, 678};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(at(b, 8 + i, 18, static_cast<int>(T(texts[i]).size())), T(texts[i]));
-    EXPECT_EQ(attr(b, 8, 18), item_on);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(b.text(8 + i, 18, static_cast<int>(T(texts[i]).size())), T(texts[i]));
+    EXPECT_EQ(b.at(8, 18).attr, item_on);
     EXPECT_EQ(lit_title(b), 1);
     b.push_keys({K_ESC, K_ESC, K_ALT_X});
   });
@@ -195,9 +195,9 @@ TEST(MainMenu, AltF12OpensSubMenuB) {
 
 TEST(MainMenu, AltF7OpensSubMenuA) {
   quor_script s;
-  s.keys({K_ALT_F7}).then([](recording_backend &b) {
+  s.keys({K_ALT_F7}).then([](frame_backend &b) {
     const int texts[] = {680, 681, 682, 685, 687, 689};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(at(b, 4 + i, 18, static_cast<int>(T(texts[i]).size())), T(texts[i]));
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(b.text(4 + i, 18, static_cast<int>(T(texts[i]).size())), T(texts[i]));
     b.push_keys({K_ESC, K_ESC, K_ALT_X});
   });
   EXPECT_TRUE(s.run());
@@ -206,11 +206,11 @@ TEST(MainMenu, AltF7OpensSubMenuA) {
 TEST(MainMenu, AboutBoxClosesByItself) {
   quor_script s;
   int reads_before = 0;
-  s.then([&](recording_backend &b) {
+  s.then([&](frame_backend &b) {
      reads_before = b.keys_read();
      b.frames.clear();
      b.push_key(K_ALT_I);
-   }).then([&](recording_backend &b) {
+   }).then([&](frame_backend &b) {
     // Shown at some flush...
     bool shown = false;
     for (const std::string &f : b.frames)
@@ -221,7 +221,7 @@ TEST(MainMenu, AboutBoxClosesByItself) {
     EXPECT_TRUE(shown);
     // ...and gone again when the menu asks for the next key, which is the
     // first key read after Alt-I.
-    EXPECT_FALSE(on_screen(b, "QUORVA CONFIGURATION PROGRAM"));
+    EXPECT_FALSE(b.showing("QUORVA CONFIGURATION PROGRAM"));
     EXPECT_EQ(b.keys_read(), reads_before + 1);
     EXPECT_EQ(lit_title(b), 0);
     EXPECT_FALSE(pull_down_shown(b, 1));

@@ -33,10 +33,10 @@ const char *const small_master =
 // before the key wait) and on the standard output (where they stay).
 void expect_failure(quor_script &s, const std::string &text, const std::vector<std::string> &args = {}) {
   bool seen = false;
-  s.then([&](recording_backend &b) {
+  s.then([&](frame_backend &b) {
     // The first line of the text stands on the screen while the key is awaited.
     const std::string first = text.substr(2, text.find('\n', 2) - 2);
-    seen = on_screen(b, first);
+    seen = b.showing(first);
     b.push_key('x');
   });
   testing::internal::CaptureStdout();
@@ -45,7 +45,7 @@ void expect_failure(quor_script &s, const std::string &text, const std::vector<s
   EXPECT_TRUE(seen) << text;
   EXPECT_NE(out.find(text), std::string::npos) << out;
   EXPECT_EQ(s.exit_code, 0);
-  EXPECT_EQ(s.stages_run, 1u);  // exactly one key wait
+  EXPECT_EQ(s.stages_run(), 1u);  // exactly one key wait
 }
 
 }  // namespace
@@ -121,14 +121,14 @@ TEST(StartUp, DamagedSetNamedWithLIsReportedAndStaysLoaded) {
   temp_dir sets;
   sets.put("radio.AP3", "> 1 300  1  33\n> 1 500\n");
   sets.put("radio.AP5", "> 1 500  1  55\r\x01\x02\r");
-  s.then([](recording_backend &b) {
-    EXPECT_TRUE(on_screen(b, T(420))) << b.dump();
-    EXPECT_TRUE(on_screen(b, "  radio.AP3: 1")) << b.dump();
-    EXPECT_TRUE(on_screen(b, "  radio.AP5: 1")) << b.dump();
+  s.then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(420))) << b.dump();
+    EXPECT_TRUE(b.showing("  radio.AP3: 1")) << b.dump();
+    EXPECT_TRUE(b.showing("  radio.AP5: 1")) << b.dump();
     b.push_key(K_ENTER);
   });
-  s.then([](recording_backend &b) {
-    EXPECT_FALSE(on_screen(b, T(420)));
+  s.then([](frame_backend &b) {
+    EXPECT_FALSE(b.showing(T(420)));
     b.push_key(K_ALT_X);
   });
   EXPECT_TRUE(s.run({"-L" + sets.path() + "radio"}));
@@ -173,19 +173,19 @@ TEST(StartUp, BadInstallationWordIsShownInWholeWordsAndTheDefaultIsUsed) {
   std::string why;
   ASSERT_FALSE(install_id_from_env(word, why));
   quor_script s;
-  s.then([&](recording_backend &b) {
+  s.then([&](frame_backend &b) {
     // Every word of the message stands whole on one row of the box.
     std::size_t at = 0;
     while (at < why.size()) {
       const std::size_t end = std::min(why.find(' ', at), why.size());
       const std::string w = why.substr(at, end - at);
-      EXPECT_TRUE(on_screen(b, w)) << w << "\n" << b.dump();
+      EXPECT_TRUE(b.showing(w)) << w << "\n" << b.dump();
       at = end + 1;
     }
     b.push_key('x');
   });
-  s.then([](recording_backend &b) {
-    EXPECT_FALSE(on_screen(b, "QUOR_INSTALL_ID"));
+  s.then([](frame_backend &b) {
+    EXPECT_FALSE(b.showing("QUOR_INSTALL_ID"));
     b.push_key(K_ALT_X);
   });
   EXPECT_TRUE(s.run());
@@ -200,7 +200,7 @@ TEST(StartUp, HelpAndVersionLeaveTheScreenAlone) {
     EXPECT_TRUE(s.run({word}));
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(s.exit_code, 0);
-    EXPECT_EQ(s.stages_run, 0u);
+    EXPECT_EQ(s.stages_run(), 0u);
     EXPECT_EQ(s.backend->keys_read(), 0);
     EXPECT_EQ(s.backend->flushes(), 0);
     EXPECT_NE(out.find(std::string(word) == "--help" ? "Usage: quor" : "quor 2.17"), std::string::npos);
@@ -224,9 +224,9 @@ TEST(StartUp, LoadsTheSetNamedWithL) {
   temp_dir sets;
   sets.put("radio.AP3", "> 1 300  1  33\n");
   sets.put("radio.AP5", "> 1 500  1  55\n");
-  s.then([](recording_backend &b) {
+  s.then([](frame_backend &b) {
     // No question box: the menu takes the first key.
-    EXPECT_FALSE(on_screen(b, T(844)));
+    EXPECT_FALSE(b.showing(T(844)));
     b.push_key(K_ALT_X);
   });
   EXPECT_TRUE(s.run({"-L" + sets.path() + "radio"}));
@@ -241,16 +241,16 @@ TEST(StartUp, SetWithoutFilesAsksAndStartsWithTheMaster) {
   quor_script s;
   s.home.put("QUOR_PAR.AP0", small_master);
   temp_dir sets;
-  s.then([](recording_backend &b) {
-    EXPECT_TRUE(on_screen(b, T(844)));
-    EXPECT_TRUE(on_screen(b, T(845)));
+  s.then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(844)));
+    EXPECT_TRUE(b.showing(T(845)));
     b.push_key('n');
   });
-  s.then([](recording_backend &b) {
+  s.then([](frame_backend &b) {
     // -T named nothing loadable: no start key, the menu waits.
     EXPECT_EQ(cmdline_set, 0);
     EXPECT_EQ(start_key, 0);
-    EXPECT_FALSE(on_screen(b, T(844)));
+    EXPECT_FALSE(b.showing(T(844)));
     b.push_key(K_ALT_X);
   });
   EXPECT_TRUE(s.run({"-T" + sets.path() + "none"}));
@@ -264,15 +264,15 @@ TEST(StartUp, FailedLoadStopsAtThatFile) {
   sets.put("radio.AP1", "> 1 100  1  44\n");
   std::filesystem::create_directory(sets / "radio.AP2");  // there, but cannot be read
   sets.put("radio.AP3", "> 1 300  1  33\n");
-  s.then([](recording_backend &b) {
+  s.then([](frame_backend &b) {
     // The failed file is reported: the set is not the one on the disk.
-    EXPECT_TRUE(on_screen(b, T(832)));
-    EXPECT_TRUE(on_screen(b, T(833)));
-    EXPECT_FALSE(on_screen(b, T(844)));
+    EXPECT_TRUE(b.showing(T(832)));
+    EXPECT_TRUE(b.showing(T(833)));
+    EXPECT_FALSE(b.showing(T(844)));
     b.push_key(K_ESC);
   });
-  s.then([](recording_backend &b) {
-    EXPECT_FALSE(on_screen(b, T(832)));
+  s.then([](frame_backend &b) {
+    EXPECT_FALSE(b.showing(T(832)));
     b.push_key(K_ALT_X);
   });
   EXPECT_TRUE(s.run({"-l" + sets.path() + "radio"}));
@@ -288,17 +288,17 @@ TEST(StartUp, FirstFileFailingIsReportedAndNoStartKeyFollows) {
   temp_dir sets;
   std::filesystem::create_directory(sets / "radio.AP1");
   sets.put("radio.AP3", "> 1 300  1  33\n");
-  s.then([](recording_backend &b) {
+  s.then([](frame_backend &b) {
     // A file was there but failed: that, not "no files found", is said.
-    EXPECT_TRUE(on_screen(b, T(832)));
-    EXPECT_FALSE(on_screen(b, T(844)));
+    EXPECT_TRUE(b.showing(T(832)));
+    EXPECT_FALSE(b.showing(T(844)));
     b.push_key(K_ESC);
   });
-  s.then([](recording_backend &b) {
+  s.then([](frame_backend &b) {
     // Nothing loaded: the -T start key is dropped, the menu waits.
     EXPECT_EQ(start_key, 0);
     EXPECT_EQ(cmdline_set, 0);
-    EXPECT_EQ(attr(b, 0, 0), 0x70);
+    EXPECT_EQ(b.at(0, 0).attr, 0x70);
     b.push_key(K_ALT_X);
   });
   EXPECT_TRUE(s.run({"-T" + sets.path() + "radio"}));
@@ -310,16 +310,16 @@ TEST(StartUp, TStartWritesToTheRadioFirst) {
   s.home.put("QUOR_PAR.AP0", small_master);
   temp_dir sets;
   sets.put("radio.AP1", "> 1 100  1  44\n");
-  s.then([](recording_backend &b) {
+  s.then([](frame_backend &b) {
     // F6 ran without a key: the write box is open; Esc cancels it.
-    EXPECT_TRUE(on_screen(b, T(611))) << b.dump();
+    EXPECT_TRUE(b.showing(T(611))) << b.dump();
     b.push_key(K_ESC);
   });
-  s.then([](recording_backend &b) {
+  s.then([](frame_backend &b) {
     // The radio menu stays open with the bar on item 1.
-    EXPECT_EQ(attr(b, 0, 35), 0x70);
-    EXPECT_EQ(attr(b, 3, 36), 0x17);
-    EXPECT_EQ(at(b, 3, 36, static_cast<int>(T(667).size())), T(667));
+    EXPECT_EQ(b.at(0, 35).attr, 0x70);
+    EXPECT_EQ(b.at(3, 36).attr, 0x17);
+    EXPECT_EQ(b.text(3, 36, static_cast<int>(T(667).size())), T(667));
     b.push_keys({K_ESC, K_ALT_X});
   });
   EXPECT_TRUE(s.run({"-T" + sets.path() + "radio"}));
@@ -330,17 +330,17 @@ TEST(StartUp, LStartTakesTheFirstKeyFromTheKeyboard) {
   s.home.put("QUOR_PAR.AP0", small_master);
   temp_dir sets;
   sets.put("radio.AP1", "> 1 100  1  44\n");
-  s.then([](recording_backend &b) {
-    EXPECT_EQ(attr(b, 0, 0), 0x70);  // still on menu 0, nothing opened
+  s.then([](frame_backend &b) {
+    EXPECT_EQ(b.at(0, 0).attr, 0x70);  // still on menu 0, nothing opened
     b.push_key(K_F5);  // a hot key as the first key
   });
-  s.then([](recording_backend &b) {
-    EXPECT_TRUE(on_screen(b, T(611))) << b.dump();  // the read box
+  s.then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(611))) << b.dump();  // the read box
     b.push_key(K_ESC);
   });
-  s.then([](recording_backend &b) {
-    EXPECT_EQ(attr(b, 0, 35), 0x70);
-    EXPECT_EQ(attr(b, 2, 36), 0x17);
+  s.then([](frame_backend &b) {
+    EXPECT_EQ(b.at(0, 35).attr, 0x70);
+    EXPECT_EQ(b.at(2, 36).attr, 0x17);
     b.push_keys({K_ESC, K_ALT_X});
   });
   EXPECT_TRUE(s.run({"-L" + sets.path() + "radio"}));
@@ -348,9 +348,9 @@ TEST(StartUp, LStartTakesTheFirstKeyFromTheKeyboard) {
 
 TEST(Options, AcceptedValuesAreClampedAndSavedWithF9) {
   quor_script s;
-  s.keys({K_ALT_O}).then([](recording_backend &b) {
-    EXPECT_TRUE(on_screen(b, T(10)));
-    EXPECT_TRUE(on_screen(b, T(44)));
+  s.keys({K_ALT_O}).then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(10)));
+    EXPECT_TRUE(b.showing(T(44)));
     // Screen group: Down to monochrome, Space; then to the page fields.
     b.push_keys({K_DOWN, K_DOWN, K_SPACE, K_TAB, K_DOWN, K_SPACE, K_TAB, K_TAB});
     for (char c : std::string("300")) b.push_key(static_cast<std::uint8_t>(c));
@@ -362,7 +362,7 @@ TEST(Options, AcceptedValuesAreClampedAndSavedWithF9) {
   });
   std::string start;
   for (int i = 0; i < 35; ++i) start += static_cast<char>('a' + i % 26);
-  s.then([&](recording_backend &b) {
+  s.then([&](frame_backend &b) {
     EXPECT_EQ(the_cfg.lines_per_page(), 250);
     EXPECT_EQ(the_cfg.chars_per_line(), 50);
     EXPECT_EQ(the_cfg.prn_start(), start);
@@ -385,15 +385,15 @@ TEST(Options, APrinterPathLongerThanItsFieldIsKeptWhole) {
   quor_script s;
   s.keys({K_ALT_O, K_TAB, K_TAB, K_TAB, K_TAB, K_TAB});
   s.keys(std::vector<std::uint16_t>(path.begin(), path.end()));
-  s.then([&](recording_backend &b) {
+  s.then([&](frame_backend &b) {
     // The box's inside starts at row 2, column 5; the field at its row 5,
     // column 30: the end of the path, the cursor after it, the frame intact.
-    EXPECT_EQ(at(b, 7, 35, 36), "\x11" + path.substr(path.size() - 34) + " ") << b.dump();
+    EXPECT_EQ(b.text(7, 35, 36), "\x11" + path.substr(path.size() - 34) + " ") << b.dump();
     EXPECT_EQ(b.caret_col(), 35 + 35);
     EXPECT_EQ(b.at(7, 75).ch, 0xB3) << "the box's right frame";
     b.push_key(K_ENTER);
   });
-  s.then([&](recording_backend &b) {
+  s.then([&](frame_backend &b) {
     EXPECT_EQ(the_cfg.prn_device(), path);
     b.push_keys({K_ESC, K_F9});
   });
@@ -407,12 +407,12 @@ TEST(Options, CancelledOrLeftChangesNothing) {
        {std::vector<std::uint16_t>{K_ESC}, std::vector<std::uint16_t>{K_TAB, K_TAB, K_TAB, K_TAB, K_TAB, K_TAB,
                                                                        K_ENTER}}) {
     quor_script s;
-    s.keys({K_ALT_O}).then([leave](recording_backend &b) {
+    s.keys({K_ALT_O}).then([leave](frame_backend &b) {
       b.push_keys({K_TAB, K_TAB, K_TAB});
       for (char c : std::string("100")) b.push_key(static_cast<std::uint8_t>(c));
       for (const std::uint16_t k : leave) b.push_key(k);
     });
-    s.then([](recording_backend &b) {
+    s.then([](frame_backend &b) {
       EXPECT_EQ(the_cfg.lines_per_page(), 60);
       b.push_keys({K_ESC, K_ALT_X});
     });
@@ -423,8 +423,8 @@ TEST(Options, CancelledOrLeftChangesNothing) {
 TEST(MainMenu, StoreAsMasterFileWritesEveryParameter) {
   quor_script s;
   s.home.put("QUOR_PAR.AP0", small_master);
-  s.keys({K_ENTER, K_DOWN, K_DOWN, K_DOWN, K_ENTER}).then([](recording_backend &b) {
-    EXPECT_TRUE(on_screen(b, T(862)));
+  s.keys({K_ENTER, K_DOWN, K_DOWN, K_DOWN, K_ENTER}).then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(862)));
     b.push_key(static_cast<std::uint8_t>(T(810)[0]));
   });
   s.keys({K_ESC, K_ALT_X});
@@ -438,7 +438,7 @@ TEST(MainMenu, StoreAsMasterFileWritesEveryParameter) {
 TEST(MainMenu, StoreAsMasterFileAnsweredNoWritesNothing) {
   quor_script s;
   s.home.put("QUOR_PAR.AP0", small_master);
-  s.keys({K_ENTER, K_DOWN, K_DOWN, K_DOWN, K_ENTER}).then([](recording_backend &b) {
+  s.keys({K_ENTER, K_DOWN, K_DOWN, K_DOWN, K_ENTER}).then([](frame_backend &b) {
     b.push_key(static_cast<std::uint8_t>(T(811)[0]));
   });
   s.keys({K_ESC, K_ALT_X});
@@ -457,7 +457,7 @@ TEST(MainMenu, SavesThatFailAreReported) {
     SCOPED_TRACE(c.file);
     quor_script s;
     s.home.put("QUOR_PAR.AP0", small_master);
-    s.then([&](recording_backend &b) {
+    s.then([&](frame_backend &b) {
       std::filesystem::remove(s.home / c.file);
       std::filesystem::create_directory(s.home / c.file);
       s.home.put(std::string(c.file) + "/keep", "x");
@@ -467,13 +467,13 @@ TEST(MainMenu, SavesThatFailAreReported) {
         b.push_key(K_F9);
     });
     if (c.asks_first)
-      s.then([](recording_backend &b) {
-        EXPECT_TRUE(on_screen(b, T(862)));
+      s.then([](frame_backend &b) {
+        EXPECT_TRUE(b.showing(T(862)));
         b.push_key(static_cast<std::uint8_t>(T(810)[0]));
       });
-    s.then([](recording_backend &b) {
-      EXPECT_TRUE(on_screen(b, T(832)));
-      EXPECT_TRUE(on_screen(b, T(833)));
+    s.then([](frame_backend &b) {
+      EXPECT_TRUE(b.showing(T(832)));
+      EXPECT_TRUE(b.showing(T(833)));
       b.push_key(K_ESC);
     });
     s.keys({K_ESC, K_ALT_X});
@@ -487,20 +487,20 @@ TEST(MainMenu, QuitWithChangesAsksAndKeepsRunningByDefault) {
   s.home.put("QUOR_PAR.AP0", small_master);
   // Alt-F1 shows group 1; Enter edits parameter 100; 5 and Enter store it.
   s.keys({K_ALT_F1, K_ENTER, '5', K_ENTER, K_ESC, K_ESC, K_ALT_X});
-  s.then([](recording_backend &b) {
-    EXPECT_TRUE(on_screen(b, T(882)));
+  s.then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(882)));
     b.push_key(K_ENTER);  // the preselected button keeps the program running
   });
-  s.then([](recording_backend &b) {
-    EXPECT_FALSE(on_screen(b, T(882)));
-    EXPECT_EQ(attr(b, 0, 0), 0x70);
+  s.then([](frame_backend &b) {
+    EXPECT_FALSE(b.showing(T(882)));
+    EXPECT_EQ(b.at(0, 0).attr, 0x70);
     b.push_key(K_ALT_X);
   });
-  s.then([](recording_backend &b) {
-    EXPECT_TRUE(on_screen(b, T(882)));
+  s.then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(882)));
     b.push_keys({K_TAB, K_ENTER});  // the other button: quit
   });
   EXPECT_TRUE(s.run());
   EXPECT_EQ(s.exit_code, 0);
-  EXPECT_EQ(s.stages_run, 4u);
+  EXPECT_EQ(s.stages_run(), 4u);
 }

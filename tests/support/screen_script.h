@@ -1,7 +1,8 @@
-// Test scaffolding for boxes driven by keys on the headless screen: a
-// backend that keeps every flushed screen (so boxes that come and go can
-// still be seen), keys fed in stages whenever the code under test waits for
-// one, and an Esc that arrives while a long operation polls the keyboard.
+// The scripted-key harness for everything driven on the headless screen,
+// from one box to the whole program: a backend that keeps every flushed
+// screen (so boxes that come and go can still be seen), keys fed in stages
+// whenever the code under test waits for one, and an Esc that arrives while
+// a long operation polls the keyboard.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -35,10 +36,13 @@ public:
       if (f.find(s) != std::string::npos) return true;
     return false;
   }
-  // True when the screen shows `s` now.
+  // True when row `row`, or any row, shows `s` now.
+  bool on_row(int row, const std::string &s) const {
+    return !s.empty() && row_text(row).find(s) != std::string::npos;
+  }
   bool showing(const std::string &s) const {
     for (int r = 0; r < platform::screen_rows; ++r)
-      if (!s.empty() && row_text(r).find(s) != std::string::npos) return true;
+      if (on_row(r, s)) return true;
     return false;
   }
   std::vector<std::string> frames;
@@ -54,11 +58,15 @@ class screen_script {
 public:
   using stage = std::function<void(frame_backend &)>;
 
-  // Installs a fresh recording backend on the program's compositor.
-  frame_backend &install() {
+  // Installs a fresh recording backend on the program's compositor, with
+  // the caret as a program finds it at start.
+  frame_backend &install(int text_mode = 3) {
     platform::compositor &c = platform::the_compositor();
     c.shutdown();
-    c.set_text_mode(3);
+    c.set_caret(0, 0);
+    c.set_caret_visible(true);
+    c.set_cursor_shape(platform::cursor_shape::underline);
+    c.set_text_mode(text_mode);
     auto b = std::make_unique<frame_backend>();
     screen_ = b.get();
     c.set_backend(std::move(b));
@@ -67,6 +75,9 @@ public:
         stages_[next_++](*screen_);
         if (screen_->keys_left() > 0) return;
       }
+      ran_out_ = true;
+      if (endings_++ < 3)
+        for (auto k : ending_) screen_->push_key(k);
     });
     return *screen_;
   }
@@ -93,11 +104,16 @@ public:
       b.push_key(K_ENTER);
     });
   }
+  // Keys that end the code under test when it waits for a key after the
+  // last stage (given up to three times); the run still counts as failed.
+  void end_with(std::vector<std::uint16_t> ks) { ending_ = std::move(ks); }
 
   // Forgets the stages and screens of an earlier run.
   void restart() {
     stages_.clear();
     next_ = 0;
+    ran_out_ = false;
+    endings_ = 0;
     screen_->frames.clear();
     screen_->polls = 0;
     screen_->esc_at_poll = 0;
@@ -113,13 +129,18 @@ public:
       return false;
     }
     EXPECT_EQ(next_, stages_.size()) << "stages left unused";
-    return next_ == stages_.size();
+    return !ran_out_ && next_ == stages_.size();
   }
 
   frame_backend &screen() { return *screen_; }
+  // How many stages the last run used.
+  std::size_t stages_run() const { return next_; }
 
 private:
   frame_backend *screen_ = nullptr;
   std::vector<stage> stages_;
   std::size_t next_ = 0;
+  std::vector<std::uint16_t> ending_;
+  bool ran_out_ = false;
+  int endings_ = 0;
 };

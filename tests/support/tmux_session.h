@@ -8,35 +8,24 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/command_output.h"
 #include "tests/support/temp_dir.h"
-
-// Runs a shell command and gives its standard output.
-inline std::string run_command(const std::string &cmd) {
-  std::string out;
-  if (FILE *p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
 
 inline bool have_tmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
 class tmux_session {
  public:
   tmux_session(const temp_dir &dir, const std::string &script) : sock_(dir / "tmux.sock") {
-    run_command("tmux -S " + sock_ + " -f /dev/null new-session -d -x 80 -y 25 'sh " + script + "' 2>&1");
+    command_output("tmux -S " + sock_ + " -f /dev/null new-session -d -x 80 -y 25 'sh " + script + "' 2>&1");
   }
   ~tmux_session() { close(); }
 
-  std::string screen() const { return run_command("tmux -S " + sock_ + " capture-pane -p 2>/dev/null"); }
-  void keys(const std::string &k) const { run_command("tmux -S " + sock_ + " send-keys " + k); }
+  std::string screen() const { return command_output("tmux -S " + sock_ + " capture-pane -p 2>/dev/null"); }
+  void keys(const std::string &k) const { command_output("tmux -S " + sock_ + " send-keys " + k); }
   // "flag x y" of the pane's cursor: flag 1 when it is shown.
   std::string cursor() const {
     std::string c =
-        run_command("tmux -S " + sock_ + " display -p '#{cursor_flag} #{cursor_x} #{cursor_y}' 2>/dev/null");
+        command_output("tmux -S " + sock_ + " display -p '#{cursor_flag} #{cursor_x} #{cursor_y}' 2>/dev/null");
     while (!c.empty() && c.back() == '\n') c.pop_back();
     return c;
   }
@@ -51,7 +40,7 @@ class tmux_session {
     return false;
   }
   // Ends the server: the terminal the script runs in is gone.
-  void close() const { run_command("tmux -S " + sock_ + " kill-server >/dev/null 2>&1"); }
+  void close() const { command_output("tmux -S " + sock_ + " kill-server >/dev/null 2>&1"); }
 
   // Waits until the pane shows (or no longer shows) `text`. The bound only
   // keeps a broken run from hanging the test suite.
