@@ -107,8 +107,17 @@ void tran_box::run_transfer() {
   bool differs = false, refused = false;
   tran_report report = box_report(operation_);
   difference_count seen;
+  bool first = true;
   for (int j = 1; j <= file_kinds && result == rl_done && go_on; ++j) {
     if (!files.ticked(j)) continue;
+    // An Esc pressed since the last file's last parameter (during its
+    // access end, or the pause before this file) stops here: the progress
+    // window would throw it away.
+    if (!first && platform::esc_among_waiting_keys()) {
+      result = rl_stopped;
+      break;
+    }
+    first = false;
     report.files.push_back(j);
     code = 0;
     switch (operation_) {

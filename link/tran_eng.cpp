@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "params/par_db.h"
+#include "platform/signals.h"
 
 tran_eng the_eng;
 
@@ -18,6 +19,19 @@ constexpr int max_tries = 3;
 bool is_file_state(xfer_state st) {
   return (st >= xs_file1 && st <= xs_file2) || (st >= xs_file6 && st <= xs_file11) ||
          (st >= xs_file3 && st <= xs_file5);
+}
+
+// States after a successful access start and before its access end.
+bool in_access(int st) { return st >= xs_access && st <= xs_access_end; }
+
+// A stopped operation still ends the access it started: a radio left in
+// access mode is of no use until it is switched off.
+void end_access(int st) {
+  if (!in_access(st)) return;
+  // The stop has been taken: the access end is waited for as any exchange.
+  the_rlink.set_stop_check({});
+  for (int t = 0; t < max_tries; ++t)
+    if (the_rlink.mode_end() == rl_done) return;
 }
 
 }  // namespace
@@ -53,6 +67,9 @@ int tran_eng::read_history(radio_record rec[radio_history_count]) {
 
 int tran_eng::run(run_args &a) {
   if (!db_) return rl_failed;
+  // SIGTERM and SIGHUP stop the operation as Esc does; the program ends by
+  // them once the port is closed.
+  platform::stop_hold hold;
   if (a.kind == op::write) {
     db_->recompute_changed();
     db_->refresh_key_values();
@@ -64,6 +81,10 @@ int tran_eng::run(run_args &a) {
     int tries = 0;
     for (;;) {
       const auto st = static_cast<xfer_state>(the_rlink.get_state());
+      if (platform::stop_signal()) {
+        r = rl_stopped;
+        break;
+      }
       // A file step that fails ends the operation at once.
       if (is_file_state(st)) tries = max_tries;
       bool done = false;
@@ -73,10 +94,11 @@ int tran_eng::run(run_args &a) {
       if (r == rl_done && done) break;
       if (tries >= max_tries) break;
     }
+    // A stop inside a parameter's exchange may reach here as its failure.
+    if (the_rlink.stopped()) r = rl_stopped;
+    if (r == rl_stopped) end_access(the_rlink.get_state());
   }
   the_rlink.close_port();
-  // A stop inside a parameter's exchange may reach here as its failure.
-  if (the_rlink.stopped()) r = rl_stopped;
   the_rlink.set_stop_check({});
   if (a.kind == op::read) db_->refresh_key_values();
   return r;

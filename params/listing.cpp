@@ -24,6 +24,8 @@ constexpr unsigned char form_feed_char = 0x0C;
 
 std::string last_error;
 
+bool esc_key_waiting() { return poll_keyboard() == K_ESC; }
+
 int digit_value(char ch, int base) {
   int v = -1;
   if (ch >= '0' && ch <= '9') v = ch - '0';
@@ -145,7 +147,7 @@ private:
         if (n_ == 1) page_header();
         print_line(*par);
       }
-      if (esc_waiting()) result_ = list_stopped;
+      if (esc_waiting() || out_.stop_asked()) result_ = list_stopped;
     } while (!db_.list_at_end() && result_ == list_done);
     if (!headed) return;
     if (n_ > lines_ - 3 || (page_per_group_ && n_ > 1)) {
@@ -180,7 +182,7 @@ private:
     if (n_ > lines_) form_feed();
   }
 
-  static bool esc_waiting() { return poll_keyboard() == K_ESC; }
+  static bool esc_waiting() { return esc_key_waiting(); }
 
   print_dest &out_;
   par_db &db_;
@@ -243,8 +245,12 @@ int print_listing(par_db &db, const std::string &dest, int j, bool page_per_grou
     last_error = print_reason_text(out.reason());
     return list_no_dest;
   }
+  // Esc also ends a destination that keeps the listing waiting.
+  out.set_stop_check(&esc_key_waiting);
   int result = listing_run(out, db, j, page_per_group, date).run();
-  if (!out.close()) {
+  const bool closed = out.close();
+  if (out.stopped()) return list_stopped;
+  if (!closed) {
     last_error = print_reason_text(out.reason());
     return list_no_dest;
   }

@@ -19,7 +19,7 @@ list_date today();
 // Results of print_listing.
 inline constexpr int list_done = 0;
 inline constexpr int list_no_dest = 1;  // the destination cannot be opened or written
-inline constexpr int list_stopped = 2;  // stopped with Esc
+inline constexpr int list_stopped = 2;  // stopped with Esc (also while the destination kept it waiting)
 
 // Lists the parameters of set file j (1..11) of `db` to `dest` (a printer
 // name or a file, appended to), with the page settings and printer strings

@@ -10,6 +10,7 @@
 #include "params/par_types.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/signals.h"
 #include "screen/qv_str.h"
 
 par_db the_db;
@@ -21,6 +22,11 @@ constexpr int retries = 3;
 constexpr int esc_key = 27;
 
 bool is_key_code(int fg) { return fg >= 8 && fg <= 13; }
+
+// A file line that is meant to make no parameter: a comment or a blank line.
+bool comment_or_blank(std::string_view l) {
+  return (!l.empty() && l[0] == '!') || l.find_first_not_of(" \t") == std::string_view::npos;
+}
 
 // Visits every parameter of a list in order: first, then next until the
 // end, skipping nodes without a parameter.
@@ -65,6 +71,8 @@ parameter *par_db::scratch(int t) const {
 void par_db::set_key_poll(key_poll_fn f) { key_poll_ = f ? f : &poll_keyboard; }
 
 bool par_db::esc_pressed() const {
+  // SIGTERM or SIGHUP during a transfer stops it as Esc does.
+  if (platform::stop_signal()) return true;
   int k = key_poll_();
   return k >= 0 && (k & 0xFF) == esc_key;
 }
@@ -130,16 +138,23 @@ int par_db::load(int j) {
     refresh_key_values();
     return 1;
   }
+  unused_[j] = 0;
   qv_str line(line_capacity);
   par_lst &master = *lists_[0];
   for (const std::string &text : lines) {
-    line.assign(std::string_view(text).substr(0, line_keep));
+    const std::string_view kept = std::string_view(text).substr(0, line_keep);
+    line.assign(kept);
     std::unique_ptr<parameter> p = make_parameter(line, full);
-    if (!p) continue;
     if (!full) {
-      merge(j, *p);
+      // A set file only carries values: one read with a column missing (a
+      // line cut short, a NUL byte in it) would put defaults in their place.
+      if (p && line.misses() == 0 && kept.find('\0') == std::string_view::npos)
+        merge(j, *p);
+      else if (!comment_or_blank(text))
+        ++unused_[j];
       continue;
     }
+    if (!p) continue;
     parameter *raw = p.get();
     params_.push_back(std::move(p));
     master.last();

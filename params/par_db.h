@@ -47,6 +47,10 @@ class par_db {
   // --- files
   // 0 = read, 1 = the file cannot be opened.
   int load(int j);
+  // Lines of set file j that its last load could not use: neither a whole
+  // parameter line (one with every column, no NUL byte, a type that makes
+  // a parameter) nor a comment ("!") or a blank line. They change nothing.
+  int unused_lines(int j) const { return valid_file(j) ? unused_[j] : 0; }
   // 0 = written or nothing to write, 1 = the file could not be written (the
   // old file is then left as it was and no parameter counts as saved).
   int save(int j, bool only_changed);
@@ -117,6 +121,7 @@ class par_db {
   std::string set_base_;
   std::array<std::uint16_t, file_count> changed_{};
   std::array<std::uint16_t, file_count> loaded_{};
+  std::array<int, file_count> unused_{};
   std::array<std::uint8_t, 6> key_{};
   std::uint16_t outgoing_ = 0;
   std::uint16_t incoming_ = 0;

@@ -2,6 +2,7 @@
 // fallback, safe replacement through a temporary file, appending, file
 // status and directory search.
 #include "platform/files.h"
+#include "platform/signals.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -157,15 +158,15 @@ bool read_file(const std::string &path, std::string &out) {
 
 bool line_reader::next(std::string_view &line) {
   if (rest_.empty()) return false;
-  const auto lf = rest_.find('\n');
-  if (lf == std::string_view::npos) {
+  const auto end = rest_.find_first_of("\r\n");
+  if (end == std::string_view::npos) {
     line = rest_;
     rest_ = {};
     return true;
   }
-  line = rest_.substr(0, lf);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  rest_.remove_prefix(lf + 1);
+  line = rest_.substr(0, end);
+  const bool crlf = rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n';
+  rest_.remove_prefix(end + (crlf ? 2 : 1));
   return true;
 }
 
@@ -189,15 +190,18 @@ bool write_file(const std::string &path, std::string_view data) {
   std::string tmp;
   const int fd = create_temp(target, tmp);
   if (fd < 0) return false;
+  // A signal that ends the program before the rename removes it.
+  platform::set_doomed_file(tmp.c_str());
   bool ok = write_all(fd, data);
-  if (ok && had_old) ok = fchmod(fd, old.st_mode & 07777) == 0;
+  // The old file's permission bits stay, but never without the owner's
+  // read and write: a file just saved must load again.
+  if (ok && had_old) ok = fchmod(fd, (old.st_mode & 07777) | S_IRUSR | S_IWUSR) == 0;
   if (ok) ok = fsync(fd) == 0;
   if (close(fd) != 0) ok = false;
   if (ok) ok = rename(tmp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    unlink(tmp.c_str());
-    return false;
-  }
+  if (!ok) unlink(tmp.c_str());
+  platform::set_doomed_file(nullptr);
+  if (!ok) return false;
   sync_dir(target);
   return true;
 }
@@ -205,8 +209,11 @@ bool write_file(const std::string &path, std::string_view data) {
 bool append_file(const std::string &path, std::string_view data) {
   if (path.empty()) return false;
   fd_guard f;
-  f.fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  // Without blocking: a pipe that nobody reads would hold the open for good.
+  f.fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (f.fd < 0) return false;
+  struct stat st;
+  if (fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   if (!write_all(f.fd, data)) return false;
   const int fd = f.fd;
   f.fd = -1;
@@ -281,6 +288,11 @@ bool file_exists(const std::string &path) {
   struct stat st;
   return !real.empty() && stat(real.c_str(), &st) == 0 &&
          (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+}
+
+bool is_directory(const std::string &path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool file_mtime(const std::string &path, std::time_t &out) {

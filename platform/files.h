@@ -26,9 +26,9 @@ std::string name_on_disk(const std::string &path);
 // `out`. Returns false, leaving `out` untouched, when it cannot be read.
 bool read_file(const std::string &path, std::string &out);
 
-// Splits file contents into lines. A line ends at LF; a CR just before the
-// LF is dropped; a last line without LF is still a line; nothing follows a
-// final LF.
+// Splits file contents into lines. A line ends at LF, at CR LF or at a CR
+// alone (the line ends of old Macintosh editors); a last line without a
+// line end is still a line; nothing follows a final line end.
 class line_reader {
  public:
   explicit line_reader(std::string_view data) : rest_(data) {}
@@ -44,13 +44,16 @@ bool read_lines(const std::string &path, std::vector<std::string> &out);
 
 // Replaces `path` with `data` without ever leaving a half-written file: the
 // data goes to a temporary file beside it, is flushed to disk and renamed
-// over the old file (which keeps its permission bits). When any step fails
+// over the old file (which keeps its permission bits, with the owner's
+// read and write added). When any step fails
 // the temporary file is removed, the old file is left as it was, and the
 // result is false. A symbolic link is followed, so the file it names is
 // replaced and the link stays.
 bool write_file(const std::string &path, std::string_view data);
 
-// Appends `data` to `path`, creating the file when it does not exist.
+// Appends `data` to `path`, creating the file when it does not exist. Only
+// a regular file is appended to, and nothing waits: a pipe, a device or
+// anything else under that name gives false at once.
 bool append_file(const std::string &path, std::string_view data);
 
 // Makes the directory `dir` and every missing parent of it (new ones with
@@ -68,6 +71,9 @@ bool append_record(const std::string &path, std::string_view header, std::string
 
 // True when `find_file` finds a regular file or directory for `path`.
 bool file_exists(const std::string &path);
+
+// True when `path` itself is a directory, or a link to one.
+bool is_directory(const std::string &path);
 
 // Modification time of the file `find_file` finds for `path`.
 bool file_mtime(const std::string &path, std::time_t &out);

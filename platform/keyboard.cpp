@@ -2,21 +2,35 @@
 #include "platform/keyboard.h"
 
 #include "platform/compositor.h"
+#include "platform/signals.h"
 
 namespace platform {
+
+// A stop signal held during a transfer reads as Esc, so that whatever
+// waits for a key or looks for Esc ends as Esc would end it.
 
 std::uint16_t read_key() {
   compositor &c = the_compositor();
   c.flush();
+  if (stop_signal()) return 27;
   return c.out().read_key();
 }
 
 bool keys_waiting() {
   compositor &c = the_compositor();
   c.flush();
+  if (stop_signal()) return true;
   return c.out().key_waiting();
 }
 
 void drain_keys() { the_compositor().out().drain_keys(); }
+
+bool esc_among_waiting_keys() {
+  if (stop_signal()) return true;
+  bool esc = false;
+  while (keys_waiting())
+    if (read_key() == 27) esc = true;
+  return esc;
+}
 
 }  // namespace platform

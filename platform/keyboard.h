@@ -12,5 +12,9 @@ std::uint16_t read_key();
 bool keys_waiting();
 // Throws away every key typed but not yet read.
 void drain_keys();
+// Reads every key waiting, throwing the others away: true when Esc was
+// among them. Long operations ask it where the next step would throw the
+// keys away, so that an Esc is never lost.
+bool esc_among_waiting_keys();
 
 }  // namespace platform

@@ -25,6 +25,8 @@ enum class print_fault {
   spooler_refused,      // lp ended with a failure and said nothing
   spooler_said,         // lp ended with a failure; `detail` holds its last line
   spooler_stopped,      // lp stopped reading the listing
+  no_reader,            // file: a pipe that nobody reads
+  not_file_or_device,   // file: the name is neither a file nor a device
 };
 struct print_reason {
   print_fault fault = print_fault::none;
@@ -33,9 +35,15 @@ struct print_reason {
 };
 
 // One open print destination. Bytes are buffered and handed on in blocks;
-// the first failure sticks and makes `close` report it.
+// the first failure sticks and makes `close` report it. Nothing waits
+// without end: opening never blocks, and while the destination keeps the
+// program waiting (a slow reader, a spooler that does not finish) the stop
+// check is asked, so that the user can end the print.
 class print_dest {
 public:
+  // Asked while the destination keeps the program waiting: true when the
+  // user wants the print to stop (Esc was pressed).
+  using stop_fn = bool (*)();
   print_dest() = default;
   print_dest(const print_dest &) = delete;
   print_dest &operator=(const print_dest &) = delete;
@@ -46,12 +54,22 @@ public:
   bool open(std::string_view dest);
   bool is_open() const { return fd_ >= 0; }
 
+  void set_stop_check(stop_fn f) { stop_ = f; }
+  // The stop check said yes once while bytes were waiting to be taken: the
+  // listing should come to its end, which is still handed on.
+  bool stop_asked() const { return stop_asked_; }
+  // The print was given up on the user's word: the stop check said yes
+  // again while the destination was still not taking bytes, or while the
+  // spooler had not finished. What was not yet taken is lost; the spooler
+  // is ended.
+  bool stopped() const { return stopped_; }
+
   void put(unsigned char c);
   void write(std::string_view bytes);
 
   // Hands on what is buffered, closes the destination and, for the spooler,
   // waits for it. True when every byte reached the destination (and the
-  // spooler accepted the job).
+  // spooler accepted the job); false too after `stopped`.
   bool close();
 
   const print_reason &reason() const { return reason_; }
@@ -61,8 +79,14 @@ private:
   void fail(print_reason why);
   // The reason for a failed call on the destination file (errno `e`).
   print_reason file_fault(int e) const;
+  bool user_stops();
+  void wait_writable();
+  void wait_spooler();
 
   int fd_ = -1;
+  stop_fn stop_ = nullptr;
+  bool stop_asked_ = false;
+  bool stopped_ = false;
   pid_t child_ = -1;
   int err_fd_ = -1;  // the spooler's error output, read when it ends
   bool failed_ = false;

@@ -38,6 +38,35 @@ std::string owner_group(const std::string &device) {
   return std::to_string(st.st_gid);
 }
 
+// The terminal behind `fd` as the kernel numbers it (for /dev/tty, the
+// terminal that name stands for); false when `fd` is no terminal.
+bool terminal_id(int fd, unsigned long long &id) {
+  if (!::isatty(fd)) return false;
+  unsigned int dev = 0;
+  if (::ioctl(fd, TIOCGDEV, &dev) == 0) {
+    id = dev;
+    return true;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) return false;
+  id = (1ull << 63) | st.st_rdev;
+  return true;
+}
+
+// True when `fd` is the terminal the program runs in: frames sent there
+// would land on the screen, and the line settings would wreck it.
+bool own_terminal(int fd) {
+  unsigned long long port = 0, own = 0;
+  if (!terminal_id(fd, port)) return false;
+  for (int std_fd : {0, 1, 2})
+    if (terminal_id(std_fd, own) && own == port) return true;
+  const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (tty < 0) return false;
+  const bool same = terminal_id(tty, own) && own == port;
+  ::close(tty);
+  return same;
+}
+
 }  // namespace
 
 port_reason serial_open_reason(const std::string &device, int err) {
@@ -92,6 +121,11 @@ int serial_port::open(const std::string &device) {
   int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     error_ = serial_open_reason(device, errno);
+    return 1;
+  }
+  if (own_terminal(fd)) {
+    error_ = {port_fault::own_terminal, device, ""};
+    ::close(fd);
     return 1;
   }
   // flock first: it holds even for root, who passes TIOCEXCL.

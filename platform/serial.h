@@ -28,6 +28,7 @@ enum class port_fault {
   settings_unreadable,  // the line settings cannot be read
   line_not_set,         // the line cannot be set to 9600 baud 8N1
   modem_lines,          // RTS and DTR cannot be switched on
+  own_terminal,         // the terminal the program runs in
 };
 struct port_reason {
   port_fault fault = port_fault::none;

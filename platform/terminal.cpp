@@ -9,6 +9,7 @@
 #include "platform/compositor.h"
 #include "platform/cp437.h"
 #include "platform/headless.h"
+#include "platform/signals.h"
 
 #include <curses.h>
 #include <fcntl.h>
@@ -47,8 +48,6 @@ std::size_t g_leave_len = 0;
 char g_enter[128];       // bytes that enter it again after a stop
 std::size_t g_enter_len = 0;
 
-const int fatal_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-
 void write_all(int fd, const char *p, std::size_t n) {
   while (n > 0) {
     ssize_t w = ::write(fd, p, n);
@@ -67,15 +66,6 @@ void restore_terminal() {
   g_active = 0;
   write_all(g_out_fd, g_leave, g_leave_len);
   tcsetattr(g_in_fd, TCSAFLUSH, &g_saved);
-}
-
-void on_fatal(int sig) {
-  int saved_errno = errno;
-  restore_terminal();
-  // The handler was installed with SA_RESETHAND: the signal raised again
-  // takes its default course (end, core dump) once this handler returns.
-  raise(sig);
-  errno = saved_errno;
 }
 
 void on_winch(int) { g_winch = 1; }
@@ -112,13 +102,8 @@ void on_tstp(int) {
 void restore_at_exit() { restore_terminal(); }
 
 void install_handlers() {
-  for (int sig : fatal_signals) {
-    struct sigaction sa {};
-    sa.sa_handler = on_fatal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND;
-    sigaction(sig, &sa, nullptr);
-  }
+  // The signals that end the program give the terminal back first.
+  install_exit_signals(restore_terminal);
   struct sigaction sa {};
   sa.sa_handler = on_winch;
   sigemptyset(&sa.sa_mask);
@@ -133,7 +118,7 @@ void install_handlers() {
 }
 
 void remove_handlers() {
-  for (int sig : fatal_signals) signal(sig, SIG_DFL);
+  remove_exit_signals();
   signal(SIGWINCH, SIG_DFL);
   signal(SIGTSTP, SIG_DFL);
 }
@@ -402,7 +387,14 @@ std::unique_ptr<terminal_backend> terminal_backend::open(const terminal_options 
     error = "the terminal type '" + term + "' is not known";
     return nullptr;
   }
+  // Windows need a cursor that can be put anywhere ("dumb" has none).
+  const char *cup = tigetstr("cup");
+  const bool addressable = cup != nullptr && cup != reinterpret_cast<char *>(-1);
   del_curterm(cur_term);
+  if (!addressable) {
+    error = "the terminal type '" + term + "' cannot move the cursor to a place on the screen";
+    return nullptr;
+  }
 
   int in_dup = dup(opt.in_fd), out_dup = dup(opt.out_fd);
   s.in_fp = in_dup >= 0 ? fdopen(in_dup, "r") : nullptr;
@@ -565,8 +557,10 @@ std::uint16_t terminal_backend::read_key() {
       timeout = left < 0 ? 0 : static_cast<int>(left);
     }
     if (!s.fill_decoder(timeout)) {
-      // The terminal went away: nobody can answer any more.
+      // The terminal went away: nobody can answer any more. A transfer
+      // that runs stops first, as for SIGHUP.
       end();
+      if (note_stop(SIGHUP)) return 27;
       std::_Exit(1);
     }
     if (g_winch || g_resumed) flush();
@@ -578,6 +572,7 @@ bool terminal_backend::key_waiting() {
   if (s.ended) return false;
   if (!s.fill_decoder(0)) {
     end();
+    if (note_stop(SIGHUP)) return true;
     std::_Exit(1);
   }
   if (g_winch || g_resumed) flush();

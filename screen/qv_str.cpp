@@ -18,9 +18,13 @@ qv_str::qv_str(int capacity) {
 void qv_str::clear() {
   text()[0] = 0;
   count_ = 0;
+  misses_ = 0;
 }
 
-void qv_str::rewind() { count_ = 0; }
+void qv_str::rewind() {
+  count_ = 0;
+  misses_ = 0;
+}
 
 int qv_str::length() const {
   // Never past the last byte of the buffer, even if a caller wrote into
@@ -62,7 +66,9 @@ void qv_str::append_num(std::int32_t value, int width) {
 }
 
 void qv_str::skip_sep() {
-  while (count_ < cap_ && (at() == ' ' || at() == ',')) advance();
+  // A tab counts as a blank: files edited by hand often line columns up
+  // with tabs.
+  while (count_ < cap_ && (at() == ' ' || at() == '\t' || at() == ',')) advance();
   if (at() == 0) flag_ = 1;
 }
 
@@ -86,6 +92,7 @@ std::int32_t qv_str::read_num(std::int32_t def, std::int32_t lo, std::int32_t hi
   }
   if (i >= cap_ || t[i] < '0' || t[i] > '9') {
     flag_ = 1;
+    ++misses_;
     return def;
   }
   // Accumulate with a ceiling well above the 32-bit range, so an overlong
@@ -109,6 +116,7 @@ int qv_str::read_quoted(char *out, int size) {
   skip_sep();
   if (at() != '"') {
     put_end();
+    ++misses_;
     return 1;
   }
   advance();
@@ -117,7 +125,10 @@ int qv_str::read_quoted(char *out, int size) {
     advance();
   }
   put_end();
-  if (at() != '"') return 1;
+  if (at() != '"') {
+    ++misses_;
+    return 1;
+  }
   advance();
   return 0;
 }
@@ -128,4 +139,5 @@ void qv_str::assign(std::string_view s) {
   if (n > 0) std::memcpy(t, s.data(), n);
   t[n] = 0;
   count_ = 0;
+  misses_ = 0;
 }

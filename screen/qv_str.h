@@ -33,7 +33,7 @@ class qv_str {
   void append_num(std::int32_t value, int width);
 
   // Reading at the cursor.
-  void skip_sep();   // over blanks and commas; the flag is set at the end
+  void skip_sep();   // over blanks, tabs and commas; the flag is set at the end
   char next_char();  // the character at the cursor (0 at the end), then on
   // A decimal number with optional sign. No digits: flag 1, `def`, cursor
   // unchanged. Outside lo..hi: `def`, cursor past the number.
@@ -49,6 +49,10 @@ class qv_str {
   int capacity() const { return cap_; }
   int count() const { return count_; }
   int flag() const { return flag_; }
+  // Reads since the text was last set or rewound that found nothing to
+  // read: read_num without digits, read_quoted without a whole quoted text.
+  // A line with none gave every column it was asked for.
+  int misses() const { return misses_; }
   char fill() const { return fill_; }
   int length() const;  // characters before the terminator
   // Clears a read or number flag; a buffer that could not be had keeps 1.
@@ -66,6 +70,7 @@ class qv_str {
   int cap_ = 0;
   int count_ = 0;
   int flag_ = 0;
+  int misses_ = 0;
   char fill_ = ' ';
   char empty_ = 0;  // the text of a buffer that could not be had
 };

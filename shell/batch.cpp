@@ -144,7 +144,7 @@ int batch_job::start() {
   }
   if (a_.cmd == batch_cmd::read || a_.cmd == batch_cmd::write || a_.cmd == batch_cmd::compare) {
     the_db.set_master_base(the_cfg.prog_dir() + "QUOR_PAR");
-    if (the_db.load(0) != 0) {
+    if (the_db.load(0) != 0 || no_parameters()) {
       say(t_master_unreadable, the_db.file_name(0));
       return out_failed;
     }
@@ -170,12 +170,12 @@ int batch_job::start() {
 // The set, loaded as -L loads it.
 int batch_job::load_set() {
   the_db.set_set_base(a_.set);
-  bool loaded = false;
+  std::vector<int> loaded;
   if (load_set_files(loaded) != 0) {
     say(t_set_unreadable, a_.set);
     return out_failed;
   }
-  if (!loaded) {
+  if (loaded.empty()) {
     say(t_set_missing, a_.set);
     return out_failed;
   }

@@ -34,6 +34,7 @@
 #include "shell/start_files.h"
 #include "shell/txt.h"
 #include "views/file_win.h"
+#include "views/load_report.h"
 
 namespace {
 
@@ -130,14 +131,16 @@ std::uint16_t install_word() {
 void load_cmdline_set() {
   qv_info note;
   note_box(note, 872, 0, 4, 60);
-  bool loaded = false;
+  std::vector<int> loaded;
   const int result = load_set_files(loaded);
   note_close(note);
+  qv_error damaged;
+  report_unused_lines(damaged, loaded);
   if (result != 0) {
     qv_error e;
     ask_key(e, 832, 833, 4, 40);
   }
-  if (!loaded) {
+  if (loaded.empty()) {
     if (result == 0) {
       qv_error q;
       ask_key(q, 844, 845, 4, 40);
@@ -166,8 +169,12 @@ std::string run_windows(int status) {
   }
   screen_setup();
   the_txt.set_dir(the_cfg.prog_dir());
-  if (the_txt.load(the_cfg.lang_opt()) != 0)
+  const bool texts_read = the_txt.load(the_cfg.lang_opt()) == 0;
+  if (!texts_read || !the_txt.holds_needed_texts()) {
+    // A file without the program's texts is as good as missing.
+    if (texts_read) std::fputs("Text file not found \n\n", stderr);
     return report({"\n\nError: Textfile not found\n", "Please reinstall the program!\n", press_enter}).text;
+  }
 
   the_help.fill_lines(text_of);
   info_box();
@@ -175,7 +182,10 @@ std::string run_windows(int status) {
 
   the_db.set_master_base(the_cfg.prog_dir() + "QUOR_PAR");
   if (!cmdline_set) the_db.set_set_base(paths::current_dir() + "*");
-  if (the_db.load(0) != 0) return report({"\n\nError: Masterfile not found\n", press_enter}).text;
+  // A master without a single parameter (empty, its header only, not a
+  // master at all) defines nothing to work on: it counts as missing.
+  if (the_db.load(0) != 0 || no_parameters())
+    return report({"\n\nError: Masterfile not found\n", press_enter}).text;
   if (const parameter *bad = bad_file_index()) {
     return report({"\n\nError: Masterfile not valid\n", bad_master_text(*bad) + "\n", press_enter}).text;
   }

@@ -18,6 +18,7 @@ std::string port_reason_text(const platform::port_reason &r) {
     case port_fault::settings_unreadable: return text_with(txt_settings_unreadable, {r.device});
     case port_fault::line_not_set: return text_with(txt_line_not_set, {r.device});
     case port_fault::modem_lines: return text_with(txt_modem_lines, {r.device});
+    case port_fault::own_terminal: return text_with(txt_own_terminal, {r.device});
   }
   return "";
 }
@@ -35,6 +36,8 @@ std::string print_reason_text(const print_reason &r) {
     case print_fault::spooler_refused: return text_of(txt_spooler_refused);
     case print_fault::spooler_said: return text_with(txt_spooler_said, {r.detail});
     case print_fault::spooler_stopped: return text_of(txt_spooler_stopped);
+    case print_fault::no_reader: return text_with(txt_no_reader, {r.file});
+    case print_fault::not_file_or_device: return text_with(txt_not_file_or_device, {r.file});
   }
   return "";
 }

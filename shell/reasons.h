@@ -29,6 +29,9 @@ enum reason_text : int {
   txt_no_write_permission = 417,
   txt_disk_full = 418,
   txt_file_error = 419,
+  txt_no_reader = 424,
+  txt_not_file_or_device = 425,
+  txt_own_terminal = 426,
 };
 
 // "" when there is nothing to tell (fault none).

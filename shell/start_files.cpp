@@ -22,14 +22,20 @@ std::string bad_master_text(const parameter &bad) {
          "; a parameter file index goes from 0 to 11.";
 }
 
-int load_set_files(bool &loaded) {
-  loaded = false;
+bool no_parameters() {
+  par_lst &all = the_db.master();
+  all.first();
+  return all.at_end();
+}
+
+int load_set_files(std::vector<int> &loaded) {
+  loaded.clear();
   int result = 0;
   for (int kind = 1; kind <= file_kinds && result == 0; ++kind) {
     const bool found = files::file_exists(the_db.file_name(kind));
     if (found) {
       result = the_db.load(kind);
-      if (result == 0) loaded = true;
+      if (result == 0) loaded.push_back(kind);
     }
     if (file_flags[kind] != 2) file_flags[kind] = found ? 1 : 0;
   }

@@ -3,6 +3,7 @@
 // named on the command line.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "params/parameter.h"
 
@@ -16,5 +17,9 @@ std::string bad_master_text(const parameter &bad);
 // Loads the files 1..11 of the set base name that exist, until one fails;
 // file_flags becomes 1 for each file found and 0 for each missing one
 // (a 2 stays). The result is that of the load that failed, else 0;
-// `loaded` tells whether any file was loaded.
-int load_set_files(bool &loaded);
+// `loaded` lists the files that were loaded.
+int load_set_files(std::vector<int> &loaded);
+
+// True when the master list holds no parameter: a master that defines
+// nothing (empty, its header only, not a master at all) counts as missing.
+bool no_parameters();

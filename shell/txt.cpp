@@ -25,6 +25,17 @@ txt::txt() {
 
 const char *txt::file_name(int lang) { return names[clamp_lang(lang)]; }
 
+const txt::range txt::needed_texts[] = {{500, 504}, {600, 602}, {650, 653}, {657, 669},
+                                        {800, 800}, {810, 811}, {850, 850}, {883, 885}};
+const int txt::needed_ranges = sizeof needed_texts / sizeof needed_texts[0];
+
+bool txt::holds_needed_texts() const {
+  for (const range &r : needed_texts)
+    for (int n = r.first; n <= r.last; ++n)
+      if (!get(n)) return false;
+  return true;
+}
+
 int txt::load(int lang) {
   lang_ = clamp_lang(lang);
   std::string raw;

@@ -32,6 +32,20 @@ class txt {
   // File name of language `lang` (clamped as in `load`).
   static const char *file_name(int lang);
 
+  // A range of text numbers, both ends included.
+  struct range {
+    int first, last;
+  };
+  // The texts without which no screen of the program can be used: the help
+  // line, the menu bar and its file and radio menus, the buttons, the
+  // question, note and yes/no boxes.
+  static const range needed_texts[];
+  static const int needed_ranges;
+  // True when every text of needed_texts is defined: a language file that
+  // lacks one (empty, cut short, not a language file at all) is as good as
+  // missing.
+  bool holds_needed_texts() const;
+
  private:
   std::array<const char *, max_texts> table_{};
   std::deque<std::string> pool_;  // owns every text; never shrinks

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <vector>
 
 #include "dialogs/box_parts.h"
 #include "dialogs/dial_box.h"
@@ -18,6 +19,7 @@
 #include "shell/run_flags.h"
 #include "shell/txt.h"
 #include "views/file_win.h"
+#include "views/load_report.h"
 
 std::array<std::string, des_line_count> des_lines;
 
@@ -74,13 +76,14 @@ int write_des(const std::string &file) {
 }
 
 int file_exists(const std::string &name, int &err) {
-  std::string content;
-  errno = 0;
-  if (files::read_file(name, content)) {
+  // Whether it exists, not whether it can be read: a save must not pass
+  // over a file that only its rights keep from being read.
+  const std::string real = files::find_file(name);
+  if (!real.empty() && !files::is_directory(real)) {
     err = 0;
     return 1;
   }
-  err = errno != 0 ? errno : ENOENT;
+  err = ENOENT;
   return 0;
 }
 
@@ -184,7 +187,10 @@ void file_box::run_file_box() {
   // A destination that failed says why above the message.
   qv_win why;
   if (!ok_done && !reason_.empty()) open_reason(why, reason_);
-  ask_key(file_msg_win, ok_done ? 880 : 832, ok_done ? 881 : 833, 4, 40);
+  // A load that reported unusable lines has said its last word; a print
+  // stopped with Esc was the user's choice, not a failure.
+  const int first = stopped_ ? 422 : ok_done ? 880 : 832;
+  if (!ok_done || !reported_) ask_key(file_msg_win, first, first + 1, 4, 40);
   if (why.is_open()) why.close();
   box.close();
 }
@@ -212,11 +218,16 @@ bool file_box::save_set(const std::string &name, bool only_changed, const file_c
 bool file_box::load_set(const std::string &name, const file_checks &files) {
   if (!usable_set_name(name)) return false;
   bool failed = false;
+  std::vector<int> loaded;
   note_box(file_prog_win, 872, 0, 4, 60);
   the_db.set_set_base(name);
-  for (int j = 1; j <= file_kinds && !failed; ++j)
-    if (files.ticked(j) && the_db.load(j) == 1) failed = true;
+  for (int j = 1; j <= file_kinds && !failed; ++j) {
+    if (!files.ticked(j)) continue;
+    if (the_db.load(j) == 1) failed = true;
+    else loaded.push_back(j);
+  }
   note_close(file_prog_win);
+  reported_ = report_unused_lines(file_msg_win, loaded);
   return !failed;
 }
 
@@ -235,5 +246,6 @@ bool file_box::print_set(const std::string &dest, bool page_per_group, const fil
     if (files.ticked(j)) result = print_listing(the_db, dest, j, page_per_group);
   note_close(file_prog_win);
   if (result == list_no_dest) reason_ = listing_error();
+  stopped_ = result == list_stopped;
   return result == list_done;
 }

@@ -31,6 +31,8 @@ private:
   const char *title_;
   std::int16_t mode_;
   std::string reason_;  // why a print destination failed
+  bool reported_ = false;  // a load showed the lines it could not use
+  bool stopped_ = false;   // a print was stopped with Esc
 };
 
 // The five lines of a description file, at most 60 characters each.
@@ -47,7 +49,7 @@ int read_des(const std::string &file);
 // it cannot be written (an old file then stays as it was).
 int write_des(const std::string &file);
 
-// 1 when `name` can be opened for reading (looked up as every file to be
-// read is: by its exact name, else without regard to case), else 0 with
-// the reason's error number in `err`.
+// 1 when a file other than a directory stands under `name` (looked up as
+// every file to be read is: by its exact name, else without regard to
+// case), whether or not it can be read; else 0 with ENOENT in `err`.
 int file_exists(const std::string &name, int &err);

@@ -182,15 +182,24 @@ TEST_F(command_run, DamagedSetFilesNeverCrash) {
   for (int i = 0; i < 3000; ++i) junk += static_cast<char>((i * 131) % 256);
   for (const char *ext : {"AP1", "AP2", "AP3", "AP6", "APB"}) work.put(std::string("junk.") + ext, junk);
   // Loaded at the start (every kind found is ticked), then once more with
-  // the file box, file 2 included.
+  // the file box, file 2 included; each load names the damaged files.
+  const auto reported = [](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(420))) << b.dump();
+    for (const char *ext : {"AP1", "AP2", "AP3", "AP6", "APB"})
+      EXPECT_TRUE(b.showing(std::string("  junk.") + ext + ": ")) << ext << "\n" << b.dump();
+  };
+  script.then([&](frame_backend &b) {
+    reported(b);
+    b.push_key(K_ENTER);
+  });
   key(K_F3);
   script.keys({K_ENTER});
   script.then([](frame_backend &b) {
     EXPECT_TRUE(b.showing(T(890))) << b.dump();
     b.push_key(T(810)[0]);
   });
-  script.then([](frame_backend &b) {
-    EXPECT_TRUE(b.showing(T(880)) || b.showing(T(832))) << b.dump();
+  script.then([&](frame_backend &b) {
+    reported(b);
     b.push_keys({K_ENTER, K_ESC});
   });
   quit(false);  // everything loaded counts as saved

@@ -3,10 +3,16 @@
 // and a comparison of a parameter file. Each operation ends with the result
 // the transfer engine owes it, within the time-outs, the link answers the
 // next operation at once, what the radio or the database ends up holding is
-// right, and no file on disk changes.
+// right, and no file on disk changes. Then damaged set files written into
+// the radio, and the signals that end the program in the middle of a write
+// (against radiosim on its own time).
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +26,9 @@
 #include "params/par_ask.h"
 #include "params/par_db.h"
 #include "params/parameter.h"
+#include "platform/signals.h"
+#include "tests/link/sim_child.h"
+#include "tests/params/radio_log.h"
 #include "tests/support/virtual_radio.h"
 
 namespace {
@@ -274,5 +283,133 @@ std::string case_name(const ::testing::TestParamInfo<fault_case> &info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(radiosim, faults, ::testing::ValuesIn(cases), case_name);
+
+// Damaged set files, loaded and written into the radio: the lines that can
+// be used are, the others are counted and leave the master's values, so the
+// radio gets what the whole lines of the file say and nothing made up.
+// A master of our own: file 2 holds two bytes and a word.
+const char damage_master[] =
+    "> 1  0  1  2 100 300  1   0   5   0 255\n"
+    "> 1  0  1  2 101 300  1   0   6   0 255\n"
+    "> 3  0  1  2 102 302  1   0  1000     0 65535\n";
+
+struct damage_case {
+  const char *name;
+  std::string ap2;
+  int unused;                       // lines the load could not use
+  std::vector<std::string> writes;  // the parameters the radio is sent
+};
+
+void PrintTo(const damage_case &c, std::ostream *os) { *os << c.name; }
+
+std::string noise() {
+  std::string b;
+  for (int i = 0; i < 1500; ++i) b += static_cast<char>((i * 167 + 11) % 256 == '>' ? '?' : (i * 167 + 11) % 256);
+  return b + "\n";
+}
+
+const char with_nul[] = "> 1 100  1   9 \n> 1 101  1  1\0 0\n> 3 102  1  2000 \n";
+
+const std::vector<std::string> master_writes = {"write 100 05", "write 101 06", "write 102 03e8"};
+
+const damage_case damage_cases[] = {
+    {"whole_lines", "> 1 100  1   9 \n> 1 101  1  10 \n> 3 102  1  2000 \n", 0,
+     {"write 100 09", "write 101 0a", "write 102 07d0"}},
+    {"line_ends_of_CR_alone", "> 1 100  1   9 \r> 1 101  1  10 \r> 3 102  1  2000 \r", 0,
+     {"write 100 09", "write 101 0a", "write 102 07d0"}},
+    {"tabs_between_the_columns", ">1\t100\t1\t9\n>1\t101\t1\t10\n>3\t102\t1\t2000\n", 0,
+     {"write 100 09", "write 101 0a", "write 102 07d0"}},
+    {"a_line_cut_short", "> 1 100  1   9 \n> 1 101  1\n> 3 102  1  2000 \n", 1,
+     {"write 100 09", "write 101 06", "write 102 07d0"}},
+    {"a_NUL_byte", std::string(with_nul, sizeof with_nul - 1), 1,
+     {"write 100 09", "write 101 06", "write 102 07d0"}},
+    {"a_value_that_is_no_number", "> 1 100  1   x \n> 3 102  1  2000 \n", 1,
+     {"write 100 05", "write 101 06", "write 102 07d0"}},
+    {"random_bytes", noise(), -1, master_writes},
+};
+
+class damaged_set : public ::testing::TestWithParam<damage_case> {};
+
+TEST_P(damaged_set, loads_what_it_can_and_the_radio_gets_only_that) {
+  const damage_case &c = GetParam();
+  temp_dir dir;
+  dir.put("QUOR_PAR.AP0", std::string(par_db::master_header) + "\n" + damage_master);
+  dir.put("SET.AP2", c.ap2);
+  par_db db;
+  db.set_master_base(dir / "QUOR_PAR");
+  db.set_set_base(dir / "SET");
+  ASSERT_EQ(db.load(0), 0);
+  ASSERT_EQ(db.load(2), 0) << "a damaged set still loads";
+  if (c.unused >= 0) {
+    EXPECT_EQ(db.unused_lines(2), c.unused);
+  } else {
+    EXPECT_GT(db.unused_lines(2), 10);
+  }
+  db.set_key_poll(&no_key);
+
+  temp_dir scratch;
+  radio_line line(scratch, {});
+  tran_eng eng;
+  int code = 0;
+  ASSERT_EQ(run(eng, db, op::write, 2, code), 0);
+  std::vector<std::string> want = {"access start", "write 600 0000"};
+  want.insert(want.end(), c.writes.begin(), c.writes.end());
+  want.push_back("access end");
+  EXPECT_EQ(line.requests(), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(radiosim, damaged_set, ::testing::ValuesIn(damage_cases),
+                         [](const ::testing::TestParamInfo<damage_case> &i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// SIGTERM or SIGHUP (the terminal closed) in the middle of a write: the
+// write stops as Esc stops it (here in a wait for the radio), the radio
+// leaves access mode, then the program ends by the signal.
+class signal_during_write : public ::testing::TestWithParam<int> {};
+
+TEST_P(signal_during_write, ends_the_access_then_the_program) {
+  const int sig = GetParam();
+  temp_dir dir, scratch;
+  dir.put("QUOR_PAR.AP0", std::string(par_db::master_header) + "\n" + damage_master);
+  // radiosim on its own time, on a real line. The second parameter's
+  // first request gets no reply: the signal comes while the program waits
+  // for it.
+  sim_child sim(scratch, {"--skip", "3", "--no-reply", "1"});
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    alarm(60);
+    setenv("QUOR_COM1", sim.link().c_str(), 1);
+    platform::install_exit_signals(nullptr);
+    par_db db;
+    db.set_master_base(dir / "QUOR_PAR");
+    if (db.load(0) != 0) _exit(3);
+    db.set_key_poll(&no_key);
+    tran_eng eng;
+    int code = 0;
+    run(eng, db, op::write, 2, code);
+    _exit(4);  // the signal did not end the program
+  }
+  const std::vector<std::string> begun = {"access start", "write 600 0000", "write 100 05", "write 101 06"};
+  EXPECT_EQ(logged_requests(sim.log_path(), begun.size()), begun);
+  kill(pid, sig);
+  int st = 0;
+  while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+  }
+  EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig)
+      << "the program did not end by the signal: " << (WIFEXITED(st) ? WEXITSTATUS(st) : -1);
+  std::vector<std::string> want = begun;
+  want.push_back("access end");
+  EXPECT_EQ(logged_requests(sim.log_path(), want.size()), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(radiosim, signal_during_write, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int> &i) {
+                           return std::string(i.param == SIGTERM ? "SIGTERM" : "SIGHUP");
+                         });
 
 }  // namespace

@@ -15,15 +15,11 @@
 
 #include "platform/cp437.h"
 #include "shell/txt.h"
-#include "tests/support/command_output.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/terminal_types.h"
+#include "tests/support/tmux_session.h"
 
 namespace {
-
-std::string run(const std::string &cmd) { return command_output(cmd); }
-
-bool have_tmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
 // A language text as the terminal shows it.
 std::string utf8(int n) {
@@ -35,46 +31,6 @@ std::string utf8(int n) {
   const auto e = out.find_last_not_of(' ');
   return b == std::string::npos ? std::string() : out.substr(b, e - b + 1);
 }
-
-class tmux_session {
- public:
-  tmux_session(const temp_dir &dir, const std::string &script) : sock_(dir / "tmux.sock") {
-    run("tmux -S " + sock_ + " -f /dev/null new-session -d -x 80 -y 25 'sh " + script + "' 2>&1");
-  }
-  ~tmux_session() { run("tmux -S " + sock_ + " kill-server >/dev/null 2>&1"); }
-
-  std::string screen() const { return run("tmux -S " + sock_ + " capture-pane -p 2>/dev/null"); }
-  // "flag x y" of the pane's cursor: flag 1 when it is shown.
-  std::string cursor() const {
-    std::string c = run("tmux -S " + sock_ + " display -p '#{cursor_flag} #{cursor_x} #{cursor_y}' 2>/dev/null");
-    while (!c.empty() && c.back() == '\n') c.pop_back();
-    return c;
-  }
-  // Waits until the pane's cursor is shown on screen row `row`, bounded as
-  // wait_for.
-  bool wait_for_cursor_on_row(int row) const {
-    for (int i = 0; i < 600; ++i) {
-      int flag = -1, x = -1, y = -1;
-      if (std::sscanf(cursor().c_str(), "%d %d %d", &flag, &x, &y) == 3 && flag == 1 && y == row) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  void keys(const std::string &k) const { run("tmux -S " + sock_ + " send-keys " + k); }
-
-  // Waits until the pane shows (or no longer shows) `text`. The bound only
-  // keeps a broken run from hanging the test suite.
-  bool wait_for(const std::string &text, bool present = true) const {
-    for (int i = 0; i < 600; ++i) {
-      if ((screen().find(text) != std::string::npos) == present) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-
- private:
-  std::string sock_;
-};
 
 class TmuxQuor : public testing::TestWithParam<const char *> {};
 

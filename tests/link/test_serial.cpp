@@ -1,8 +1,10 @@
 // The serial port: which device a port index names, why a device cannot be
-// opened, exclusive use against a second program, waiting and a vanished
-// line, and the line settings given back as they were found.
+// opened, exclusive use against a second program, the program's own
+// terminal refused, waiting and a vanished line, and the line settings
+// given back as they were found.
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 
@@ -81,6 +83,50 @@ TEST(serial_port, refuses_what_it_cannot_use) {
   const std::uint8_t b = 1;
   EXPECT_EQ(p.write_all(&b, 1), 1);
   EXPECT_EQ(p.read_byte(platform::monotonic_ms()), platform::serial_gone);
+}
+
+// A pseudo-terminal pair: the master side and the name of the slave.
+struct pty_pair {
+  int master = -1;
+  std::string slave;
+  pty_pair() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) slave = ptsname(master);
+  }
+  ~pty_pair() {
+    if (master >= 0) close(master);
+  }
+};
+
+TEST(serial_port, refuses_the_terminal_the_program_runs_in) {
+  pty_pair own, other;
+  ASSERT_FALSE(own.slave.empty());
+  ASSERT_FALSE(other.slave.empty());
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // The child runs in `own`, as the program runs in its terminal.
+    setsid();
+    const int fd = open(own.slave.c_str(), O_RDWR);
+    if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0) _exit(90);
+    for (int std_fd : {0, 1, 2}) dup2(fd, std_fd);
+    int bad = 0;
+    platform::serial_port p;
+    for (const std::string &dev : {std::string("/dev/tty"), own.slave}) {
+      ++bad;
+      if (p.open(dev) != 1 || p.error().fault != platform::port_fault::own_terminal ||
+          p.error().device != dev)
+        _exit(bad);
+    }
+    // Another terminal is a line like any other.
+    if (p.open(other.slave) != 0) _exit(10);
+    _exit(0);
+  }
+  int st = 0;
+  while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+  }
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 0) << "1: /dev/tty, 2: the terminal by its name, 10: another terminal";
 }
 
 TEST(serial_port, a_second_program_is_refused_while_the_port_is_held) {

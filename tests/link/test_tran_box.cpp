@@ -271,6 +271,35 @@ TEST_F(TranBox, EscDuringATransferStopsIt) {
   EXPECT_TRUE(requests(1, 700).empty()) << "file 6 is not read";
 }
 
+// The transfers look for Esc through this poll, which never sees a key:
+// an Esc pressed during file 1 waits, unseen, until file 1 is done.
+frame_backend *esc_screen = nullptr;
+int esc_unseen_during_the_file() {
+  if (esc_screen && esc_screen->keys_left() == 0) esc_screen->push_key(K_ESC);
+  return -1;
+}
+
+TEST_F(TranBox, EscBetweenTwoFilesStopsBeforeTheNext) {
+  // Files 1 and 6 are ticked; the Esc is still waiting when file 1 ends.
+  for (int op : {tran_box::op_read, tran_box::op_write}) {
+    SCOPED_TRACE(op == tran_box::op_read ? "read" : "write");
+    start();
+    script.restart();
+    esc_screen = screen;
+    the_db.set_key_poll(&esc_unseen_during_the_file);
+    script.keys({K_ENTER});
+    script.message(842);
+    const bool ok = script.run([op] { tran_box(op == tran_box::op_read ? 666 : 667, op).run_transfer(); });
+    esc_screen = nullptr;
+    the_db.set_key_poll(nullptr);
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(screen->seen(T(860)));
+    const int sub = op == tran_box::op_read ? 1 : 3;  // read or write requests
+    EXPECT_FALSE(requests(sub, 101).empty()) << "file 1 was transferred";
+    EXPECT_TRUE(requests(sub, 701).empty()) << "file 6 is not";
+  }
+}
+
 TEST_F(TranBox, EscStopsAReadFromALineThatNeverGoesQuiet) {
   // The wrong device on the port: GPS sentences, no answer to anything.
   start({"--gps", "70", "--no-ack", "1000000"});

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -291,12 +292,34 @@ TEST_F(TranEng, ARefusedEngineCommandEndsWithThree) {
   EXPECT_EQ(line->requests(), (words{"access start"} + word_written + word_written + word_written));
 }
 
-TEST_F(TranEng, EscEndsTheOperationAfterTheCurrentParameter) {
+TEST_F(TranEng, EscEndsTheOperationAfterTheCurrentParameterAndLeavesTheAccess) {
   start();
   db.set_key_poll(&esc_on_first_poll);
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 2);
-  EXPECT_EQ(line->requests(), (words{"access start"} + word_written + words{"write 100 05"}));
+  // The radio is not left in access mode.
+  EXPECT_EQ(line->requests(), (words{"access start"} + word_written + words{"write 100 05", "access end"}));
+}
+
+TEST_F(TranEng, EscInAFileWithoutAccessSendsNoAccessEnd) {
+  // File 3 is written after its access end, file 4 without the access
+  // commands: Esc (after the first parameter of the master list, one of
+  // file 1) adds no access end to them.
+  const struct {
+    int file;
+    words sent;
+  } cases[] = {{3, words{"access start"} + word_written + words{"access end"}}, {4, {}}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    line.reset();
+    std::filesystem::remove(dir / "sim.log");  // each case its own log
+    start();
+    polls = 0;
+    db.set_key_poll(&esc_on_first_poll);
+    int refusal = 0, go_on = 1;
+    EXPECT_EQ(eng.write_radio(c.file, false, true, refusal, go_on), 2);
+    EXPECT_EQ(line->requests(), c.sent);
+  }
 }
 
 TEST_F(TranEng, EscEndsAWaitOnALineThatNeverGoesQuiet) {

@@ -4,9 +4,11 @@
 // 3"...), and a radio on virtual time that the code under test opens itself.
 #pragma once
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "link/frame.h"
@@ -49,6 +51,24 @@ inline std::string request_word(const std::string &line) {
   if (b[0] == 0x0C && d.size() >= 2)
     return std::string(d[0] == 3 ? "write digits " : "read digits ") + std::to_string(d[1]);
   return "unknown " + line;
+}
+
+// The requests in the frame log of a radiosim that runs on its own time (a
+// child process), once at least `n` are there: it logs when it gets to it,
+// so this waits a few seconds at most, then gives what there is.
+inline std::vector<std::string> logged_requests(const std::string &log, std::size_t n) {
+  std::vector<std::string> out;
+  for (int tries = 0; tries < 2500; ++tries) {
+    out.clear();
+    for (const std::string &l : sim_log_frames(log))
+      if (l.rfind("in ", 0) == 0) {
+        std::string w = request_word(l);
+        if (!w.empty()) out.push_back(w);
+      }
+    if (out.size() >= n) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return out;
 }
 
 // The simulated radio on virtual time, the port left closed for the code

@@ -4,16 +4,23 @@
 // printer strings with their escapes, Esc, and the spooler.
 #include "params/listing.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "params/par_db.h"
 #include "params/parameter.h"
+#include "platform/compositor.h"
 #include "platform/headless.h"
 #include "screen/qv_str.h"
 #include "shell/qv_cfg.h"
@@ -313,6 +320,78 @@ TEST_F(Listing, EscStopsAfterTheCurrentParameterButEndsThePage) {
   const std::string full = listing(1, false, &r);
   EXPECT_NE(full.find("Group two"), std::string::npos) << full;
   EXPECT_EQ(r, list_done);
+}
+
+// Keys for a listing into a pipe whose reader holds back: once the pipe is
+// full, and the listing therefore waits, Esc arrives and the reader is let
+// go on.
+namespace {
+
+class held_pipe_keys : public platform::headless_backend {
+ public:
+  int probe = -1;  // a read end of the pipe, to see how full it is
+  int go = -1;     // a byte here lets the reader read
+  bool pressed = false;
+  bool key_waiting() override {
+    int queued = 0;
+    if (!pressed && ioctl(probe, FIONREAD, &queued) == 0 && queued >= fcntl(probe, F_GETPIPE_SZ)) {
+      pressed = true;
+      push_key(27);
+      if (::write(go, "g", 1) != 1) ADD_FAILURE() << "the reader cannot be let go";
+    }
+    return headless_backend::key_waiting();
+  }
+};
+
+}  // namespace
+
+TEST_F(Listing, EscWhileASlowDestinationWaitsStillEndsTheListing) {
+  std::vector<std::string> lines;
+  for (int k = 0; k < 400; ++k) lines.push_back(byte_line(1, 1, k, k % 200));
+  master(lines);
+  the_cfg.set_prn_start("S");
+  the_cfg.set_prn_end("E");
+  const std::string fifo = dir / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto keys = std::make_unique<held_pipe_keys>();
+  held_pipe_keys &k = *keys;
+  k.probe = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(k.probe, 0);
+  ASSERT_GT(fcntl(k.probe, F_SETPIPE_SZ, 4096), 0);
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  k.go = go[1];
+  const std::string got = dir / "got.txt";
+  const pid_t reader = fork();
+  ASSERT_GE(reader, 0);
+  if (reader == 0) {
+    // Waits for its cue, then takes everything into got.txt.
+    alarm(20);
+    const int in = open(fifo.c_str(), O_RDONLY);
+    char c;
+    if (in < 0 || read(go[0], &c, 1) != 1) _exit(1);
+    const int out = open(got.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(in, buf, sizeof buf)) > 0)
+      if (write(out, buf, static_cast<std::size_t>(n)) != n) _exit(2);
+    _exit(0);
+  }
+  platform::the_compositor().set_backend(std::move(keys));
+  const int r = print_listing(db, fifo, 1, false, day);
+  close(k.probe);
+  int st = 0;
+  while (waitpid(reader, &st, 0) < 0 && errno == EINTR) {
+  }
+  close(go[0]);
+  close(go[1]);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  EXPECT_EQ(r, list_stopped);
+  const std::string out = dir.get("got.txt");
+  ASSERT_GT(out.size(), 4096u);
+  EXPECT_EQ(out.substr(0, 1), "S");
+  EXPECT_EQ(out.substr(out.size() - 2), "\x0c" "E") << "the page is ended and the end string sent";
+  EXPECT_EQ(out.find(print_of(399)), std::string::npos) << "the listing did not stop";
 }
 
 TEST_F(Listing, DestinationThatCannotBeOpenedGetsNothing) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -331,6 +332,55 @@ TEST_F(ParDb, MalformedFilesLoadWithTheDefaults) {
   EXPECT_EQ(again.load(0), 0);
   dir.put("SET.AP1", garbage);
   EXPECT_EQ(db.load(1), 0);
+}
+
+TEST_F(ParDb, DamagedSetFileLinesAreCountedAndChangeNothing) {
+  // File 3 of the small master: 101 a byte (7), 170 a trim value (77),
+  // 200 a status text ("AT BASE").
+  const char with_nul[] = "> 9 170  1  6\0 0\n>11 200  1 \"OUT\"\n";
+  struct {
+    const char *name;
+    std::string file;
+    int unused;
+    int v101, v170;
+    const char *t200;
+  } cases[] = {
+      {"whole lines", "> 1 101  1   9 \n> 9 170  1  60\n>11 200  1 \"OUT\"\n", 0, 9, 60, "OUT"},
+      {"line ends of CR alone", "> 1 101  1   9 \r> 9 170  1  60\r>11 200  1 \"OUT\"\r", 0, 9, 60, "OUT"},
+      {"comments and blank lines", "! by hand\n\n \t \n> 1 101  1   9 \n", 0, 9, 77, "AT BASE"},
+      {"a line for no parameter of the master", "> 1 500  1  13 \n> 1 101  1   9 \n", 0, 9, 77, "AT BASE"},
+      {"a line cut short", "> 1 101  1   9 \n> 9 170  1\n>11 200  1 \"OUT\"\n", 1, 9, 77, "OUT"},
+      {"a NUL byte", std::string(with_nul, sizeof with_nul - 1), 1, 7, 77, "OUT"},
+      {"a text without its end", ">11 200  1 \"OUT\n> 1 101  1   9 \n", 1, 9, 77, "AT BASE"},
+      {"a type that makes nothing", ">15 101  1   9 \n>77 101  1   9 \n", 2, 7, 77, "AT BASE"},
+      {"text that is no line of a set", "value 9\n> 1 101  1   9 \n", 1, 9, 77, "AT BASE"},
+      {"binary bytes", "\x01\x02\xff\xfe\n\x80>\x7f\n>\xff\xfe\n", 3, 7, 77, "AT BASE"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    par_db fresh;
+    fresh.set_master_base(dir / "QUOR_PAR");
+    fresh.set_set_base(dir / "SET");
+    put_master(small_master);
+    ASSERT_EQ(fresh.load(0), 0);
+    dir.put("SET.AP3", c.file);
+    ASSERT_EQ(fresh.load(3), 0) << "the set stays loaded";
+    EXPECT_TRUE(fresh.file_loaded(3));
+    EXPECT_EQ(fresh.unused_lines(3), c.unused);
+    EXPECT_EQ(fresh.unused_lines(1), 0);
+    auto in_file3 = [&fresh](int num) -> parameter & {
+      par_lst &m = fresh.master();
+      m.first();
+      do {
+        m.next();
+        if (m.item() && m.item()->sg() == 3 && m.item()->num() == num) return *m.item();
+      } while (!m.at_end());
+      throw std::logic_error("no such parameter");
+    };
+    EXPECT_EQ(static_cast<par_byte &>(in_file3(101)).value(), c.v101);
+    EXPECT_EQ(static_cast<par_trim &>(in_file3(170)).value(), c.v170);
+    EXPECT_STREQ(static_cast<status_txt &>(in_file3(200)).text(), c.t200);
+  }
 }
 
 TEST_F(ParDb, ParametersBeyondTheSetFilesKeepOutOfTheMarks) {

@@ -150,6 +150,33 @@ TEST_F(ParLines, EveryClassFormatsBackByteForByte) {
   }
 }
 
+// The line with every blank outside the quotes turned into a tab, as an
+// editor that lines columns up with tabs leaves it.
+std::string tabbed(const std::string &line) {
+  std::string out;
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    out += !quoted && c == ' ' ? '\t' : c;
+  }
+  return out;
+}
+
+TEST_F(ParLines, TabsBetweenColumnsReadAsBlanks) {
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool full : {true, false}) {
+      const std::string line = full ? c.full : c.short_line;
+      auto p = make_from(tabbed(line), full);
+      ASSERT_NE(p, nullptr) << tabbed(line);
+      EXPECT_EQ(line_of(*p, full), line) << tabbed(line);
+    }
+  }
+  auto text = make_from(">11\t200\t1\t\"TABBED\"", false);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(line_of(*text, false), ">11 200  1 \"TABBED\"");
+}
+
 TEST_F(ParLines, ViewPrintAndRangeOfEveryClass) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

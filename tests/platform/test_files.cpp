@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/signals.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -74,7 +75,7 @@ TEST(ReadFile, FailsWithoutTouchingTheOutput) {
   EXPECT_EQ(out, "keep");
 }
 
-TEST(LineReader, SplitsOnLfAndCrLf) {
+TEST(LineReader, SplitsOnLfCrLfAndALoneCr) {
   struct {
     std::string data;
     std::vector<std::string> lines;
@@ -87,9 +88,11 @@ TEST(LineReader, SplitsOnLfAndCrLf) {
       {"\n", {""}},
       {"\r\n\r\n", {"", ""}},
       {"a\n\nb\n", {"a", "", "b"}},
-      {"a\rb\n", {"a\rb"}},     // a lone CR is part of the line
-      {"a\r", {"a\r"}},         // ... also at the very end
-      {"x\r\r\n", {"x\r"}},     // only the CR before LF goes
+      {"a\rb\n", {"a", "b"}},     // a lone CR ends a line too
+      {"a\r", {"a"}},             // ... also at the very end
+      {"x\r\r\n", {"x", ""}},     // a lone CR, then CR LF
+      {"a\rb\rc", {"a", "b", "c"}},
+      {"a\n\rb", {"a", "", "b"}},  // LF CR is two line ends
   };
   for (const auto &c : cases) {
     files::line_reader r(c.data);
@@ -128,6 +131,58 @@ TEST(WriteFile, KeepsThePermissionBitsOfTheOldFile) {
   ASSERT_TRUE(files::write_file(d / "SET.AP1", "new"));
   EXPECT_EQ(fs::status(d / "SET.AP1").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(WriteFile, TheOwnerCanAlwaysReadAndWriteASavedFile) {
+  using p = fs::perms;
+  struct {
+    p before, after;
+  } cases[] = {
+      {p::owner_write, p::owner_read | p::owner_write},
+      {p::none, p::owner_read | p::owner_write},
+      {p::owner_read | p::group_read | p::others_read, p::owner_read | p::owner_write | p::group_read | p::others_read},
+      {p::owner_all | p::group_read, p::owner_all | p::group_read},
+  };
+  for (const auto &c : cases) {
+    temp_dir d;
+    d.put("SET.AP1", "old");
+    fs::permissions(d / "SET.AP1", c.before);
+    ASSERT_TRUE(files::write_file(d / "SET.AP1", "new"));
+    EXPECT_EQ(fs::status(d / "SET.AP1").permissions() & p::all, c.after);
+    std::string back;
+    EXPECT_TRUE(files::read_file(d / "SET.AP1", back));
+    EXPECT_EQ(back, "new");
+  }
+}
+
+void raise_term(int) { raise(SIGTERM); }
+
+TEST(WriteFile, ASignalThatEndsTheProgramMidwayLeavesNoTemporaryFile) {
+  // The file-size limit stops the write in its middle with SIGXFSZ: either
+  // that signal ends the program, or SIGTERM comes at that moment.
+  for (int sig : {SIGXFSZ, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    temp_dir d;
+    d.put("SET.AP1", "old");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      platform::install_exit_signals(nullptr);
+      if (sig == SIGTERM) signal(SIGXFSZ, raise_term);
+      struct rlimit no_core = {0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);  // SIGXFSZ would dump one
+      struct rlimit rl = {100, 100};
+      if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(99);
+      files::write_file(d / "SET.AP1", std::string(10000, 'n'));
+      _exit(0);
+    }
+    int st = 0;
+    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig);
+    EXPECT_EQ(d.get("SET.AP1"), "old");
+    EXPECT_EQ(d.count(), 1) << "a temporary file was left behind";
+  }
 }
 
 TEST(WriteFile, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
@@ -180,6 +235,30 @@ TEST(AppendFile, CreatesThenAppends) {
   EXPECT_FALSE(files::append_file(d / "nodir/debug.dat", "x"));
   fs::create_directory(d / "adir");
   EXPECT_FALSE(files::append_file(d / "adir", "x"));
+}
+
+TEST(AppendFile, OnlyARegularFileIsAppendedToAndNothingWaits) {
+  temp_dir d;
+  ASSERT_EQ(mkfifo((d / "unread").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((d / "read").c_str(), 0600), 0);
+  // In a child that may live ten seconds: an append that waits fails.
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    alarm(10);
+    const int reader = open((d / "read").c_str(), O_RDONLY | O_NONBLOCK);  // reads nothing
+    if (reader < 0) _exit(9);
+    const std::string big(1 << 20, 'x');
+    if (files::append_file(d / "unread", "x")) _exit(1);
+    if (files::append_file(d / "read", big)) _exit(2);
+    if (files::append_file("/dev/null", "x")) _exit(3);
+    _exit(0);
+  }
+  int st = 0;
+  while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+  }
+  EXPECT_TRUE(WIFEXITED(st)) << "the append waited";
+  EXPECT_EQ(WEXITSTATUS(st), 0) << "1: a pipe nobody reads, 2: a pipe whose reader waits, 3: a device";
 }
 
 TEST(AppendFile, AFailedAppendReportsFailure) {

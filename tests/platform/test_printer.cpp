@@ -6,9 +6,16 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "tests/support/temp_dir.h"
@@ -59,6 +66,27 @@ protected:
   std::string old_path;
   bool had_path = false;
 };
+
+// Runs `body` in a child process that may take ten seconds at most, so that
+// a print that hangs or a signal that kills fails the test instead of
+// stopping it: 0 when the child ended by itself with 0.
+int within_a_child(const std::function<int()> &body) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    alarm(10);
+    _exit(body());
+  }
+  int st = 0;
+  while (waitpid(pid, &st, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (WIFSIGNALED(st)) return 1000 + WTERMSIG(st);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+// The user's Esc, at every question.
+bool always_stop() { return true; }
 
 }  // namespace
 
@@ -180,4 +208,89 @@ TEST_F(PrintDest, MissingSpoolerCannotBeOpened) {
   print_dest d;
   EXPECT_FALSE(d.open("PRN"));
   EXPECT_EQ(d.reason().fault, print_fault::spooler_missing) << d.reason();
+}
+
+TEST_F(PrintDest, APipeThatNobodyReadsIsRefusedAtOnce) {
+  const std::string fifo = (dir / "pipe").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(within_a_child([&] {
+              print_dest d;
+              if (d.open(fifo)) return 1;
+              return d.reason().fault == print_fault::no_reader && d.reason().file == fifo ? 0 : 2;
+            }),
+            0);
+}
+
+TEST_F(PrintDest, WhatIsNoFileAndNoDeviceIsRefused) {
+  const std::string sock = (dir / "sock").string();
+  const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(s, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::snprintf(a.sun_path, sizeof a.sun_path, "%s", sock.c_str());
+  ASSERT_EQ(bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+  print_dest d;
+  EXPECT_FALSE(d.open(sock));
+  EXPECT_EQ(d.reason().fault, print_fault::not_file_or_device) << d.reason();
+  EXPECT_EQ(d.reason().file, sock);
+  close(s);
+}
+
+TEST_F(PrintDest, AReaderThatGoesAwayFailsThePrintWithoutKillingUs) {
+  const std::string fifo = (dir / "pipe").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(within_a_child([&] {
+              const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+              print_dest d;
+              if (reader < 0 || !d.open(fifo)) return 1;
+              ::close(reader);  // gone before the first byte
+              d.write("listing\n");
+              if (d.close()) return 2;
+              return d.reason().fault == print_fault::file_error ? 0 : 3;
+            }),
+            0);
+}
+
+TEST_F(PrintDest, EscEndsASpoolerThatNeverFinishes) {
+  fake_lp("exec sleep 600");
+  EXPECT_EQ(within_a_child([&] {
+              print_dest d;
+              if (!d.open("LPT1")) return 1;
+              d.set_stop_check(&always_stop);
+              d.write("a short listing\n");
+              if (d.close()) return 2;
+              return d.stopped() ? 0 : 3;
+            }),
+            0);
+}
+
+TEST_F(PrintDest, EscAskedTwiceGivesUpADestinationThatTakesNothing) {
+  const std::string fifo = (dir / "pipe").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(within_a_child([&] {
+              const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // never reads
+              print_dest d;
+              if (reader < 0 || !d.open(fifo)) return 1;
+              d.set_stop_check(&always_stop);
+              const std::string chunk(100000, 'x');
+              for (int i = 0; i < 5 && !d.stopped(); ++i) d.write(chunk);
+              if (!d.stop_asked()) return 2;  // the first Esc asks the listing to end
+              if (!d.stopped()) return 3;     // the second gives the pipe up
+              return d.close() ? 4 : 0;
+            }),
+            0);
+}
+
+TEST_F(PrintDest, ASpoolerThatTakesNothingIsEndedWhenGivenUp) {
+  fake_lp("exec sleep 600");  // reads nothing, never ends
+  EXPECT_EQ(within_a_child([&] {
+              print_dest d;
+              if (!d.open("PRN")) return 1;
+              d.set_stop_check(&always_stop);
+              const std::string chunk(100000, 'x');
+              for (int i = 0; i < 20 && !d.stopped(); ++i) d.write(chunk);
+              if (!d.stopped()) return 2;
+              return d.close() ? 3 : 0;
+            }),
+            0);
 }

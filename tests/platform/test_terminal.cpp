@@ -285,6 +285,10 @@ TEST(terminal_open, refuses_what_it_cannot_drive) {
   std::string err;
   EXPECT_FALSE(terminal_capture::open("no-such-terminal-type", 25, 80, err));
   EXPECT_NE(err.find("no-such-terminal-type"), std::string::npos) << err;
+  // A terminal without cursor addressing cannot show windows.
+  err.clear();
+  EXPECT_FALSE(terminal_capture::open("dumb", 25, 80, err));
+  EXPECT_EQ(err, "the terminal type 'dumb' cannot move the cursor to a place on the screen");
   // A pipe is no terminal.
   platform::terminal_options opt;
   int fds[2];

@@ -111,6 +111,21 @@ TEST(qv_str, skip_sep_passes_blanks_and_commas_and_flags_the_end) {
   EXPECT_EQ(s.flag(), 0);
 }
 
+TEST(qv_str, a_tab_is_a_blank_to_every_reader) {
+  qv_str s(40);
+  s.assign("\t,\t7\t\"AB\tC\"\t \t9");
+  s.skip_sep();
+  EXPECT_EQ(s.count(), 3);
+  EXPECT_EQ(s.read_num(0, 0, 99), 7);
+  char out[10];
+  EXPECT_EQ(s.read_quoted(out, sizeof out), 0);
+  EXPECT_STREQ(out, "AB\tC") << "inside the quotes a tab is part of the text";
+  s.skip_sep();
+  EXPECT_EQ(s.read_num(0, 0, 99), 9);
+  s.skip_sep();
+  EXPECT_EQ(s.flag(), 1);
+}
+
 TEST(qv_str, read_num_cases) {
   struct row {
     const char *text;

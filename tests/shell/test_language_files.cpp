@@ -50,6 +50,9 @@ constexpr required_text required_texts[] = {
     {290, 291, 47, false, "short code dialog: digits and name labels"},
     {300, 360, 31, false, "master file: parameter titles (print lines keep 31 characters)"},
     {400, 419, 100, false, "why a port or print destination cannot be used: two 74-column lines with the names"},
+    {420, 421, 58, false, "load report: heading and closing line (box 60 wide)"},
+    {422, 423, 40, false, "file box: closing message of a print stopped with Esc (4 x 40)"},
+    {424, 426, 100, false, "more reasons of 400 to 419: a pipe nobody reads, no file or device, the own terminal"},
     {440, 442, 14, false, "commands without the screen: verb before the file name, progress line"},
     {443, 471, 110, false, "commands without the screen: messages on the error output"},
     {500, 501, 79, false, "help line 0, the two texts joined (checked together below)"},
@@ -255,6 +258,7 @@ TEST(LanguageFiles, ReasonsKeepTheirParameters) {
   } rows[] = {
       {400, 402, "1"}, {403, 403, "12"}, {404, 408, "1"}, {409, 413, ""},
       {414, 414, "1"}, {415, 415, ""},   {416, 418, "1"}, {419, 419, "12"},
+      {420, 423, ""},  {424, 426, "1"},
   };
   for (int lang = 0; lang < languages; ++lang) {
     const txt &t = loaded(lang);

@@ -87,6 +87,55 @@ TEST(StartUp, MissingOrUnreadableMasterFile) {
   }
 }
 
+TEST(StartUp, MasterFileWithoutParametersCountsAsMissing) {
+  std::string binary;
+  for (int i = 0; i < 2000; ++i) binary += static_cast<char>(i * 37 % 256 == '>' ? 0 : i * 37 % 256);
+  const std::string masters[] = {
+      "",
+      "!  t fg vg  sg  num txt e  i  { def [min max ] }\n",
+      "! comments\n\n   \n",
+      binary,
+  };
+  for (const std::string &m : masters) {
+    quor_script s;
+    s.home.put("QUOR_PAR.AP0", m);
+    expect_failure(s, "\n\nError: Masterfile not found\n" + press_enter);
+  }
+}
+
+TEST(StartUp, LanguageFileWithoutTheProgramsTextsCountsAsMissing) {
+  std::string binary;
+  for (int i = 0; i < 2000; ++i) binary += static_cast<char>(i * 131 % 256);
+  for (const std::string &content : {std::string(), std::string("! texts\n#1,one\n"), binary}) {
+    quor_script s;
+    s.home.put("QV_TXT.ENG", content);
+    testing::internal::CaptureStderr();
+    expect_failure(s, "\n\nError: Textfile not found\nPlease reinstall the program!\n" + press_enter);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Text file not found \n\n"), std::string::npos);
+  }
+}
+
+TEST(StartUp, DamagedSetNamedWithLIsReportedAndStaysLoaded) {
+  quor_script s;
+  s.home.put("QUOR_PAR.AP0", small_master);
+  temp_dir sets;
+  sets.put("radio.AP3", "> 1 300  1  33\n> 1 500\n");
+  sets.put("radio.AP5", "> 1 500  1  55\r\x01\x02\r");
+  s.then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(420))) << b.dump();
+    EXPECT_TRUE(b.showing("  radio.AP3: 1")) << b.dump();
+    EXPECT_TRUE(b.showing("  radio.AP5: 1")) << b.dump();
+    b.push_key(K_ENTER);
+  });
+  s.then([](frame_backend &b) {
+    EXPECT_FALSE(b.showing(T(420)));
+    b.push_key(K_ALT_X);
+  });
+  EXPECT_TRUE(s.run({"-L" + sets.path() + "radio"}));
+  EXPECT_TRUE(the_db.file_loaded(3));
+  EXPECT_TRUE(the_db.file_loaded(5));
+}
+
 TEST(StartUp, MasterFileWithFileIndexAbove11IsRefused) {
   quor_script s;
   s.home.put("QUOR_PAR.AP0", std::string(small_master) + "> 1  0  2 12 600 300  1   0   1   0 255\n");

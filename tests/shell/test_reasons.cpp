@@ -50,6 +50,7 @@ const port_case port_cases[] = {
     {{port_fault::settings_unreadable, "/dev/ttyS1", ""}, "/dev/ttyS1: the line settings cannot be read"},
     {{port_fault::line_not_set, "/dev/ttyS1", ""}, "/dev/ttyS1: the line cannot be set to 9600 baud 8N1"},
     {{port_fault::modem_lines, "/dev/ttyS1", ""}, "/dev/ttyS1: the modem lines cannot be switched on"},
+    {{port_fault::own_terminal, "/dev/tty", ""}, "/dev/tty: the terminal the program runs in, not a serial port"},
     {{port_fault::none_selected, "", ""}, "no serial port is selected: choose COM1 or COM2 in the options"},
     {{port_fault::none, "/dev/ttyS1", ""}, ""},
 };
@@ -70,6 +71,8 @@ const print_case print_cases[] = {
     {{print_fault::spooler_said, "", "lp: Error - No default destination."},
      "print spooler lp: lp: Error - No default destination."},
     {{print_fault::spooler_stopped, "", ""}, "the print spooler lp stopped reading the listing"},
+    {{print_fault::no_reader, "/tmp/pipe", ""}, "/tmp/pipe: nobody is reading from it"},
+    {{print_fault::not_file_or_device, "/tmp/sock", ""}, "/tmp/sock: not a file or a device"},
     {{print_fault::none, "", ""}, ""},
 };
 

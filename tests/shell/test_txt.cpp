@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
+#include "platform/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -204,4 +206,49 @@ TEST(Txt, TextsHandedOutStayValidWhenReplaced) {
   EXPECT_STREQ(t.get(5), "third");
   EXPECT_STREQ(five, "second");
   EXPECT_STREQ(six, "a text long enough to live on the heap, not inline");
+}
+
+TEST(Txt, AFileWithoutTheNeededTextsIsNotALanguageFile) {
+  std::string eng;
+  ASSERT_TRUE(files::read_file(std::string(QUOR_DATA_DIR) + "QV_TXT.ENG", eng));
+  std::string binary;
+  for (int i = 0; i < 3000; ++i) binary += static_cast<char>(i * 131 % 256);
+  std::string cr_only = eng;
+  for (char &c : cr_only)
+    if (c == '\n') c = '\r';
+  struct {
+    const char *name;
+    std::string content;
+    bool good;
+  } cases[] = {
+      {"the shipped file", eng, true},
+      {"its lines ended by CR alone", cr_only, true},
+      {"an empty file", "", false},
+      {"comments only", "! quor screen texts\n! nothing else\n", false},
+      {"random bytes", binary, false},
+  };
+  for (const auto &c : cases) {
+    temp_dir d;
+    d.put("QV_TXT.ENG", c.content);
+    txt t;
+    t.set_dir(d.path());
+    ASSERT_EQ(t.load(0), 0) << c.name;
+    EXPECT_EQ(t.holds_needed_texts(), c.good) << c.name;
+  }
+  // Each needed text alone missing is enough.
+  for (int r = 0; r < txt::needed_ranges; ++r) {
+    for (int n = txt::needed_texts[r].first; n <= txt::needed_texts[r].last; ++n) {
+      const std::string def = "\n#" + std::to_string(n) + ",";
+      const std::size_t at = eng.find(def);
+      ASSERT_NE(at, std::string::npos) << n;
+      std::string without = eng;
+      without.erase(at + 1, eng.find('\n', at + 1) - at);
+      temp_dir d;
+      d.put("QV_TXT.ENG", without);
+      txt t;
+      t.set_dir(d.path());
+      ASSERT_EQ(t.load(0), 0);
+      EXPECT_FALSE(t.holds_needed_texts()) << "without text " << n;
+    }
+  }
 }

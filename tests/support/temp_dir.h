@@ -1,7 +1,7 @@
 // Test scaffolding: a private temporary directory that is removed with its
-// contents when the object goes, small file helpers for fixtures, and a way
+// contents when the object goes, small file helpers for fixtures, and ways
 // to run a piece of code in a child process under a file-size limit (a real
-// write failure that even root cannot bypass).
+// write failure that even root cannot bypass) or without root's rights.
 #pragma once
 #include <signal.h>
 #include <sys/resource.h>
@@ -64,6 +64,26 @@ inline int run_with_file_limit(rlim_t limit, const std::function<int()> &body) {
     signal(SIGXFSZ, SIG_IGN);  // a refused write then fails with EFBIG
     struct rlimit rl = {limit, limit};
     if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(99);
+    _exit(body());
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs `body` in a child process without root's rights, so that permission
+// bits count: run by root, the child becomes the user nobody and `dir` is
+// handed over to it first. Returns the child's exit code (body's result),
+// or -1 when the child did not exit normally or could not drop root.
+inline int run_without_root(const temp_dir &dir, const std::function<int()> &body) {
+  constexpr uid_t nobody = 65534;
+  if (geteuid() == 0 && chown(dir.path().c_str(), nobody, nobody) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(98);
     _exit(body());
   }
   int status = 0;

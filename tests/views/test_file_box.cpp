@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "tests/views/file_fixture.h"
 
 namespace fs = std::filesystem;
@@ -105,6 +107,30 @@ TEST_F(FileBox, OverwriteQuestionOnlyForATickedExistingFile) {
   EXPECT_NE(dir.get("car2.AP1"), saved_one);
 }
 
+TEST_F(FileBox, AFileThatCannotBeReadIsAskedAboutAndSavedReadable) {
+  // Without root's rights, which would read the file anyway.
+  const int r = run_without_root(dir, [&] {
+    dir.put("car3.AP1", "> 1  11  1  77\n");
+    fs::permissions(dir / "car3.AP1", fs::perms::owner_write);
+    set_value(1, 55);
+    confirm_name(dir / "car3");
+    then([](frame_backend &b) {
+      EXPECT_TRUE(b.showing(T(857))) << b.dump();
+      b.push_keys({K_TAB, K_ENTER});  // Yes
+    });
+    describe("");
+    expect_message(880);
+    EXPECT_TRUE(run([&] { save_box(); }));
+    EXPECT_EQ(fs::status(dir / "car3.AP1").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    set_value(1, 1);
+    EXPECT_EQ(the_db.load(1), 0) << "the set just saved loads again";
+    EXPECT_EQ(value_of(1), 55);
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  EXPECT_EQ(r, 0) << "see the failures of the child above";
+}
+
 // Sets copied from DOS media stand in lower case, or in another case than
 // the name typed: "Overwrite it? Yes" writes every set file and the
 // description over the files found, under their names on disk; a set file
@@ -199,10 +225,45 @@ TEST_F(FileBox, DamagedSetFileLoadsWithoutACrash) {
   dir.put("bad.AP1", junk);
   dir.put("bad.AP6", std::string("\0\0\0>", 4));
   confirm_name(dir / "bad");
-  then([](frame_backend &b) { b.push_key(K_ENTER); });
+  then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(420))) << b.dump();
+    EXPECT_TRUE(b.showing("  bad.AP1: ")) << b.dump();
+    EXPECT_TRUE(b.showing("  bad.AP6: 1")) << b.dump();
+    b.push_key(K_ENTER);
+  });
   ASSERT_TRUE(run([] { file_box(660, file_box::mode_load).run_file_box(); }));
-  EXPECT_TRUE(screen->seen(T(880)) || screen->seen(T(832)));
-  EXPECT_GE(value_of(1), 0);
+  EXPECT_FALSE(screen->seen(T(880)));
+  EXPECT_EQ(value_of(6), 6);
+}
+
+TEST_F(FileBox, LoadReportsTheLinesItCouldNotUse) {
+  dir.put("dmg.AP1", "!  by hand\n>  1  11  1  42\n\n>garbage\n");
+  dir.put("dmg.AP6", ">  1  16  1\n");  // cut short: its value is not read
+  confirm_name(dir / "dmg");
+  then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(420))) << b.dump();
+    EXPECT_TRUE(b.showing("  dmg.AP1: 1")) << b.dump();
+    EXPECT_TRUE(b.showing("  dmg.AP6: 1")) << b.dump();
+    EXPECT_TRUE(b.showing(T(421))) << b.dump();
+    b.push_key(K_ENTER);
+  });
+  ASSERT_TRUE(run([] { file_box(660, file_box::mode_load).run_file_box(); }));
+  EXPECT_FALSE(screen->seen(T(880))) << "a damaged set is not reported as done";
+  EXPECT_EQ(value_of(1), 42);
+  EXPECT_EQ(value_of(6), 6);
+  EXPECT_TRUE(the_db.file_loaded(1)) << "the set stays loaded";
+  EXPECT_EQ(the_db.set_base(), dir / "dmg");
+
+  // Loaded again once mended, the set is done without a word about lines.
+  dir.put("dmg.AP1", ">  1  11  1  43\r>  1  11  1  44\r");
+  dir.put("dmg.AP6", ">  1  16  1  45\n");
+  restart();
+  confirm_name(dir / "dmg");
+  expect_message(880);
+  ASSERT_TRUE(run([] { file_box(660, file_box::mode_load).run_file_box(); }));
+  EXPECT_FALSE(screen->seen(T(420)));
+  EXPECT_EQ(value_of(1), 44);
+  EXPECT_EQ(value_of(6), 45);
 }
 
 TEST_F(FileBox, RevertGoesBackToTheMasterValues) {
@@ -275,6 +336,23 @@ TEST_F(FileBox, PrintWritesTheListingOfEachTickedFile) {
   EXPECT_EQ(out.find(" 12 "), std::string::npos) << out;
 }
 
+TEST_F(FileBox, EscWhilePrintingEndsThatListingAndSaysSo) {
+  the_cfg.set_prn_device(dir / "list.txt");
+  const std::string saved_end = the_cfg.prn_end();
+  the_cfg.set_prn_end("END");
+  screen->esc_at_poll = 1;  // during the listing of file 1
+  then([](frame_backend &b) { b.push_key(K_ENTER); });
+  expect_message(422);
+  const bool ok = run([] { file_box(657, file_box::mode_print).run_file_box(); });
+  the_cfg.set_prn_end(saved_end);
+  ASSERT_TRUE(ok);
+  EXPECT_FALSE(screen->seen(T(832))) << "Esc is no failure";
+  const std::string out = dir.get("list.txt");
+  EXPECT_NE(out.find(" 11 "), std::string::npos) << out;
+  EXPECT_EQ(out.find(" 16 "), std::string::npos) << "file 6 is not printed:\n" << out;
+  EXPECT_EQ(out.substr(out.size() - 4), "\x0c" "END") << "the listing is ended as always";
+}
+
 TEST_F(FileBox, PrintToLpt1ReachesTheSpooler) {
   fs::create_directories(dir / "bin");
   const std::string job = dir / "job";
@@ -293,13 +371,25 @@ TEST_F(FileBox, PrintToLpt1ReachesTheSpooler) {
 }
 
 TEST_F(FileBox, PrintToAPlaceThatCannotBeWrittenSaysWhy) {
-  confirm_name(dir / "no/such/dir/list.txt");
-  then([](frame_backend &b) {
-    EXPECT_TRUE(b.showing(T(832))) << b.dump();
-    EXPECT_TRUE(b.showing("no/such/dir")) << b.dump();
-    b.push_key(K_ENTER);
-  });
-  ASSERT_TRUE(run([] { file_box(657, file_box::mode_print).run_file_box(); }));
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  fs::create_directories(dir / "adir");
+  const struct {
+    std::string dest, why;
+  } cases[] = {
+      {dir / "no/such/dir/list.txt", "no/such/dir"},
+      {dir / "pipe", "nobody is reading from it"},
+      {dir / "adir", "Is a directory"},
+  };
+  for (const auto &c : cases) {
+    restart();
+    confirm_name(c.dest);
+    then([&](frame_backend &b) {
+      EXPECT_TRUE(b.showing(T(832))) << b.dump();
+      EXPECT_TRUE(b.showing(c.why)) << b.dump();
+      b.push_key(K_ENTER);
+    });
+    ASSERT_TRUE(run([] { file_box(657, file_box::mode_print).run_file_box(); })) << c.dest;
+  }
 }
 
 TEST_F(FileBox, SaveUnderAPatternOrIntoAMissingDirectoryFails) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/files.h"
 #include "tests/views/file_fixture.h"
 #include "views/file_box.h"
 
@@ -110,7 +111,7 @@ TEST_F(Description, LongTypedLineIsSplitAsTheEditorShowsIt) {
   EXPECT_EQ(dir.get("new.DES"), std::string(60, 'k') + "\n" + std::string(10, 'k') + "\n\n\n\n");
 }
 
-TEST_F(Description, FileExistsFindsReadableFilesInAnyCase) {
+TEST_F(Description, FileExistsFindsFilesInAnyCase) {
   int err = -1;
   dir.put("set.AP1", "x");
   EXPECT_EQ(file_exists(dir / "set.AP1", err), 1);
@@ -121,4 +122,18 @@ TEST_F(Description, FileExistsFindsReadableFilesInAnyCase) {
   fs::create_directories(dir / "d.AP1");
   EXPECT_EQ(file_exists(dir / "d.AP1", err), 0);
   EXPECT_NE(err, 0);
+}
+
+TEST_F(Description, FileExistsAlsoWhenItCannotBeRead) {
+  // Run without root's rights, which would read the file anyway.
+  EXPECT_EQ(run_without_root(dir,
+                             [&] {
+                               dir.put("locked.AP1", "x");
+                               fs::permissions(dir / "locked.AP1", fs::perms::owner_write);
+                               int err = -1;
+                               std::string content;
+                               if (files::read_file(dir / "locked.AP1", content)) return 2;
+                               return file_exists(dir / "locked.AP1", err) == 1 && err == 0 ? 0 : 1;
+                             }),
+            0);
 }

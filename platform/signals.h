@@ -1,0 +1,38 @@
+// Signals that end the program. Each one (SIGTERM, SIGHUP, SIGINT, SIGQUIT,
+// SIGXFSZ and the crashes) first gives the terminal back and removes the
+// temporary file of a save it interrupts, then ends the program as the
+// signal does. While a stop_hold lives (a transfer with the radio runs),
+// SIGTERM and SIGHUP are only noted: the transfer stops as Esc stops it and
+// leaves the radio in order, and the program ends by the signal when the
+// hold goes.
+#pragma once
+
+namespace platform {
+
+// Installs the handlers. `restore` gives the terminal back; it must be
+// async-signal-safe; null when there is no terminal to give back.
+void install_exit_signals(void (*restore)());
+// Puts the signals back to their default course.
+void remove_exit_signals();
+
+// The temporary file that a signal ending the program removes: set while
+// a save writes it, null once it is renamed or removed.
+void set_doomed_file(const char *path);
+
+// SIGTERM or SIGHUP noted while a hold lives, else 0.
+int stop_signal();
+// Notes a stop as if `sig` had come, when a hold lives (the terminal went
+// away during a transfer). False when no hold lives.
+bool note_stop(int sig);
+
+// While one lives, SIGTERM and SIGHUP are noted instead of ending the
+// program. When the last one goes, a noted signal ends the program.
+class stop_hold {
+ public:
+  stop_hold();
+  ~stop_hold();
+  stop_hold(const stop_hold &) = delete;
+  stop_hold &operator=(const stop_hold &) = delete;
+};
+
+}  // namespace platform

@@ -1,0 +1,12 @@
+// The message after loading a parameter set whose files held lines that
+// could not be used: which files, and how many lines each.
+#pragma once
+#include <vector>
+
+#include "screen/qv_win.h"
+
+// For the set files `files` (indexes 1..11) just loaded: when some of them
+// held lines the database could not use, shows texts 420 and 421 around one
+// row per such file (its name and the number of lines), then text 881, and
+// waits for a key. True when it showed the message.
+bool report_unused_lines(qv_win &win, const std::vector<int> &files);
