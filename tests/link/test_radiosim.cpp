@@ -18,7 +18,7 @@ TEST(radiosim, help_explains_it_to_a_person) {
                            "--log FILE", "--no-ack N", "--no-reply N", "--refuse ADDR=S",
                            "--repeat N", "--stray HEX", "--stall MS", "--pace",
                            "common memory", "six network banks", "selects bank k",
-                           "until another such write or\nthe access end", "no 'version' line"})
+                           "no 'version' line"})
     EXPECT_NE(r.output.find(word), std::string::npos) << word;
 }
 

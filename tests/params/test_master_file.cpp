@@ -123,6 +123,22 @@ TEST_F(MasterFile, EveryGroupOfTheMenuHasParameters) {
   }
 }
 
+// The menu names each group after what it shows: a network's groups show
+// that network's file, the alignment group file 2, the short codes, status
+// texts and data texts files 3, 4 and 5; the other groups the radio
+// settings of file 1.
+TEST_F(MasterFile, EachViewGroupShowsTheFileItsMenuNames) {
+  for (parameter *p : all) {
+    const int g = p->vg();
+    if (g == 0 || g > 87) continue;  // in no group
+    int want = 1;
+    if (g >= 30) want = 6 + (g - 30) / 10;
+    else if (g == 20) want = 2;
+    else if (g >= 8 && g <= 10) want = g - 5;
+    EXPECT_EQ(p->sg(), want) << "parameter " << p->num() << " in group " << g;
+  }
+}
+
 // Each network's key parameter is the byte its selector is written from, at
 // the bank's own selector address; it is read back from the first byte of
 // the address entry at 950 of the same bank.
