@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
