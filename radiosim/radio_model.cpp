@@ -1,4 +1,4 @@
-// The simulated radio's memory and tables, its answers and its state file.
+// The simulated radio's memories and tables, its answers and its state file.
 #include "radiosim/radio_model.h"
 
 #include <algorithm>
@@ -52,8 +52,7 @@ bool get_row(std::array<std::uint8_t, N> &row, const std::vector<std::uint8_t> &
 
 }  // namespace
 
-radio_model::radio_model() {
-  mem_.fill(0xFF);
+radio_model::radio_model() : mem_((1 + banks) * mem_size, 0xFF) {
   fill_empty_text(status_);
   fill_empty_text(data_);
   fill_empty_text(code_);
@@ -61,17 +60,19 @@ radio_model::radio_model() {
   for (auto &h : history_) h.fill(0);
 }
 
-std::uint8_t radio_model::peek(std::uint16_t addr, int offset) const {
-  if (addr >= history_addr && addr < history_addr + history_count && offset < history_len)
+std::uint8_t radio_model::peek(std::uint16_t addr, int offset, int bank) const {
+  if (bank == 0 && addr >= history_addr && addr < history_addr + history_count &&
+      offset < history_len)
     return history_[addr - history_addr][static_cast<std::size_t>(offset)];
-  return mem_[static_cast<std::uint16_t>(addr + offset)];
+  return mem(bank)[static_cast<std::uint16_t>(addr + offset)];
 }
 
-void radio_model::poke(std::uint16_t addr, int offset, std::uint8_t b) {
-  if (addr >= history_addr && addr < history_addr + history_count && offset < history_len)
+void radio_model::poke(std::uint16_t addr, int offset, std::uint8_t b, int bank) {
+  if (bank == 0 && addr >= history_addr && addr < history_addr + history_count &&
+      offset < history_len)
     history_[addr - history_addr][static_cast<std::size_t>(offset)] = b;
   else
-    mem_[static_cast<std::uint16_t>(addr + offset)] = b;
+    mem(bank)[static_cast<std::uint16_t>(addr + offset)] = b;
 }
 
 bool radio_model::answer(const sim_frame &req, sim_frame &reply, bool &changed) {
@@ -87,18 +88,24 @@ bool radio_model::answer(const sim_frame &req, sim_frame &reply, bool &changed) 
   if (req.dest == addr_mem && req.cmd == cmd_mem) {
     reply.cmd = cmd_mem_reply;
     if (sub == 6 || sub == 5) {
+      // Every access starts and ends with the common memory.
       access_ = sub == 6;
+      bank_ = 0;
       reply.data = {sub, 0, 0};
     } else if ((sub == 1 || sub == 3) && d.size() >= 3) {
       std::uint16_t addr = static_cast<std::uint16_t>(d[1] << 8 | d[2]);
       int n = static_cast<int>(d.size()) - 3;
       auto ref = refusals_.find(addr);
       std::uint8_t status = ref != refusals_.end() ? ref->second : sub;
+      // Inside an access one byte written at 1..6 selects that bank and is
+      // kept there as its selector.
+      if (sub == 3 && ref == refusals_.end() && access_ && n == 1 && addr >= 1 && addr <= banks)
+        bank_ = addr;
       reply.data = {status, d[1], d[2]};
       if (sub == 1) {
-        for (int i = 0; i < n; ++i) reply.data.push_back(peek(addr, i));
+        for (int i = 0; i < n; ++i) reply.data.push_back(peek(addr, i, bank_));
       } else if (ref == refusals_.end()) {
-        for (int i = 0; i < n; ++i) poke(addr, i, d[static_cast<std::size_t>(3 + i)]);
+        for (int i = 0; i < n; ++i) poke(addr, i, d[static_cast<std::size_t>(3 + i)], bank_);
         changed = n > 0;
       }
     } else {
@@ -145,17 +152,24 @@ bool radio_model::answer(const sim_frame &req, sim_frame &reply, bool &changed) 
 }
 
 std::string radio_model::save() const {
-  std::string out = "# radiosim state: memory rows of 16 bytes that are not all ff,\n"
-                    "# text tables, digit strings and history records in hex\n";
+  std::string out =
+      "# radiosim state: the common memory (mem) and the network banks 1 to 6\n"
+      "# (bank) in rows of 16 bytes, rows that are all ff left out; the text\n"
+      "# tables, digit strings and history records; all in hex\n";
+  out += "version " + std::to_string(state_version) + "\n";
   char head[32];
-  for (std::size_t a = 0; a < mem_.size(); a += 16) {
-    bool blank = std::all_of(mem_.begin() + a, mem_.begin() + a + 16,
-                             [](std::uint8_t b) { return b == 0xFF; });
-    if (blank) continue;
-    std::snprintf(head, sizeof head, "mem %04zx ", a);
-    out += head;
-    out += sim_hex(std::vector<std::uint8_t>(mem_.begin() + a, mem_.begin() + a + 16));
-    out += '\n';
+  for (int k = 0; k <= banks; ++k) {
+    const std::uint8_t *m = mem(k);
+    for (std::size_t a = 0; a < mem_size; a += 16) {
+      if (std::all_of(m + a, m + a + 16, [](std::uint8_t b) { return b == 0xFF; })) continue;
+      if (k == 0)
+        std::snprintf(head, sizeof head, "mem %04zx ", a);
+      else
+        std::snprintf(head, sizeof head, "bank %d %04zx ", k, a);
+      out += head;
+      out += sim_hex(std::vector<std::uint8_t>(m + a, m + a + 16));
+      out += '\n';
+    }
   }
   put_rows(out, "status", status_, empty_text<status_len>());
   put_rows(out, "data", data_, empty_text<data_len>());
@@ -172,49 +186,96 @@ std::string radio_model::save() const {
   return out;
 }
 
+namespace {
+
+// A number of the state file, or false.
+bool state_number(const std::string &word, int base, unsigned long &at) {
+  if (word.empty() || word[0] == '-' || word[0] == '+') return false;
+  try {
+    std::size_t used = 0;
+    at = std::stoul(word, &used, base);
+    return used == word.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
 bool radio_model::load(const std::string &text, std::string &why) {
+  // Read into a blank radio first, so that a file refused half-way leaves
+  // this one as it was.
+  radio_model next;
   files::line_reader lines(text);
   std::string_view line;
-  int number = 0;
+  int number = 0, version = 0;
+  bool any_data = false;
+  auto refuse = [&](const std::string &reason) {
+    why = "line " + std::to_string(number) + " " + reason;
+    return false;
+  };
   while (lines.next(line)) {
     ++number;
     if (line.empty() || line[0] == '#') continue;
     std::istringstream in{std::string(line)};
     std::string kind, where;
     in >> kind >> where;
+    unsigned long at = 0;
+    if (kind == "version") {
+      std::string extra;
+      if (version != 0 || any_data || !state_number(where, 10, at) || (in >> extra))
+        return refuse("is not understood");
+      if (at != static_cast<unsigned long>(state_version))
+        return refuse("gives version " + where + ", and this radiosim reads version " +
+                      std::to_string(state_version) + " and the files without a version");
+      version = static_cast<int>(at);
+      continue;
+    }
+    any_data = true;
+    int bank = 0;
+    if (kind == "bank") {
+      // Files without a version line come from a radio of one memory.
+      if (version == 0) return refuse("is a bank row, but the file gives no version before it");
+      if (!state_number(where, 10, at) || at < 1 || at > static_cast<unsigned long>(banks))
+        return refuse("is not understood");
+      bank = static_cast<int>(at);
+      where.clear();
+      in >> where;
+    }
     std::string rest;
     std::getline(in, rest);
     std::vector<std::uint8_t> bytes;
-    unsigned long at = 0;
-    bool ok = sim_parse_hex(rest, bytes) && !where.empty();
-    if (ok) {
-      try {
-        at = std::stoul(where, nullptr, kind == "mem" ? 16 : 10);
-      } catch (...) {
-        ok = false;
-      }
-    }
-    if (ok && kind == "mem") {
+    bool ok = sim_parse_hex(rest, bytes) &&
+              state_number(where, kind == "mem" || kind == "bank" ? 16 : 10, at);
+    if (ok && (kind == "mem" || kind == "bank")) {
       // Checked without adding, so that a huge address cannot wrap around.
-      ok = at < mem_.size() && bytes.size() <= mem_.size() - at;
-      if (ok) std::copy(bytes.begin(), bytes.end(), mem_.begin() + static_cast<long>(at));
+      ok = at < mem_size && bytes.size() <= mem_size - at;
+      if (ok) std::copy(bytes.begin(), bytes.end(), next.mem(bank) + at);
     } else if (ok && kind == "history") {
-      ok = at < history_.size() && get_row(history_[at], bytes);
+      ok = at < history_.size() && get_row(next.history_[at], bytes);
     } else if (ok && at < 256 && kind == "status") {
-      ok = get_row(status_[at], bytes);
+      ok = get_row(next.status_[at], bytes);
     } else if (ok && at < 256 && kind == "data") {
-      ok = get_row(data_[at], bytes);
+      ok = get_row(next.data_[at], bytes);
     } else if (ok && at < 256 && kind == "code") {
-      ok = get_row(code_[at], bytes);
+      ok = get_row(next.code_[at], bytes);
     } else if (ok && at < 256 && kind == "digits") {
-      ok = get_row(digits_[at], bytes);
+      ok = get_row(next.digits_[at], bytes);
     } else {
       ok = false;
     }
-    if (!ok) {
-      why = "line " + std::to_string(number) + " is not understood";
-      return false;
-    }
+    if (!ok) return refuse("is not understood");
   }
+  // A file without a version line was kept by a radio with one memory for
+  // everything: every network read and wrote that memory, so every bank
+  // starts as a copy of it.
+  if (version == 0)
+    for (int k = 1; k <= banks; ++k) std::copy(next.mem(0), next.mem(0) + mem_size, next.mem(k));
+  mem_ = std::move(next.mem_);
+  status_ = next.status_;
+  data_ = next.data_;
+  code_ = next.code_;
+  digits_ = next.digits_;
+  history_ = next.history_;
   return true;
 }

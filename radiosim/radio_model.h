@@ -1,11 +1,13 @@
-// What the simulated radio keeps and how it answers each request: a 64 KiB
-// memory, the status, data and code text tables, the digit strings, the
-// history records and refusals at chosen addresses.
+// What the simulated radio keeps and how it answers each request: a common
+// memory and six network banks chosen by the bank selector inside an access,
+// the status, data and code text tables, the digit strings, the history
+// records and refusals at chosen addresses.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "radiosim/sim_frame.h"
 
@@ -14,6 +16,11 @@ class radio_model {
   static constexpr int status_len = 17, data_len = 100, code_len = 20, digits_len = 21;
   static constexpr std::uint16_t history_addr = 620;
   static constexpr int history_count = 5, history_len = 5;
+  // Memory 0 is the common memory, 1..banks the network banks.
+  static constexpr int banks = 6;
+  static constexpr std::size_t mem_size = 65536;
+  // The layout of the state files this radio writes.
+  static constexpr int state_version = 2;
 
   radio_model();
 
@@ -22,21 +29,31 @@ class radio_model {
   // request changed what the radio keeps.
   bool answer(const sim_frame &req, sim_frame &reply, bool &changed);
 
-  // Memory commands at the address are answered with this status (7 or 9).
+  // Memory commands at the address are answered with this status (7 or 9),
+  // whichever memory they would go to.
   void refuse(std::uint16_t addr, std::uint8_t status) { refusals_[addr] = status; }
 
-  // Bytes as the memory commands see them (history records at 620..624).
-  std::uint8_t peek(std::uint16_t addr, int offset) const;
-  void poke(std::uint16_t addr, int offset, std::uint8_t b);
+  // Bytes as the memory commands see them in memory `bank` (0 the common
+  // memory, whose addresses 620..624 hold the history records).
+  std::uint8_t peek(std::uint16_t addr, int offset, int bank = 0) const;
+  void poke(std::uint16_t addr, int offset, std::uint8_t b, int bank = 0);
 
-  // The kept contents as text, and back. load() gives a reason on failure.
+  // The kept contents as text, and back. load() takes the files of every
+  // version; on failure it gives a reason and leaves the radio as it was.
   std::string save() const;
   bool load(const std::string &text, std::string &why);
 
   bool access() const { return access_; }
+  // The bank the memory commands of the running access go to; 0 none.
+  int bank() const { return bank_; }
 
  private:
-  std::array<std::uint8_t, 65536> mem_;
+  std::uint8_t *mem(int bank) { return mem_.data() + static_cast<std::size_t>(bank) * mem_size; }
+  const std::uint8_t *mem(int bank) const {
+    return mem_.data() + static_cast<std::size_t>(bank) * mem_size;
+  }
+
+  std::vector<std::uint8_t> mem_;  // the common memory, then the banks
   std::array<std::array<std::uint8_t, status_len>, 256> status_;
   std::array<std::array<std::uint8_t, data_len>, 256> data_;
   std::array<std::array<std::uint8_t, code_len>, 256> code_;
@@ -44,4 +61,5 @@ class radio_model {
   std::array<std::array<std::uint8_t, history_len>, history_count> history_;
   std::map<std::uint16_t, std::uint8_t> refusals_;
   bool access_ = false;
+  int bank_ = 0;
 };

@@ -134,6 +134,12 @@ protected:
   // The simulator's memory byte at `addr`, from its kept state.
   int sim_mem(int addr) { return sim_memory(radio.get("state.txt"), addr); }
 
+  static std::string blanks(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += " 20";
+    return s;
+  }
+
   struct env_var {
     std::string name, value;
     bool had;
@@ -146,10 +152,13 @@ protected:
   std::unique_ptr<sim_child> pty_sim;
   std::vector<env_var> saved_env;
   std::string old_cwd;
-  // The radio's memory: parameter 10 (file 1) holds 3, the word at 600 is
-  // 7, and the first history record is the example of the manual.
+  // The radio's memory: parameter 10 (file 1) holds 3, the three quick codes
+  // at 400..462 are empty (blanks), the word at 600 is 7, and the first
+  // history record is the example of the manual.
   std::string state =
+      "version 2\n"
       "mem 0000 ff ff ff ff ff ff ff ff ff ff 03 ff ff ff ff ff\n"
+      "mem 0190" + blanks(63) + "\n"
       "mem 0250 ff ff ff ff ff ff ff ff 00 07 ff ff ff ff ff ff\n"
       "history 0 00 1a 05 0b 61\n"
       "history 1 00 02 01 01 62\n"

@@ -33,10 +33,11 @@
 
 namespace {
 
-// The set under test: file 2 (addressing and texts kept in memory, with the
-// access commands around it) and file 3 (text tables and digit strings,
-// written after the access end), every value different from the master's.
-const char set_ap2[] =
+// The set under test: file 1 (radio settings and codes kept in memory, with
+// the access commands around it) and file 3 (short codes: code texts and
+// digit strings, written after the access end), the values of these
+// parameters different from the master's.
+const char set_ap1[] =
     "> 6 100  1   210   480\n"
     "> 7 104  5   102     1\n"
     "> 4 110  1  12  345\n"
@@ -55,16 +56,12 @@ const char set_ap3[] =
     ">10   2  1 \"GARAGE\" \"2003\"\n"
     ">10   3  1 \"HEAD OFFICE\" \"0912345000\"\n"
     ">10   4  9 \"\" \"112\"\n"
-    ">10   5  1 \"NIGHT DESK\" \"2098#\"\n"
-    ">11 200  1 \"IN THE YARD\"\n"
-    ">11 201  1 \"EN ROUTE\"\n"
-    ">11 202  1 \"ARRIVED\"\n"
-    ">11 203  1 \"LUNCH\"\n"
-    ">11 204  1 \"NEED HELP\"\n"
-    ">11 205  1 \"OFF DUTY\"\n"
-    ">12 210  1 \"CALL THE DISPATCHER AT ONCE\"\n"
-    ">12 211  1 \"LOAD DELIVERED\"\n"
-    ">12 212  1 \"FLAT TYRE ON THE RING ROAD\"\n";
+    ">10   5  1 \"NIGHT DESK\" \"2098#\"\n";
+
+// The radio's security code (read only, never written): the master's, as
+// the radio keeps it at 900 (the code 12345 most significant first, the
+// first and the second byte, one byte not used).
+const std::vector<std::string> security_code = {"--mem", "900=00003039010500"};
 
 enum class op { write, read, compare };
 const op all_ops[] = {op::write, op::read, op::compare};
@@ -112,7 +109,7 @@ void put_set(const temp_dir &d) {
   std::string master;
   ASSERT_TRUE(files::read_file(std::string(QUOR_DATA_DIR) + "QUOR_PAR.AP0", master));
   d.put("QUOR_PAR.AP0", master);
-  d.put("SET.AP2", set_ap2);
+  d.put("SET.AP1", set_ap1);
   d.put("SET.AP3", set_ap3);
 }
 
@@ -122,7 +119,7 @@ void open_set(par_db &db, const temp_dir &d, bool with_set) {
   db.set_set_base(d / "SET");
   ASSERT_EQ(db.load(0), 0);
   if (with_set) {
-    ASSERT_EQ(db.load(2), 0);
+    ASSERT_EQ(db.load(1), 0);
     ASSERT_EQ(db.load(3), 0);
   }
   db.set_key_poll(&no_key);
@@ -152,7 +149,9 @@ std::string filled_radio(int j) {
   open_set(db, d, true);
   tran_eng eng;
   {
-    virtual_radio sim(s, {"--state", s / "radio.state"});
+    std::vector<std::string> args = {"--state", s / "radio.state"};
+    args.insert(args.end(), security_code.begin(), security_code.end());
+    virtual_radio sim(s, args);
     int refusal = 0;
     EXPECT_EQ(run(eng, db, op::write, j, refusal), 0) << "the radio for the tests cannot be filled";
   }
@@ -182,6 +181,7 @@ void run_one(const fault_case &c, op what, const std::string &radio) {
     ASSERT_NE(file_text(db, scratch, c.file), want) << "the read would prove nothing";
   }
   std::vector<std::string> args = c.sim;
+  args.insert(args.end(), security_code.begin(), security_code.end());
   if (what != op::write) {
     scratch.put("radio.state", radio);
     args.insert(args.begin(), {"--state", scratch / "radio.state"});
@@ -242,32 +242,32 @@ TEST_P(faults, on_a_write_a_read_and_a_comparison) {
   }
 }
 
-// Requests of a file-2 write: access start, the word at 600, the 13
-// parameters, access end; of a read or comparison: access start, the 13
+// Requests of a file-1 write: access start, the word at 600, the file's
+// parameters, access end; of a read or comparison: access start, the
 // parameters, access end. --skip 3 puts a fault on a parameter; without it
-// the fault meets the access start. In file 2, 110 is a call number and 118
+// the fault meets the access start. In file 1, 110 is a call number and 118
 // a selective-call number; a refused read of a call number counts as a
 // failed read, of a selective-call number as a refusal.
 const fault_case cases[] = {
-    {"a clean line", 2, {}, {0, 0, 0}, {0, 0, 0}, true},
-    {"one missing acknowledgement", 2, {"--skip", "3", "--no-ack", "1"}, {0, 0, 0}, {0, 0, 0}, true},
-    {"a parameter never acknowledged", 2, {"--skip", "3", "--no-ack", "3"}, {1, 1, 1}, {0, 0, 0}, false},
-    {"an access start never acknowledged", 2, {"--no-ack", "3"}, {1, 1, 1}, {0, 0, 0}, false},
-    {"one missing reply", 2, {"--skip", "3", "--no-reply", "1"}, {0, 0, 0}, {0, 0, 0}, true},
-    {"a parameter never answered", 2, {"--skip", "3", "--no-reply", "3"}, {1, 1, 1}, {0, 0, 0}, false},
-    {"a refused selective-call number", 2, {"--refuse", "118=7"}, {0, 0, 0}, {3, 3, 3}, false},
-    {"a refused call number", 2, {"--refuse", "110=9"}, {0, 1, 1}, {3, 0, 0}, false},
-    {"repeated replies", 2, {"--skip", "3", "--repeat", "4"}, {0, 0, 0}, {0, 0, 0}, true},
-    {"bad checksums", 2, {"--skip", "3", "--bad-sum", "4"}, {0, 0, 0}, {0, 0, 0}, true},
-    {"stray bytes", 2, {"--skip", "3", "--stray", "ff30"}, {0, 0, 0}, {0, 0, 0}, true},
-    {"a stall inside a reply", 2, {"--skip", "3", "--stall", "400"}, {0, 0, 0}, {0, 0, 0}, true},
-    {"a reply to another address", 2, {"--skip", "3", "--reply-dest", "0x31"}, {0, 0, 0}, {0, 0, 0}, true},
-    {"a reply with another command", 2, {"--skip", "3", "--reply-cmd", "0x41"}, {0, 0, 0}, {0, 0, 0}, true},
-    {"a reply with a wrong status", 2, {"--skip", "3", "--reply-data", "02"}, {0, 0, 0}, {0, 0, 0}, true},
+    {"a clean line", 1, {}, {0, 0, 0}, {0, 0, 0}, true},
+    {"one missing acknowledgement", 1, {"--skip", "3", "--no-ack", "1"}, {0, 0, 0}, {0, 0, 0}, true},
+    {"a parameter never acknowledged", 1, {"--skip", "3", "--no-ack", "3"}, {1, 1, 1}, {0, 0, 0}, false},
+    {"an access start never acknowledged", 1, {"--no-ack", "3"}, {1, 1, 1}, {0, 0, 0}, false},
+    {"one missing reply", 1, {"--skip", "3", "--no-reply", "1"}, {0, 0, 0}, {0, 0, 0}, true},
+    {"a parameter never answered", 1, {"--skip", "3", "--no-reply", "3"}, {1, 1, 1}, {0, 0, 0}, false},
+    {"a refused selective-call number", 1, {"--refuse", "118=7"}, {0, 0, 0}, {3, 3, 3}, false},
+    {"a refused call number", 1, {"--refuse", "110=9"}, {0, 1, 1}, {3, 0, 0}, false},
+    {"repeated replies", 1, {"--skip", "3", "--repeat", "4"}, {0, 0, 0}, {0, 0, 0}, true},
+    {"bad checksums", 1, {"--skip", "3", "--bad-sum", "4"}, {0, 0, 0}, {0, 0, 0}, true},
+    {"stray bytes", 1, {"--skip", "3", "--stray", "ff30"}, {0, 0, 0}, {0, 0, 0}, true},
+    {"a stall inside a reply", 1, {"--skip", "3", "--stall", "400"}, {0, 0, 0}, {0, 0, 0}, true},
+    {"a reply to another address", 1, {"--skip", "3", "--reply-dest", "0x31"}, {0, 0, 0}, {0, 0, 0}, true},
+    {"a reply with another command", 1, {"--skip", "3", "--reply-cmd", "0x41"}, {0, 0, 0}, {0, 0, 0}, true},
+    {"a reply with a wrong status", 1, {"--skip", "3", "--reply-data", "02"}, {0, 0, 0}, {0, 0, 0}, true},
     // A line that never goes quiet: the wrong device on the port.
-    {"GPS sentences and no radio", 2, {"--gps", "70", "--no-ack", "1000000"}, {1, 1, 1}, {0, 0, 0}, false, false},
-    {"random bytes and no radio", 2, {"--noise", "960", "--no-ack", "1000000"}, {1, 1, 1}, {0, 0, 0}, false, false},
-    // The text tables and digit strings of file 3.
+    {"GPS sentences and no radio", 1, {"--gps", "70", "--no-ack", "1000000"}, {1, 1, 1}, {0, 0, 0}, false, false},
+    {"random bytes and no radio", 1, {"--noise", "960", "--no-ack", "1000000"}, {1, 1, 1}, {0, 0, 0}, false, false},
+    // The code texts and digit strings of file 3.
     {"a clean line", 3, {}, {0, 0, 0}, {0, 0, 0}, true},
     {"one missing acknowledgement", 3, {"--skip", "3", "--no-ack", "1"}, {0, 0, 0}, {0, 0, 0}, true},
     // A reply sent again arrives from another handler than the request's

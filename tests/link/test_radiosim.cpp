@@ -23,7 +23,8 @@ TEST(radiosim, help_explains_it_to_a_person) {
   for (const char *word : {"Usage: radiosim", "QUOR_COM1", "--link PATH", "--state FILE",
                            "--log FILE", "--no-ack N", "--no-reply N", "--refuse ADDR=S",
                            "--repeat N", "--stray HEX", "--stall MS", "--pace", "--gps MS",
-                           "--noise N"})
+                           "--noise N", "common memory", "six network banks",
+                           "selects bank k", "no 'version' line"})
     EXPECT_NE(r.output.find(word), std::string::npos) << word;
 }
 
@@ -50,11 +51,28 @@ TEST(radiosim, bad_options_are_refused_with_a_reason) {
 }
 
 TEST(radiosim, a_broken_state_file_is_reported) {
-  temp_dir dir;
-  dir.put("state", "mem 0010 01 02\nwhat is this\n");
-  const sim_run r = run_radiosim({"--state", dir / "state"});
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.output.find("line 2 is not understood"), std::string::npos) << r.output;
+  const struct {
+    const char *state, *says;
+  } cases[] = {
+      {"mem 0010 01 02\nwhat is this\n", "line 2 is not understood"},
+      {"# kept by a radio of tomorrow\nversion 3\nmem 0010 01\n",
+       "line 2 gives version 3, and this radiosim reads version 2"},
+      {"mem 0010 01\nversion 2\n", "line 2 is not understood"},
+      {"version 2\nversion 2\n", "line 2 is not understood"},
+      {"version two\n", "line 1 is not understood"},
+      {"mem 0010 01\nbank 2 0010 01\n", "line 2 is a bank row, but the file gives no version"},
+      {"version 2\nbank 7 0010 01\n", "line 2 is not understood"},
+      {"version 2\nbank 0 0010 01\n", "line 2 is not understood"},
+      {"version 2\nbank 1 fff8 00 01 02 03 04 05 06 07 08\n", "line 2 is not understood"},
+      {"version 2\nbank 1\n", "line 2 is not understood"},
+  };
+  for (const auto &c : cases) {
+    temp_dir dir;
+    dir.put("state", c.state);
+    const sim_run r = run_radiosim({"--state", dir / "state"});
+    EXPECT_EQ(r.code, 1) << c.state;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.state << ": " << r.output;
+  }
 }
 
 TEST(radiosim, a_state_file_address_beyond_the_memory_is_refused) {
@@ -103,14 +121,63 @@ TEST(radiosim, its_link_replaces_an_old_link_but_never_a_file) {
 
 class radiosim_state : public link_fixture {};
 
+// Memory commands inside one access, with the bank each goes to.
+TEST_F(radiosim_state, a_one_byte_write_at_1_to_6_selects_a_bank_for_the_rest_of_the_access) {
+  start({"--refuse", "3=9"});
+  const auto put = [](std::uint8_t tag) {
+    const std::uint8_t b[2] = {tag, 0x5A};
+    return the_rlink.write_mem(0x0700, b, 2);
+  };
+  const auto at_0700 = [] {
+    std::uint8_t b[2] = {0, 0};
+    EXPECT_EQ(the_rlink.read_mem(0x0700, b, 2), rl_done);
+    return b[0];
+  };
+  ASSERT_EQ(the_rlink.mode_start(), rl_done);
+  EXPECT_EQ(put(0xC0), rl_done);  // no bank selected yet: the common memory
+  const std::uint8_t two[2] = {0x01, 0x02};
+  EXPECT_EQ(the_rlink.write_mem(2, two, 2), rl_done);  // two bytes select nothing
+  EXPECT_EQ(at_0700(), 0xC0);
+  ASSERT_EQ(the_rlink.select_bank(6, 0x11), rl_done);  // address 1: bank 1
+  EXPECT_EQ(at_0700(), 0xFF) << "bank 1 is a memory of its own";
+  EXPECT_EQ(put(0xB1), rl_done);
+  ASSERT_EQ(the_rlink.select_bank(11, 0x66), rl_done);  // address 6: bank 6
+  EXPECT_EQ(put(0xB6), rl_done);
+  EXPECT_EQ(at_0700(), 0xB6);
+  EXPECT_EQ(the_rlink.select_bank(8, 0x33), rl_refused);  // a refused write selects nothing
+  EXPECT_EQ(at_0700(), 0xB6);
+  ASSERT_EQ(the_rlink.select_bank(6, 0x12), rl_done);
+  EXPECT_EQ(at_0700(), 0xB1);
+  std::uint8_t sel = 0;
+  EXPECT_EQ(the_rlink.read_mem(1, &sel, 1), rl_done);
+  EXPECT_EQ(sel, 0x12) << "the bank keeps its selector";
+  ASSERT_EQ(the_rlink.mode_end(), rl_done);
+
+  // After the access end the common memory again; a one-byte write at 1..6
+  // outside an access is an ordinary write of the common memory.
+  EXPECT_EQ(at_0700(), 0xC0);
+  const std::uint8_t one = 0x44;
+  EXPECT_EQ(the_rlink.write_mem(5, &one, 1), rl_done);
+  EXPECT_EQ(at_0700(), 0xC0);
+  ASSERT_EQ(the_rlink.mode_start(), rl_done);
+  EXPECT_EQ(at_0700(), 0xC0) << "an access starts with the common memory";
+  ASSERT_EQ(the_rlink.select_bank(10, 0x55), rl_done);  // address 5: bank 5
+  EXPECT_EQ(at_0700(), 0xFF);
+  ASSERT_EQ(the_rlink.mode_end(), rl_done);
+}
+
 // On the real pseudo-terminal: the serial port and radiosim end to end.
 TEST_F(radiosim_state, everything_written_is_kept_between_runs) {
   const std::string state = dir / "radio.state";
   start_on_pty({"--state", state});
   const std::uint8_t mem[3] = {0xC0, 0xFF, 0xEE};
+  const std::uint8_t bank4[3] = {0xB4, 0x04, 0x44};
   ASSERT_EQ(the_rlink.write_mem(0x4000, mem, 3), rl_done);
   ASSERT_EQ(the_rlink.write_word(0x1234), rl_done);
+  ASSERT_EQ(the_rlink.mode_start(), rl_done);
   ASSERT_EQ(the_rlink.select_bank(9, 0x21), rl_done);
+  ASSERT_EQ(the_rlink.write_mem(0x4000, bank4, 3), rl_done);
+  ASSERT_EQ(the_rlink.mode_end(), rl_done);
   const std::uint8_t hist[5] = {0x00, 0x2A, 1, 2, 3};
   ASSERT_EQ(the_rlink.write_mem(622, hist, 5), rl_done);
   ASSERT_EQ(the_rlink.write_status_text(10, "READY"), rl_done);
@@ -119,6 +186,11 @@ TEST_F(radiosim_state, everything_written_is_kept_between_runs) {
   ASSERT_EQ(the_rlink.write_digits(13, "0*9#"), rl_done);
   the_rlink.close_port();
   pty_sim.reset();
+  const std::string kept = dir.get("radio.state");
+  EXPECT_NE(kept.find("\nversion 2\n"), std::string::npos) << kept;
+  // Bank 4 keeps its selector at address 4 and its own row at 4000.
+  EXPECT_NE(kept.find("\nbank 4 0000 ff ff ff ff 21 ff"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("\nbank 4 4000 b4 04 44 ff"), std::string::npos) << kept;
 
   start_on_pty({"--state", state});
   std::uint8_t back[3] = {0, 0, 0};
@@ -127,9 +199,11 @@ TEST_F(radiosim_state, everything_written_is_kept_between_runs) {
   std::uint16_t w = 0;
   EXPECT_EQ(the_rlink.read_word(w), rl_done);
   EXPECT_EQ(w, 0x1234);
-  std::uint8_t sel = 0;
-  EXPECT_EQ(the_rlink.read_mem(4, &sel, 1), rl_done);
-  EXPECT_EQ(sel, 0x21);
+  ASSERT_EQ(the_rlink.mode_start(), rl_done);
+  ASSERT_EQ(the_rlink.select_bank(9, 0x21), rl_done);
+  EXPECT_EQ(the_rlink.read_mem(0x4000, back, 3), rl_done);
+  EXPECT_EQ(bytes(back, back + 3), bytes(bank4, bank4 + 3));
+  ASSERT_EQ(the_rlink.mode_end(), rl_done);
   // History records do not overlap: 622 holds its own five bytes.
   radio_record rec;
   EXPECT_EQ(the_rlink.read_record(622, rec), rl_done);
@@ -146,6 +220,26 @@ TEST_F(radiosim_state, everything_written_is_kept_between_runs) {
   EXPECT_EQ(text, "BASE");
   EXPECT_EQ(the_rlink.read_digits(13, text), rl_done);
   EXPECT_EQ(text, "0*9#");
+}
+
+// A state file of the radiosim that had one memory for everything: every
+// network read that memory, so each bank starts as a copy of it.
+TEST_F(radiosim_state, an_old_state_file_without_banks_still_loads) {
+  start(state_file("# radiosim state: memory rows of 16 bytes that are not all ff,\n"
+                   "mem 02c0 ff ff ff ff ff ff 03 2d ff ff ff ff ff ff ff ff\n"
+                   "status 1 49 4e 20 54 48 45 20 59 41 52 44 20 20 20 20 20 20\n"));
+  std::uint8_t b[2] = {0, 0};
+  EXPECT_EQ(the_rlink.read_mem(710, b, 2), rl_done);
+  EXPECT_EQ(bytes(b, b + 2), (bytes{0x03, 0x2D}));
+  ASSERT_EQ(the_rlink.mode_start(), rl_done);
+  ASSERT_EQ(the_rlink.select_bank(8, 3), rl_done);
+  b[0] = b[1] = 0;
+  EXPECT_EQ(the_rlink.read_mem(710, b, 2), rl_done);
+  EXPECT_EQ(bytes(b, b + 2), (bytes{0x03, 0x2D}));
+  ASSERT_EQ(the_rlink.mode_end(), rl_done);
+  std::string text;
+  EXPECT_EQ(the_rlink.read_status_text(1, text), rl_done);
+  EXPECT_EQ(text, "IN THE YARD");
 }
 
 TEST_F(radiosim_state, paced_replies_take_their_time_on_the_line) {

@@ -85,7 +85,7 @@ protected:
   }
 
   // The simulator's memory byte at `addr`, from its kept state.
-  int sim_mem(int addr) { return sim_memory(dir.get("state.txt"), addr); }
+  int sim_mem(int addr, int bank = 0) { return sim_memory(dir.get("state.txt"), addr, bank); }
 
   // The request lines the program sent that read (sub-command 1) or write
   // (3) memory at `addr`, as positions in the log.
@@ -105,14 +105,15 @@ protected:
   std::unique_ptr<virtual_radio> sim;
   // Memory of the simulated radio: the parameters of files 1, 3 and 7 hold
   // other values than the master file; key parameters (function codes 8 to
-  // 13) are read at address 950.
+  // 13) are read at address 950 of their network's bank.
   std::string state =
+      "version 2\n"
       "mem 0060 ff ff ff ff 2a 2b ff ff ff ff ff ff ff ff ff ff\n"   // 100, 101
       "mem 0120 ff ff ff ff ff ff ff ff ff ff ff ff 2c ff ff ff\n"   // 300
-      "mem 02b0 ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff\n"
-      "mem 02c0 ff ff ff ff ff ff 03 2d ff ff ff ff ff ff ff ff\n"   // 710, 711
       "mem 0250 ff ff ff ff ff ff ff ff 12 34 ff ff ff ff ff ff\n"   // the word at 600
-      "mem 03b0 ff ff ff ff ff ff 02 ff ff ff ff ff ff ff ff ff\n"   // 950: key bytes
+      "bank 1 03b0 ff ff ff ff ff ff 02 ff ff ff ff ff ff ff ff ff\n"   // 950: key byte
+      "bank 2 02c0 ff ff ff ff ff ff 03 2d ff ff ff ff ff ff ff ff\n"   // 710, 711
+      "bank 2 03b0 ff ff ff ff ff ff 02 ff ff ff ff ff ff ff ff ff\n"   // 950: key byte
       "history 0 00 1a 05 0b 61\n"
       "history 1 01 ff 1f 0c 63\n"
       "history 2 00 00 01 01 00\n"
@@ -167,11 +168,12 @@ TEST_F(TranBox, WriteReachesTheRadiosMemory) {
   ASSERT_TRUE(script.run([] { tran_box(667, tran_box::op_write).run_transfer(); }));
   EXPECT_EQ(sim_mem(100), 0x51);
   EXPECT_EQ(sim_mem(101), 6);
-  EXPECT_EQ(sim_mem(701), 0x52);
-  EXPECT_EQ(sim_mem(700), 2);
+  EXPECT_EQ(sim_mem(701, 1), 0x52);
+  EXPECT_EQ(sim_mem(700, 1), 2);
+  EXPECT_EQ(sim_mem(701), 0xFF) << "file 6 lives in bank 1, not in the common memory";
   EXPECT_EQ(sim_mem(300), 0x2c) << "file 3 was not ticked";
   // File 6 is selected by its key value at address 1 before its parameters.
-  EXPECT_EQ(sim_mem(1), 2);
+  EXPECT_EQ(sim_mem(1, 1), 2);
 }
 
 TEST_F(TranBox, CompareWithAndWithoutDifferences) {
@@ -344,7 +346,7 @@ TEST_F(TranBox, RadioThatDoesNotAnswer) {
     b.push_key(K_ENTER);
   });
   ASSERT_TRUE(script.run([] { tran_box(667, tran_box::op_write).run_transfer(); }));
-  EXPECT_EQ(sim_mem(701), 0xFF) << "file 6 is not tried after file 1 failed";
+  EXPECT_EQ(sim_mem(701, 1), 0xFF) << "file 6 is not tried after file 1 failed";
   EXPECT_TRUE(requests(3, 700).empty());
 }
 
@@ -404,7 +406,7 @@ TEST_F(TranBox, RefusedParameterEndsWithTheRefusalMessage) {
   script.message(894);
   ASSERT_TRUE(script.run([] { tran_box(667, tran_box::op_write).run_transfer(); }));
   EXPECT_EQ(sim_mem(100), 0x61);
-  EXPECT_EQ(sim_mem(701), 9) << "the refusal does not stop the transfer";
+  EXPECT_EQ(sim_mem(701, 1), 9) << "the refusal does not stop the transfer";
 }
 
 TEST_F(TranBox, RefusedSelectorEndsWithoutAMessage) {

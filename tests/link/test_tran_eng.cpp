@@ -61,6 +61,12 @@ class TranEng : public ::testing::Test {
     line.reset();
     line = std::make_unique<radio_line>(dir, std::move(args));
   }
+  // radiosim's options for a radio that holds `rows` of its state file
+  // ("mem ADDR HEX" in the common memory, "bank K ADDR HEX" in bank K).
+  std::vector<std::string> holding(const std::string &rows) {
+    dir.put("radio.state", "version 2\n" + rows);
+    return {"--state", dir / "radio.state"};
+  }
 
   temp_dir dir;
   par_db db;
@@ -130,7 +136,7 @@ TEST_F(TranEng, ReadFiles1And3) {
 }
 
 TEST_F(TranEng, ReadFiles4And6And8) {
-  start({"--mem", "950=2A"});
+  start(holding("bank 1 03b6 2a\nbank 3 03b6 2a\n"));  // 950 of networks 1 and 3
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.read_radio(4, true, refusal, go_on), 0);
   EXPECT_EQ(eng.read_radio(6, true, refusal, go_on), 0);
@@ -145,7 +151,7 @@ TEST_F(TranEng, ReadFiles4And6And8) {
 }
 
 TEST_F(TranEng, CompareFiles8And3) {
-  start({"--mem", "950=33", "--mem", "761=09"});
+  start(holding("bank 3 03b6 33\nbank 3 02f9 09\n"));  // 950 and 761 of network 3
   int difference = 0, go_on = 1;
   EXPECT_EQ(eng.compare_radio(8, difference, go_on), 0);
   EXPECT_EQ(difference, 0);
@@ -159,7 +165,8 @@ TEST_F(TranEng, CompareFiles8And3) {
 }
 
 TEST_F(TranEng, CompareFiles1And4And6) {
-  start({"--mem", "100=05", "--mem", "110=0064", "--mem", "50=80", "--mem", "950=11", "--mem", "760=07"});
+  start(holding("mem 0064 05\nmem 006e 00 64\nmem 0032 80\n"  // 100, 110, 50
+                "bank 1 03b6 11\nbank 1 02f8 07\n"));          // 950 and 760 of network 1
   int difference = 0, go_on = 1;
   EXPECT_EQ(eng.compare_radio(1, difference, go_on), 0);
   EXPECT_EQ(difference, 1);

@@ -1,6 +1,9 @@
 // The master file that ships with the program: it loads, it saves back byte
-// for byte, a whole set of it survives a save and a load, and it describes a
-// radio every part of the program has something to show for.
+// for byte, a whole set of it survives a save and a load, it describes a
+// radio every part of the program has something to show for, and it keeps
+// the rules of the radio's memories: each file holds only what its
+// transfers can carry, one byte belongs to one parameter, the addresses the
+// radio keeps for itself stay free and every default lies in its bounds.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -30,6 +33,16 @@ int image_size(int t) {
     case t_oper_name: return 24;
     default: return 0;
   }
+}
+
+bool text_command_type(int t) { return t == t_short_code || t == t_status_txt || t == t_data_txt; }
+
+// The memory a parameter's bytes lie in: the common memory (0) for files 1
+// and 2, network bank 1..6 for files 6..11.
+int memory_of(const parameter &p) { return p.sg() >= 6 ? p.sg() - 5 : 0; }
+
+bool touches(const parameter &p, int lo, int hi) {
+  return p.num() <= hi && p.num() + image_size(p.t()) - 1 >= lo;
 }
 
 class MasterFile : public ::testing::Test {
@@ -110,6 +123,25 @@ TEST_F(MasterFile, EveryGroupOfTheMenuHasParameters) {
   }
 }
 
+// The menu names each group after what it shows: a network's groups show
+// that network's file, the alignment group file 2, the short codes, status
+// texts and data texts files 3, 4 and 5; the other groups the radio
+// settings of file 1.
+TEST_F(MasterFile, EachViewGroupShowsTheFileItsMenuNames) {
+  for (parameter *p : all) {
+    const int g = p->vg();
+    if (g == 0 || g > 87) continue;  // in no group
+    int want = 1;
+    if (g >= 30) want = 6 + (g - 30) / 10;
+    else if (g == 20) want = 2;
+    else if (g >= 8 && g <= 10) want = g - 5;
+    EXPECT_EQ(p->sg(), want) << "parameter " << p->num() << " in group " << g;
+  }
+}
+
+// Each network's key parameter is the byte its selector is written from, at
+// the bank's own selector address; it is read back from the first byte of
+// the address entry at 950 of the same bank.
 TEST_F(MasterFile, KeyParametersAndTheirAddress950) {
   for (int j = 6; j <= 11; ++j) {
     int keys = 0, at950 = 0;
@@ -118,8 +150,12 @@ TEST_F(MasterFile, KeyParametersAndTheirAddress950) {
       if (p->fg() == j + 2) {
         ++keys;
         EXPECT_EQ(p->t(), t_byte) << "file " << j;
+        EXPECT_EQ(p->num(), j - 5) << "file " << j;
       }
-      if (p->num() == 950) ++at950;
+      if (p->num() == 950) {
+        ++at950;
+        EXPECT_EQ(p->t(), t_aad) << "file " << j;
+      }
     }
     EXPECT_EQ(keys, 1) << "file " << j;
     EXPECT_EQ(at950, 1) << "file " << j;
@@ -129,6 +165,110 @@ TEST_F(MasterFile, KeyParametersAndTheirAddress950) {
     if (p->fg() >= 8 && p->fg() <= 13) {
       EXPECT_EQ(p->sg(), p->fg() - 2) << p->num();
     }
+}
+
+// What the transfers of each file can carry: files 1 and 2 and the networks
+// are sent inside an access (memory commands), file 3 after the access end,
+// files 4 and 5 with no access at all (text commands only). The alignment
+// question guards file 2, so every trim is there and nothing else is; the
+// address entry needs a network's selector byte.
+TEST_F(MasterFile, EachFileHoldsOnlyWhatItsTransfersCarry) {
+  const struct {
+    int first, last;
+    const char *holds;
+    bool (*allowed)(const parameter &);
+  } rules[] = {
+      {1, 1, "radio settings in memory, no trim, no address entry",
+       [](const parameter &p) {
+         return !text_command_type(p.t()) && p.t() != t_trim && p.t() != t_aad;
+       }},
+      {2, 2, "trims alone", [](const parameter &p) { return p.t() == t_trim; }},
+      {3, 3, "short codes alone", [](const parameter &p) { return p.t() == t_short_code; }},
+      {4, 4, "status texts alone", [](const parameter &p) { return p.t() == t_status_txt; }},
+      {5, 5, "data texts alone", [](const parameter &p) { return p.t() == t_data_txt; }},
+      {6, 11, "network settings in memory, no trim",
+       [](const parameter &p) { return !text_command_type(p.t()) && p.t() != t_trim; }},
+  };
+  for (const auto &r : rules) {
+    int count = 0;
+    for (parameter *p : all) {
+      if (p->sg() < r.first || p->sg() > r.last) continue;
+      ++count;
+      EXPECT_TRUE(r.allowed(*p)) << "file " << p->sg() << " holds " << r.holds
+                                 << ", not parameter " << p->num() << " of type " << int(p->t());
+    }
+    EXPECT_GT(count, 0) << "files " << r.first << ".." << r.last;
+  }
+}
+
+// One byte of a memory belongs to one parameter: the common memory that
+// files 1 and 2 share, each network's bank, and the text tables and digit
+// strings by their index.
+TEST_F(MasterFile, EveryByteOfEachMemoryBelongsToOneParameter) {
+  std::map<std::pair<int, int>, parameter *> owner;  // (memory, address)
+  std::map<std::pair<int, int>, parameter *> entry;  // (table, index)
+  for (parameter *p : all) {
+    if (text_command_type(p->t())) {
+      // Short codes by their number (code text and digit string), the
+      // status and data texts by their entry in one numbering.
+      const bool by_num = p->t() == t_short_code;
+      const int index = by_num ? p->num() : p->i();
+      EXPECT_TRUE(index >= 1 && index <= 255) << "parameter " << p->num() << " has index " << index;
+      auto [it, fresh] = entry.emplace(std::make_pair(by_num ? 0 : 1, index), p);
+      EXPECT_TRUE(fresh) << "parameter " << p->num() << " of file " << p->sg()
+                         << " has the text index of parameter " << it->second->num();
+      continue;
+    }
+    for (int a = p->num(); a < p->num() + image_size(p->t()); ++a) {
+      auto [it, fresh] = owner.emplace(std::make_pair(memory_of(*p), a), p);
+      EXPECT_TRUE(fresh) << "parameter " << p->num() << " of file " << p->sg()
+                         << " shares address " << a << " with parameter " << it->second->num()
+                         << " of file " << it->second->sg();
+    }
+  }
+}
+
+// The radio keeps addresses 1..6 for the bank selector and 600..624 for the
+// word of the programming installation and the history records.
+TEST_F(MasterFile, TheRadiosOwnAddressesAreFree) {
+  for (parameter *p : all) {
+    if (text_command_type(p->t())) continue;
+    EXPECT_FALSE(touches(*p, 600, 624)) << "parameter " << p->num() << " of file " << p->sg();
+    if (!touches(*p, 1, 6)) continue;
+    // Only a network's own selector, one byte at its bank's address.
+    EXPECT_TRUE(memory_of(*p) != 0 && p->num() == memory_of(*p) && image_size(p->t()) == 1 &&
+                p->fg() == p->sg() + 2)
+        << "parameter " << p->num() << " of file " << p->sg() << " lies on the selector addresses";
+  }
+}
+
+// The six networks lie at the same addresses in their own banks, and none
+// holds the same value as another in any parameter, so a read or write of
+// the wrong bank shows.
+TEST_F(MasterFile, NetworksShareTheirLayoutButNotTheirValues) {
+  std::vector<std::vector<parameter *>> nets(6);
+  for (parameter *p : all)
+    if (p->sg() >= 6) nets[p->sg() - 6].push_back(p);
+  ASSERT_FALSE(nets[0].empty());
+  for (int k = 1; k < 6; ++k) {
+    ASSERT_EQ(nets[k].size(), nets[0].size()) << "network " << k + 1;
+    for (std::size_t n = 0; n < nets[0].size(); ++n) {
+      const parameter &a = *nets[0][n], &b = *nets[k][n];
+      if (a.fg() >= 8 && a.fg() <= 13) {
+        EXPECT_EQ(b.fg(), a.fg() + k) << "network " << k + 1;
+        continue;  // the key parameters lie at their bank's selector address
+      }
+      EXPECT_TRUE(a.t() == b.t() && a.num() == b.num() && a.i() == b.i() && a.txt() == b.txt() &&
+                  a.vg() + 10 * k == b.vg())
+          << "network " << k + 1 << " parameter " << b.num();
+    }
+  }
+  for (std::size_t n = 0; n < nets[0].size(); ++n)
+    for (int k = 0; k < 6; ++k)
+      for (int m = k + 1; m < 6; ++m)
+        EXPECT_NE(line_of(*nets[k][n], false), line_of(*nets[m][n], false))
+            << "networks " << k + 1 << " and " << m + 1 << " agree in parameter "
+            << nets[k][n]->num();
 }
 
 TEST_F(MasterFile, TwinsOfTheByteDialog) {
@@ -168,17 +308,23 @@ TEST_F(MasterFile, TextEntriesAndFlagBits) {
   EXPECT_TRUE(no_name);
 }
 
-TEST_F(MasterFile, ValuesAreValidAndImagesDoNotOverlap) {
-  std::map<std::pair<int, int>, int> owner;  // (file, address) -> parameter number
+// A default is a value the edit dialog would accept, present or not, so
+// ticking "present" never shows an invalid value.
+TEST_F(MasterFile, EveryDefaultLiesInItsBounds) {
   for (parameter *p : all) {
-    if (p->is_present() || p->t() == t_secur) {
-      EXPECT_FALSE(p->out_of_range()) << p->num();
-    }
+    EXPECT_FALSE(p->out_of_range()) << "parameter " << p->num() << " of file " << p->sg();
     EXPECT_LE(p->sg(), 11);
-    for (int a = p->num(); a < p->num() + image_size(p->t()); ++a) {
-      auto [it, fresh] = owner.emplace(std::make_pair(int(p->sg()), a), p->num());
-      EXPECT_TRUE(fresh) << "parameter " << p->num() << " of file " << p->sg()
-                         << " overlaps parameter " << it->second;
+    if (p->t() == t_byte || p->t() == t_bit) {
+      auto *b = static_cast<par_byte *>(p);
+      EXPECT_LE(b->min(), b->max()) << p->num();
+    }
+    if (p->t() == t_word) {
+      auto *w = static_cast<par_word *>(p);
+      EXPECT_LE(w->min(), w->max()) << p->num();
+      // All ones would come back from the radio as "unset".
+      if (p->ones_unset()) {
+        EXPECT_LT(w->max(), 0xFFFF) << p->num();
+      }
     }
   }
 }

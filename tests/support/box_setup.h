@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -43,16 +44,20 @@ inline void fresh_db(const temp_dir &dir, const std::string &lines) {
   the_db.refresh_key_values();
 }
 
-// The memory byte at `addr` in a radiosim state text (0xFF when its row is
-// not there: radiosim leaves out rows that are all 0xFF).
-inline int sim_memory(const std::string &state, int addr) {
+// The memory byte at `addr` in a radiosim state text, of the common memory
+// (bank 0) or of network bank 1..6 (0xFF when its row is not there:
+// radiosim leaves out rows that are all 0xFF).
+inline int sim_memory(const std::string &state, int addr, int bank = 0) {
   std::istringstream in(state);
   std::string line;
-  char head[16];
-  std::snprintf(head, sizeof head, "mem %04x ", addr & ~15);
+  char head[24];
+  if (bank == 0)
+    std::snprintf(head, sizeof head, "mem %04x ", addr & ~15);
+  else
+    std::snprintf(head, sizeof head, "bank %d %04x ", bank, addr & ~15);
   while (std::getline(in, line)) {
     if (line.rfind(head, 0) != 0) continue;
-    std::istringstream bytes(line.substr(9));
+    std::istringstream bytes(line.substr(std::strlen(head)));
     std::string b;
     for (int i = 0; i <= (addr & 15); ++i) bytes >> b;
     return static_cast<int>(std::stoul(b, nullptr, 16));
