@@ -1,4 +1,4 @@
-// The whole radio through radiosim: a random valid set written in all
+// The whole radio through the simulated radio: a random valid set written in all
 // eleven files touches nothing outside each file's own places, a comparison
 // straight after finds only what the radio cannot carry, and a read into a
 // fresh database brings every value back, parameter by parameter, or what

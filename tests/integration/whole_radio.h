@@ -1,4 +1,4 @@
-// Scaffolding for transfers of whole radios against radiosim: the shipped
+// Scaffolding for transfers of whole radios against the simulated radio: the shipped
 // master in a database, random valid sets over it, the places of the radio
 // each file may change, and what a read brings back of a written value
 // where the radio's byte layout cannot carry it.
@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <new>
 #include <random>
@@ -21,9 +20,9 @@
 #include "params/par_types.h"
 #include "platform/files.h"
 #include "screen/qv_str.h"
-#include "tests/link/sim_child.h"
 #include "tests/support/sim_state.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/virtual_radio.h"
 
 namespace whole_radio {
 
@@ -380,17 +379,19 @@ inline std::string blank_radio(const radio_code &code) {
   return s + "\n";
 }
 
-// radiosim holding `state`, on COM1, keeping its state in its own directory.
+// The simulated radio holding `state`, on virtual time as the link's line
+// while it lives. What it keeps stays in its memory (no state file to write
+// after every change).
 struct radio {
   temp_dir dir;
-  std::unique_ptr<sim_child> sim;
+  std::unique_ptr<virtual_radio> sim;
   explicit radio(const std::string &state) {
-    dir.put("radio.state", state);
-    sim = std::make_unique<sim_child>(dir, std::vector<std::string>{"--state", dir / "radio.state"});
-    setenv("QUOR_COM1", sim->link().c_str(), 1);
+    sim = std::make_unique<virtual_radio>(dir, std::vector<std::string>{});
+    std::string why;
+    if (!sim->model().load(state, why)) ADD_FAILURE() << "the radio's state: " << why;
   }
-  sim_state state() const { return sim_state(dir.get("radio.state")); }
-  std::string text() const { return dir.get("radio.state"); }
+  sim_state state() const { return sim_state(text()); }
+  std::string text() const { return sim->model().save(); }
 };
 
 // Writes file j of `db` and checks that the radio changed only in the places

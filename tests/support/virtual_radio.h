@@ -48,6 +48,7 @@ class virtual_radio final : public byte_link, public link_clock {
   std::vector<std::string> log_lines() const { return sim_log_lines(log_); }
   const std::string &log_path() const { return log_; }
   radio_model &model() { return model_; }
+  const radio_model &model() const { return model_; }
   // The line goes away (as an unplugged adapter does) at virtual time `ms`.
   void go_away_at(std::int64_t ms) { gone_at_us_ = ms * 1000; }
 
