@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/frame.h"
@@ -97,6 +98,19 @@ protected:
     for (std::size_t i = 0; i < lines.size(); ++i)
       if (lines[i].rfind("in ", 0) == 0 && lines[i].find(pat) != std::string::npos) at.push_back(i);
     return at;
+  }
+
+  // The memory requests the program sent, in turn: sub-command and address.
+  std::vector<std::pair<int, int>> memory_requests() {
+    std::vector<std::pair<int, int>> out;
+    for (const std::string &l : sim->frames()) {
+      if (l.rfind("in ", 0) != 0) continue;
+      std::istringstream in(l.substr(3));
+      std::vector<int> b;
+      for (std::string h; in >> h;) b.push_back(std::stoi(h, nullptr, 16));
+      if (b.size() > 6 && b[3] == 0x3f) out.push_back({b[4], b[5] << 8 | b[6]});
+    }
+    return out;
   }
 
   screen_script script;
@@ -270,7 +284,10 @@ TEST_F(TranBox, EscDuringATransferStopsIt) {
   ASSERT_TRUE(script.run([] { tran_box(666, tran_box::op_read).run_transfer(); }));
   EXPECT_EQ(value(100), 0x2a) << "the parameter being read is finished";
   EXPECT_EQ(value(101), 6) << "nothing after it";
-  EXPECT_TRUE(requests(1, 700).empty()) << "file 6 is not read";
+  // The access opened (6), parameter 100 read (1) and the access closed (5):
+  // no request for 101, none for file 6 (its key byte at 950 or 701).
+  const std::vector<std::pair<int, int>> sent = {{6, 0}, {1, 100}, {5, 0}};
+  EXPECT_EQ(memory_requests(), sent);
 }
 
 // The transfers look for Esc through this poll, which never sees a key:
