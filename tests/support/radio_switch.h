@@ -3,6 +3,7 @@
 // lives it is the frame layer's line and clock: opening a device puts that
 // radio on the line; a name no radio has is a device that does not exist.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -34,9 +35,11 @@ class radio_switch final : public byte_link, public link_clock {
     return *r;
   }
 
-  // Called each time the line has handed over a byte or a time-out: what a
-  // test does at a moment of virtual time, as a signal would come then.
+  // Called while the line is waited on, at least every `watch_step_ms` of
+  // virtual time and after every byte: what a test does at a moment of
+  // virtual time, as a signal would come then.
   void watch(std::function<void()> f) { watch_ = std::move(f); }
+  static constexpr std::int64_t watch_step_ms = 10;
 
   // The line: the radio of the device opened last.
   int open(const std::string &device) override {
@@ -54,9 +57,14 @@ class radio_switch final : public byte_link, public link_clock {
     return on_ ? on_->write_frame(data, n) : 1;
   }
   int read_byte(std::int64_t deadline) override {
-    const int b = on_ ? on_->read_byte(deadline) : link_gone;
-    if (watch_) watch_();
-    return b;
+    if (!on_) return link_gone;
+    if (!watch_) return on_->read_byte(deadline);
+    for (;;) {
+      const std::int64_t step = std::min(deadline, now_ms() + watch_step_ms);
+      const int b = on_->read_byte(step);
+      watch_();
+      if (b != link_timeout || step >= deadline) return b;
+    }
   }
 
   // The clock.
