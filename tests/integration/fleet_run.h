@@ -1,10 +1,12 @@
-// Scaffolding for the commands without the screen, run as the real program
-// in a child process against radiosim radios of their own: a small master
-// file of the fleet's own (a few settings, the radio's identity at 716 and
-// 720 to 725, the alignment, one short code and one network with its
-// selector and the address that carries it), radios with
-// their memory preset and kept, a parameter set to write, and the service
-// log of the test.
+// Scaffolding for the commands without the screen against simulated radios
+// of their own: a small master file of the fleet's own (a few settings, the
+// radio's identity at 716 and 720 to 725, the alignment, one short code and
+// one network with its selector and the address that carries it), radios
+// with their memory preset and kept, a parameter set to write, and the
+// service log of the test. batch_run runs a command in the test's own
+// process with the radios on virtual time; fleet_run runs the real program
+// in a child process against radiosim on pseudo-terminals, for what must be
+// seen end to end.
 #pragma once
 #include <fcntl.h>
 #include <spawn.h>
@@ -17,10 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/cp437.h"
 #include "shell/txt.h"
 #include "tests/integration/command_run.h"
 #include "tests/params/radio_log.h"
+#include "tests/support/batch_call.h"
+#include "tests/support/radio_switch.h"
 
 extern char **environ;
 
@@ -66,20 +71,17 @@ inline const char fleet_ap6[] =
     "> 1 761  1  20\n"
     "> 3 762  3   900\n";
 
-// What the program did: its exit code, standard output and error.
-struct quor_result {
-  int code = -1;
-  std::string out, err;
-};
-
-// One radiosim radio in a directory of its own, its memory kept there.
+// One simulated radio in a directory of its own, its memory kept there and
+// its frames logged there; `link` is the device it is on.
 struct fleet_radio {
   temp_dir dir;
-  std::unique_ptr<sim_child> sim;
-  const std::string &link() const { return sim->link(); }
+  std::string link_ = dir / "radio";
+  std::unique_ptr<sim_child> sim;  // radiosim on a pseudo-terminal, if it is one
+  const std::string &link() const { return link_; }
   int mem(int addr) const { return sim_memory(dir.get("state.txt"), addr); }
-  // Every frame on its line, in the log's form.
-  std::vector<std::string> frames() const { return sim->frames(); }
+  // Every line of its log, and the frame lines in the log's form.
+  std::vector<std::string> log_lines() const { return sim_log_lines(dir / "sim.log"); }
+  std::vector<std::string> frames() const { return sim_log_frames(dir / "sim.log"); }
   // The requests among them, in words ("write 30 08", "access start").
   std::vector<std::string> requests() const {
     std::vector<std::string> out;
@@ -88,24 +90,65 @@ struct fleet_radio {
     return out;
   }
   bool logged(const std::string &remark) const {
-    for (const auto &l : sim->log_lines())
+    for (const auto &l : log_lines())
       if (l == remark) return true;
+    return false;
+  }
+  bool logged_start(const std::string &start) const {
+    for (const auto &l : log_lines())
+      if (l.rfind(start, 0) == 0) return true;
     return false;
   }
 };
 
-class fleet_run : public command_run {
+inline bool has(const std::string &text, const std::string &part) {
+  return text.find(part) != std::string::npos;
+}
+
+inline std::vector<std::string> lines_of(const std::string &text) {
+  std::vector<std::string> out;
+  files::line_reader r(text);
+  for (std::string_view l; r.next(l);) out.emplace_back(l);
+  return out;
+}
+
+// The identity of a radio in its memory: call number bytes 716..719 and the
+// bytes 720..725.
+inline std::vector<int> identity(const fleet_radio &r) {
+  std::vector<int> id;
+  for (int a = 716; a <= 725; ++a) id.push_back(r.mem(a));
+  return id;
+}
+
+// The identity add_radio gives a radio.
+inline std::vector<int> identity_of(int ident, int first) {
+  std::vector<int> id = {12, 0, ident >> 8, ident & 0xFF};
+  for (int k = 0; k < 6; ++k) id.push_back(first + k);
+  return id;
+}
+
+class fleet_base : public command_run {
  protected:
   void SetUp() override {
     command_run::SetUp();
     script.home.put("QUOR_PAR.AP0", fleet_master);
     keep_env("QUOR_INSTALL_ID", "4660");
     keep_env("LC_ALL", "C.UTF-8");
+    ASSERT_TRUE(english_texts());
+  }
+
+  // The test's own language texts, for said().
+  static bool english_texts() {
     the_txt.set_dir(QUOR_DATA_DIR);
-    ASSERT_EQ(the_txt.load(0), 0);
+    return the_txt.load(0) == 0;
   }
 
   using radio = fleet_radio;
+
+  // Starts the radio with radiosim's options `args`.
+  virtual void start_radio(radio &r, std::vector<std::string> args) = 0;
+  // Runs quor with `args` (the words after the program name) to its end.
+  virtual quor_result quor(std::vector<std::string> args) = 0;
 
   // A radio whose identity is the call number `ident` (prefix 12) at 716
   // and the bytes `first` .. `first` + 5 at 720 to 725, whose service ID is
@@ -121,7 +164,7 @@ class fleet_run : public command_run {
                                      "--mem", "12=0078", "--mem", "20=0c000159", "--mem",
                                      "30=0305", "--mem", id, "--mem", bytes, "--mem", word};
     args.insert(args.end(), faults.begin(), faults.end());
-    r->sim = std::make_unique<sim_child>(r->dir, std::move(args));
+    start_radio(*r, std::move(args));
     radios.push_back(std::move(r));
     return *radios.back();
   }
@@ -134,6 +177,102 @@ class fleet_run : public command_run {
     if (!ap1.empty()) work.put("fleet/" + name + ".AP1", ap1);
     if (!ap6.empty()) work.put("fleet/" + name + ".AP6", ap6);
     return base;
+  }
+
+  static std::string quor_path() { return std::string(QUOR_BIN_DIR) + "quor"; }
+
+  // The service log's lines after its header, each split at its tabs.
+  std::vector<std::vector<std::string>> log_records() const {
+    std::vector<std::string> lines;
+    files::read_lines(work / "service.log", lines);
+    std::vector<std::vector<std::string>> out;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      std::vector<std::string> f;
+      std::size_t at = 0;
+      for (;;) {
+        const auto tab = lines[i].find('\t', at);
+        f.push_back(lines[i].substr(at, tab - at));
+        if (tab == std::string::npos) break;
+        at = tab + 1;
+      }
+      out.push_back(f);
+    }
+    return out;
+  }
+
+  // The fleet's AP1 written into `r`, which kept its identity `id`.
+  static void expect_set_written(const radio &r, const std::vector<int> &id) {
+    EXPECT_EQ(r.mem(10), 1) << "the set's value";
+    EXPECT_EQ(r.mem(30), 7);
+    EXPECT_EQ(r.mem(600) << 8 | r.mem(601), 4660);
+    EXPECT_EQ(identity(r), id);
+  }
+
+  // A write of the fleet's AP1 stopped while the reply to parameter 30
+  // stalled: 30 finished, nothing after it begun, the end logged.
+  void expect_stopped_after_parameter_30(const quor_result &q, const radio &a) const {
+    EXPECT_EQ(q.code, 2) << q.err;
+    EXPECT_TRUE(has(q.err, said(444))) << q.err;
+    EXPECT_EQ(a.mem(30), 7) << "the parameter being written was finished";
+    EXPECT_EQ(a.mem(31), 5) << "the next one was not started";
+    EXPECT_FALSE(a.logged("# incomplete frame dropped"));
+    const auto frames = a.frames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back().rfind("in  0a 30 7f", 0), 0u)
+        << frames.back() << ": the last frame acknowledged the last reply";
+    const auto log = log_records();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0][col_result], "stopped");
+  }
+
+  // Log columns.
+  static constexpr int col_op = 1, col_set = 2, col_files = 3, col_written = 4, col_read = 5,
+                       col_result = 6, col_diffs = 7;
+
+  // A language text as the program prints it (UTF-8).
+  static std::string said(int n) {
+    std::string out;
+    for (const char *c = text_of(n); *c; ++c) cp437::append_utf8(static_cast<std::uint8_t>(*c), out);
+    return out;
+  }
+
+  std::vector<std::unique_ptr<radio>> radios;
+};
+
+// The commands in the test's own process, the radios behind a switch on one
+// virtual time: the protocol's pauses cost no wall time.
+class batch_run : public fleet_base {
+ protected:
+  void start_radio(radio &r, std::vector<std::string> args) override {
+    line.add(r.link(), r.dir, std::move(args));
+  }
+
+  quor_result quor(std::vector<std::string> args) override {
+    quor_result r = run_batch(std::move(args));
+    // The run has loaded texts of its own.
+    EXPECT_TRUE(english_texts());
+    return r;
+  }
+
+  // A stop, as a stop signal makes it, once `after_ms` of virtual time have
+  // passed since the log of `r` first showed a line beginning with `start`.
+  void stop_after(const radio &r, const std::string &start, std::int64_t after_ms) {
+    line.watch([this, &r, start, after_ms, seen = std::int64_t(-1)]() mutable {
+      if (seen < 0 && r.logged_start(start)) seen = line.now_ms();
+      if (seen >= 0 && line.now_ms() >= seen + after_ms) platform::request_stop();
+    });
+  }
+
+  radio_switch line;
+};
+
+// The real program in a child process, the radios radiosim on
+// pseudo-terminals.
+class fleet_run : public fleet_base {
+ protected:
+  void start_radio(radio &r, std::vector<std::string> args) override {
+    r.sim = std::make_unique<sim_child>(r.dir, std::move(args));
+    EXPECT_EQ(r.sim->link(), r.link());
   }
 
   // Starts a program with `args`, its standard output and error into files
@@ -169,45 +308,11 @@ class fleet_run : public command_run {
     return r;
   }
 
-  // Runs quor with `args` to its end.
-  quor_result quor(std::vector<std::string> args) {
+  quor_result quor(std::vector<std::string> args) override {
     args.insert(args.begin(), quor_path());
     return wait_for(spawn(std::move(args)));
   }
 
-  static std::string quor_path() { return std::string(QUOR_BIN_DIR) + "quor"; }
-
-  // The service log's lines after its header, each split at its tabs.
-  std::vector<std::vector<std::string>> log_records() const {
-    std::vector<std::string> lines;
-    files::read_lines(work / "service.log", lines);
-    std::vector<std::vector<std::string>> out;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-      std::vector<std::string> f;
-      std::size_t at = 0;
-      for (;;) {
-        const auto tab = lines[i].find('\t', at);
-        f.push_back(lines[i].substr(at, tab - at));
-        if (tab == std::string::npos) break;
-        at = tab + 1;
-      }
-      out.push_back(f);
-    }
-    return out;
-  }
-
-  // Log columns.
-  static constexpr int col_op = 1, col_set = 2, col_files = 3, col_written = 4, col_read = 5,
-                       col_result = 6, col_diffs = 7;
-
-  // A language text as the program prints it (UTF-8).
-  static std::string said(int n) {
-    std::string out;
-    for (const char *c = text_of(n); *c; ++c) cp437::append_utf8(static_cast<std::uint8_t>(*c), out);
-    return out;
-  }
-
-  std::vector<std::unique_ptr<radio>> radios;
   int runs = 0;
   std::string out_file, err_file;
 };

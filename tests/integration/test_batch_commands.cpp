@@ -1,13 +1,10 @@
-// The commands without the screen, each against radiosim: read a radio into
-// a set, write a set, compare, the service ID and the history, the log;
-// their exit codes, their messages and the line each leaves in the log.
+// The commands without the screen, each against the simulated radio in the
+// test's own process: read a radio into a set, write a set, compare, the
+// service ID and the history, the log; their exit codes, their messages and
+// the line each leaves in the log.
 #include "tests/integration/fleet_run.h"
 
 namespace {
-
-bool has(const std::string &text, const std::string &part) {
-  return text.find(part) != std::string::npos;
-}
 
 // How many of the requests begin with `start`.
 int count_of(const std::vector<std::string> &requests, const std::string &start) {
@@ -16,7 +13,7 @@ int count_of(const std::vector<std::string> &requests, const std::string &start)
   return n;
 }
 
-TEST_F(fleet_run, ReadSavesTheRadioAsASetWithoutADescription) {
+TEST_F(batch_run, ReadSavesTheRadioAsASetWithoutADescription) {
   radio &r = add_radio(2001, 21, 7);
   const std::string set = work / "fleet/car1";
   std::filesystem::create_directories(work / "fleet");
@@ -31,9 +28,7 @@ TEST_F(fleet_run, ReadSavesTheRadioAsASetWithoutADescription) {
   EXPECT_FALSE(work.has("fleet/car1.DES"));
   EXPECT_FALSE(work.has("fleet/car1.AP2"));
   // Elsewhere than on a terminal: one plain line a file.
-  std::vector<std::string> lines;
-  files::line_reader lr(q.err);
-  for (std::string_view l; lr.next(l);) lines.emplace_back(l);
+  const std::vector<std::string> lines = lines_of(q.err);
   ASSERT_EQ(lines.size(), 2u) << q.err;
   EXPECT_EQ(lines[0].rfind(said(440) + " " + said(611) + "  12/12  ", 0), 0u) << q.err;
   EXPECT_EQ(lines[1].rfind(said(440) + " " + said(616) + "  4/4  ", 0), 0u) << q.err;
@@ -47,7 +42,7 @@ TEST_F(fleet_run, ReadSavesTheRadioAsASetWithoutADescription) {
   EXPECT_EQ(log[0][col_diffs], "") << "nothing was compared";
 }
 
-TEST_F(fleet_run, ReadNeverOverwritesASetNorReadsForNothing) {
+TEST_F(batch_run, ReadNeverOverwritesASetNorReadsForNothing) {
   radio &r = add_radio(2001, 21, 7);
   const std::string set = put_set("van", "> 1  10  1   1\n", "");
   const quor_result q = quor({"--read", set, "--files", "1", "--port", r.link()});
@@ -63,7 +58,7 @@ TEST_F(fleet_run, ReadNeverOverwritesASetNorReadsForNothing) {
   EXPECT_TRUE(log_records().empty());
 }
 
-TEST_F(fleet_run, WriteThenCompareFindsTheRadioEqualThenTheDifference) {
+TEST_F(batch_run, WriteThenCompareFindsTheRadioEqualThenTheDifference) {
   radio &r = add_radio(2001, 21, 7);
   const std::string set = put_set();
   quor_result q = quor({"--write", set, "--files", "1", "--port", r.link()});
@@ -96,7 +91,7 @@ TEST_F(fleet_run, WriteThenCompareFindsTheRadioEqualThenTheDifference) {
   EXPECT_EQ(log[2][col_diffs], "2");
 }
 
-TEST_F(fleet_run, ServiceIdAndHistoryAsTheBoxesShowThem) {
+TEST_F(batch_run, ServiceIdAndHistoryAsTheBoxesShowThem) {
   radio &r = add_radio(2001, 21, 0x1A2B,
                        {"--mem", "620=001a050b61", "--mem", "624=0005040465"});
   quor_result q = quor({"--service-id", "--port", r.link()});
@@ -120,7 +115,7 @@ TEST_F(fleet_run, ServiceIdAndHistoryAsTheBoxesShowThem) {
   EXPECT_EQ(log[1][col_result], "done");
 }
 
-TEST_F(fleet_run, TheLogCommandShowsTheLastLines) {
+TEST_F(batch_run, TheLogCommandShowsTheLastLines) {
   radio &r = add_radio(2001, 21, 7);
   quor_result q = quor({"--log"});
   EXPECT_EQ(q.code, 0);
@@ -136,7 +131,7 @@ TEST_F(fleet_run, TheLogCommandShowsTheLastLines) {
   EXPECT_EQ(quor({"--log"}).out, lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n");
 }
 
-TEST_F(fleet_run, AlignmentIsWrittenOnlyWithItsOption) {
+TEST_F(batch_run, AlignmentIsWrittenOnlyWithItsOption) {
   radio &r = add_radio(2001, 21, 7);
   const std::string set = put_set("van", fleet_ap1, "");
   work.put("fleet/van.AP2", "> 1 100  1   6\n");
@@ -161,7 +156,7 @@ TEST_F(fleet_run, AlignmentIsWrittenOnlyWithItsOption) {
 }
 
 // Exit codes and the messages that go with them.
-TEST_F(fleet_run, ExitCodesTellHowTheCommandEnded) {
+TEST_F(batch_run, ExitCodesTellHowTheCommandEnded) {
   radio &good = add_radio(2001, 21, 7);
   radio &refusing = add_radio(2001, 21, 7, {"--refuse", "31=7"});
   const std::string set = put_set();
@@ -197,7 +192,7 @@ TEST_F(fleet_run, ExitCodesTellHowTheCommandEnded) {
   EXPECT_EQ(log[2][col_result], "refused");
 }
 
-TEST_F(fleet_run, ARadioThatNeverAnswersEndsWithOne) {
+TEST_F(batch_run, ARadioThatNeverAnswersEndsWithOne) {
   radio &r = add_radio(2001, 21, 7, {"--no-ack", "1000"});
   const quor_result q = quor({"--service-id", "--port", r.link()});
   EXPECT_EQ(q.code, 1);
@@ -207,7 +202,7 @@ TEST_F(fleet_run, ARadioThatNeverAnswersEndsWithOne) {
   EXPECT_EQ(log_records()[0][col_result], "no-answer");
 }
 
-TEST_F(fleet_run, MessagesComeInTheChosenLanguage) {
+TEST_F(batch_run, MessagesComeInTheChosenLanguage) {
   const quor_result q = quor({"--read", "x", "--keep", "1", "--lang", "SWE"});
   EXPECT_EQ(q.code, 5);
   the_txt.load(2);
@@ -219,7 +214,7 @@ TEST_F(fleet_run, MessagesComeInTheChosenLanguage) {
 
 namespace {
 
-TEST_F(fleet_run, ABadServiceIdOfTheInstallationEndsTheCommandBeforeTheRadio) {
+TEST_F(batch_run, ABadServiceIdOfTheInstallationEndsTheCommandBeforeTheRadio) {
   radio &r = add_radio(2001, 21, 7);
   keep_env("QUOR_INSTALL_ID", "12\x1b[2Jab");
   const quor_result q = quor({"--write", put_set(), "--port", r.link()});

@@ -2,6 +2,7 @@
 // process: every global object of the program built afresh, the flags and
 // file selections of a run reset, before each run.
 #pragma once
+#include "link/frame.h"
 #include "link/qv_rlink.h"
 #include "link/tran_eng.h"
 #include "params/par_db.h"
@@ -13,7 +14,16 @@
 #include "views/file_win.h"
 #include "views/filen_lst.h"
 
+// The frame layer as a program starts it: sequence numbers, filters and
+// time-out, no stop check, no trace.
+inline void reset_link() {
+  the_link = link_state{};
+  set_stop_check({});
+  debug_on = 0;
+}
+
 inline void reset_globals() {
+  reset_link();
   rebuild_windows();
   rebuild(the_file_win);
   rebuild(the_filen_lst);

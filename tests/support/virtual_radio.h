@@ -2,7 +2,9 @@
 // virtual time. While one lives it is the frame layer's line and clock: the
 // protocol's pauses and time-outs move the virtual clock and cost no wall
 // time, the radio answers at the instant a request is written, and what it
-// logs is complete as soon as the call under test returns.
+// logs is complete as soon as the call under test returns. Several radios
+// can share one virtual time instead, behind a radio_switch (see
+// radio_switch.h) that puts the one a port opens on the line.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -24,18 +26,27 @@
 
 class virtual_radio final : public byte_link, public link_clock {
  public:
-  // The radio with radiosim's options `args`, logging to DIR/sim.log.
-  virtual_radio(const temp_dir &dir, std::vector<std::string> args) : log_(dir / "sim.log") {
+  // The radio with radiosim's options `args`, logging to DIR/sim.log; the
+  // line and the clock while it lives.
+  virtual_radio(const temp_dir &dir, std::vector<std::string> args)
+      : virtual_radio(dir, std::move(args), own_us_) {
+    set_link_line(this);
+    set_link_clock(this);
+    installed_ = true;
+  }
+  // The same on the virtual time `now_us` (microseconds) that it shares
+  // with other radios, left for whoever holds that time to put on the line.
+  virtual_radio(const temp_dir &dir, std::vector<std::string> args, std::int64_t &now_us)
+      : log_(dir / "sim.log"), now_us_(now_us) {
     args.insert(args.begin(), {"--log", log_});
     const std::string why = parse_sim_options(args, opt_);
     if (!why.empty()) ADD_FAILURE() << "radiosim options: " << why;
     const std::string bad = prepare_radio(opt_, model_);
     if (!bad.empty()) ADD_FAILURE() << "radiosim: " << bad;
     sim_ = std::make_unique<sim_radio>(model_, opt_, now_us_);
-    set_link_line(this);
-    set_link_clock(this);
   }
   ~virtual_radio() override {
+    if (!installed_) return;
     set_link_line(nullptr);
     set_link_clock(nullptr);
   }
@@ -118,7 +129,9 @@ class virtual_radio final : public byte_link, public link_clock {
   // hour into the test the line goes away, and the test fails instead.
   static constexpr std::int64_t horizon_us = std::int64_t(3600) * 1000 * 1000;
 
-  std::int64_t now_us_ = 0;
+  std::int64_t own_us_ = 0;  // the time of a radio on its own
+  std::int64_t &now_us_;
+  bool installed_ = false;
   std::int64_t gone_at_us_ = horizon_us;
   bool open_ = false;
   std::deque<std::uint8_t> in_;

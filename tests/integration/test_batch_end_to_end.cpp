@@ -1,0 +1,145 @@
+// The commands without the screen as the real program, against radiosim on
+// pseudo-terminals, where only the whole can show it: a shell loop that
+// writes one set into two radios, each keeping its identity, a real stop
+// signal in the middle of a write, and the progress line on a terminal that
+// is left alone.
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <termios.h>
+
+#include <chrono>
+
+#include "tests/integration/fleet_run.h"
+
+namespace {
+
+// Waits, woken by the changes in its directory, until a line of the
+// radio's log begins with `start`; false when none has after `limit_ms`.
+bool wait_for_log_start(const fleet_radio &r, const std::string &start, int limit_ms) {
+  const int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (fd < 0) return false;
+  inotify_add_watch(fd, r.dir.path().c_str(), IN_CREATE | IN_MODIFY);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+  bool seen = r.logged_start(start);
+  while (!seen) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+    char events[4096];
+    while (read(fd, events, sizeof events) > 0) {
+    }
+    seen = r.logged_start(start);
+  }
+  close(fd);
+  return seen;
+}
+
+TEST_F(fleet_run, AShellLoopWritesOneSetAndEachRadioKeepsItsIdentity) {
+  radio &a = add_radio(2001, 21, 0x0101);
+  radio &b = add_radio(3002, 31, 0x0202);
+  const std::vector<int> id_a = identity_of(2001, 21), id_b = identity_of(3002, 31);
+  // AP1 alone: the kept identity is read, the set written and checked.
+  const std::string set = put_set("van", fleet_ap1, "");
+  keep_env("QUOR", quor_path());
+  keep_env("SET", set);
+  // The loop of the README, without the backup, which costs a transfer
+  // more and is seen in-process.
+  const quor_result q = wait_for(spawn(
+      {"/bin/sh", "-c",
+       "for radio in \"$@\"; do\n"
+       "  \"$QUOR\" --write \"$SET\" --verify --keep 716,720-725 --port \"$radio\"\n"
+       "  echo \"exit $?\"\n"
+       "done",
+       "sh", a.link(), b.link()}));
+  ASSERT_EQ(q.code, 0) << q.err;
+  int zeros = 0;
+  for (const auto &l : lines_of(q.out)) zeros += l == "exit 0" ? 1 : 0;
+  EXPECT_EQ(zeros, 2) << q.out << q.err;
+
+  expect_set_written(a, id_a);
+  expect_set_written(b, id_b);
+
+  const auto log = log_records();
+  ASSERT_EQ(log.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(log[i][col_op], "write");
+    EXPECT_EQ(log[i][col_set], set);
+    EXPECT_EQ(log[i][col_files], "AP1");
+    EXPECT_EQ(log[i][col_written], "4660") << "the service ID each radio got";
+    EXPECT_EQ(log[i][col_result], "done");
+    EXPECT_EQ(log[i][col_diffs], "0");
+  }
+}
+
+TEST_F(fleet_run, AStopSignalEndsTheWriteAfterTheCurrentParameter) {
+  // Requests 1 and 2 are the access start and the word; 3 to 5 parameters
+  // 10, 12 and 20; the reply to 30 stalls, and the signal comes then.
+  radio &a = add_radio(2001, 21, 7, {"--skip", "5", "--stall", "1500"});
+  const pid_t pid = spawn({quor_path(), "--write", put_set(), "--files", "1", "--port", a.link()});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(wait_for_log_start(a, "# fault: stall", 10000));
+  ASSERT_EQ(kill(pid, SIGINT), 0);
+  const quor_result q = wait_for(pid);
+  expect_stopped_after_parameter_30(q, a);
+}
+
+// With the terminal as its standard input, output and error, a command
+// draws its progress line in place and leaves the terminal as it was, on
+// every kind of terminal.
+TEST_F(fleet_run, OnATerminalTheProgressLineIsDrawnInPlaceAndTheTerminalLeftAlone) {
+  radio &r = add_radio(2001, 21, 7);
+  std::filesystem::create_directories(work / "fleet");
+  for (const char *term : {"xterm-256color", "tmux-256color", "screen-256color", "linux"}) {
+    SCOPED_TRACE(term);
+    keep_env("TERM", term);
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios before{};
+    ASSERT_EQ(tcgetattr(slave, &before), 0);
+    std::string path = quor_path(), cmd = "--read", set = work / ("fleet/" + std::string(term)),
+                files = "--files=6", opt = "--port", link = r.link();
+    char *argv[] = {path.data(), cmd.data(), set.data(), files.data(), opt.data(), link.data(), nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    for (int fd : {0, 1, 2}) posix_spawn_file_actions_adddup2(&fa, slave, fd);
+    posix_spawn_file_actions_addclose(&fa, master);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    // What the terminal shows, until the program has ended.
+    std::string shown;
+    int st = 0;
+    for (bool ended = false; !ended;) {
+      ended = waitpid(pid, &st, WNOHANG) == pid;
+      pollfd p{master, POLLIN, 0};
+      while (poll(&p, 1, ended ? 0 : 20) > 0) {
+        char buf[1024];
+        const ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        shown.append(buf, static_cast<std::size_t>(n));
+      }
+    }
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave, &after), 0);
+    close(slave);
+    close(master);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 0) << shown;
+    EXPECT_EQ(before.c_iflag, after.c_iflag);
+    EXPECT_EQ(before.c_oflag, after.c_oflag);
+    EXPECT_EQ(before.c_cflag, after.c_cflag);
+    EXPECT_EQ(before.c_lflag, after.c_lflag);
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos) << "no escape sequence reached the terminal";
+    const std::string line = "\r" + said(440) + " " + said(616) + "  [";
+    EXPECT_TRUE(has(shown, line + "--------------------]  0/4")) << shown;
+    EXPECT_TRUE(has(shown, line + "##########----------]  2/4")) << shown;
+    EXPECT_TRUE(has(shown, line + "####################]  4/4")) << shown;
+    EXPECT_TRUE(has(shown, set + ".AP6\r\n")) << shown;
+  }
+}
+
+}  // namespace

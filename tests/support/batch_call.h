@@ -1,0 +1,57 @@
+// Test scaffolding: a command without the screen run in the test's own
+// process as the program runs it -- every global afresh, the words after
+// the program name -- with its exit code and what it wrote on the standard
+// output and error. What the run changes in the process beyond the
+// program's globals (the stop signals' handlers, the stop request, the
+// locale, QUOR_COM1) is put back afterwards.
+#pragma once
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "shell/batch.h"
+#include "tests/support/fresh_program.h"
+
+// What a command did: its exit code, standard output and error.
+struct quor_result {
+  int code = -1;
+  std::string out, err;
+};
+
+inline quor_result run_batch(std::vector<std::string> args) {
+  args.insert(args.begin(), "quor");
+  std::vector<char *> argv;
+  for (std::string &a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction old_action[3];
+  for (int i = 0; i < 3; ++i) sigaction(signals[i], nullptr, &old_action[i]);
+  const std::string old_locale = std::setlocale(LC_CTYPE, nullptr);
+  const char *com1 = std::getenv("QUOR_COM1");
+  const std::string old_com1 = com1 ? com1 : "";
+  const bool had_com1 = com1 != nullptr;
+
+  reset_globals();
+  platform::clear_stop_request();
+  quor_result r;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  r.code = batch_main(static_cast<int>(args.size()), argv.data());
+  r.err = testing::internal::GetCapturedStderr();
+  r.out = testing::internal::GetCapturedStdout();
+
+  platform::clear_stop_request();
+  for (int i = 0; i < 3; ++i) sigaction(signals[i], &old_action[i], nullptr);
+  std::setlocale(LC_CTYPE, old_locale.c_str());
+  if (had_com1)
+    setenv("QUOR_COM1", old_com1.c_str(), 1);
+  else
+    unsetenv("QUOR_COM1");
+  return r;
+}
