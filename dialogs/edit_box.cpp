@@ -16,6 +16,7 @@
 #include "params/par_types.h"
 #include "screen/num_chk.h"
 #include "screen/opt_array.h"
+#include "screen/text_numbers.h"
 #include "shell/msg_box.h"
 #include "shell/txt.h"
 
@@ -122,7 +123,7 @@ bool run_spec(parameter &copy, const dialog_spec &spec) {
   // heading as its title; labelled fields stand under a heading prompt.
   const bool single = !spec.fields.empty() && spec.fields[0].label == 0;
 
-  dial_box box(text_of(750), spec.box_row, spec.box_col, spec.box_rows, spec.box_cols);
+  dial_box box(text_of(txt_edit_title), spec.box_row, spec.box_col, spec.box_rows, spec.box_cols);
   group_slot head;
   std::vector<group_slot> fields(spec.fields.size());
   group_slot present, ok, cancel;
@@ -151,18 +152,18 @@ bool run_spec(parameter &copy, const dialog_spec &spec) {
     // The present box starts marked whatever the parameter's present bit.
     present.value = 1;
     present.values[0] = &present.value;
-    present.texts[0] = text_of(768);
+    present.texts[0] = text_of(txt_value_in_use);
     present.grp = std::make_unique<dial_grp>(GRP_CHECK, "", spec.present_row, 1, 1, present.values, present.texts);
     box.add(present.grp.get());
   }
   ok.value = 1;
   ok.values[0] = &ok.value;
-  ok.texts[0] = text_of(600);
+  ok.texts[0] = text_of(txt_ok);
   ok.grp = std::make_unique<dial_grp>(GRP_BUTTON, "", spec.ok_row, spec.ok_col, 1, ok.values, ok.texts);
   box.add(ok.grp.get());
   cancel.value = 0;
   cancel.values[0] = &cancel.value;
-  cancel.texts[0] = text_of(601);
+  cancel.texts[0] = text_of(txt_cancel);
   cancel.grp = std::make_unique<dial_grp>(GRP_BUTTON, "", spec.cancel_row, spec.cancel_col, 1, cancel.values,
                                           cancel.texts);
   box.add(cancel.grp.get());
@@ -193,7 +194,7 @@ bool run_spec(parameter &copy, const dialog_spec &spec) {
     }
   }
   if (refused) {
-    message(836, 837);
+    message(txt_not_a_number, txt_not_a_number_hint);
     return false;
   }
 
@@ -231,7 +232,7 @@ bool run_spec(parameter &copy, const dialog_spec &spec) {
       copy.set_present();
       if (copy.out_of_range()) {
         restore();
-        message(840, 841);
+        message(txt_out_of_range, txt_out_of_range_hint);
         return false;
       }
     } else {
@@ -240,7 +241,7 @@ bool run_spec(parameter &copy, const dialog_spec &spec) {
   } else {
     if (copy.out_of_range()) {
       restore();
-      message(840, 841);
+      message(txt_out_of_range, txt_out_of_range_hint);
       return false;
     }
     if (spec.present_row >= 0) {
@@ -303,7 +304,7 @@ void edit_box::edit() {
   assign_parameter(*copy, *cur, false);
   copy_ = copy.get();
   if (t == t_secur)
-    message(846, 847);
+    message(txt_security_code, txt_security_code_hint);
   else
     (this->*routine)();
   the_db.store_key_value(*copy_);
@@ -332,9 +333,9 @@ void edit_box::edit_bit() {
   for (int k = 0; k < 8; ++k) labels[k] = text_of(copy_->bit_text(k));
   std::int16_t ok_init = 1, cancel_init = 0;
   std::int16_t *ok_value[1] = {&ok_init}, *cancel_value[1] = {&cancel_init};
-  const char *ok_text[1] = {text_of(600)}, *cancel_text[1] = {text_of(601)};
+  const char *ok_text[1] = {text_of(txt_ok)}, *cancel_text[1] = {text_of(txt_cancel)};
 
-  dial_box box(text_of(750), 2, 1, 10, 78);
+  dial_box box(text_of(txt_edit_title), 2, 1, 10, 78);
   dial_grp g_bits(GRP_CHECK, heading, 1, 1, 8, bit_values, labels);
   dial_grp g_ok(GRP_BUTTON, "", 1, 67, 1, ok_value, ok_text);
   dial_grp g_cancel(GRP_BUTTON, "", 5, 67, 1, cancel_value, cancel_text);
@@ -356,7 +357,7 @@ void edit_box::edit_bit() {
   bytes[0] = byte;
   if (copy_->out_of_range()) {
     bytes[0] = old;
-    message(840, 841);
+    message(txt_out_of_range, txt_out_of_range_hint);
     return;
   }
   assign_parameter(*cur, *copy_, false);
@@ -372,7 +373,8 @@ void edit_box::edit_word() {
 void edit_box::edit_call_nbr() {
   dialog_spec s;
   s.heading = index_when_set;
-  s.fields = {{198, 3, f_u8, 0, 6, 0, false, num_chk::u8}, {199, 5, f_u16, 1, 6, 0, false, num_chk::u16}};
+  s.fields = {{txt_call_prefix, 3, f_u8, 0, 6, 0, false, num_chk::u8},
+              {txt_call_ident, 5, f_u16, 1, 6, 0, false, num_chk::u16}};
   s.present_row = 7;
   s.present_first = true;
   run_spec(*copy_, s);
@@ -381,7 +383,8 @@ void edit_box::edit_call_nbr() {
 void edit_box::edit_channel() {
   dialog_spec s;
   s.heading = index_when_set;
-  s.fields = {{220, 3, f_u16, 0, 5, 0, false, num_chk::u16}, {221, 5, f_u16, 2, 5, 0, false, num_chk::u16}};
+  s.fields = {{txt_first_channel, 3, f_u16, 0, 5, 0, false, num_chk::u16},
+              {txt_second_channel, 5, f_u16, 2, 5, 0, false, num_chk::u16}};
   s.present_row = 7;
   run_spec(*copy_, s);
 }
@@ -389,8 +392,9 @@ void edit_box::edit_channel() {
 void edit_box::edit_nor_channel() {
   dialog_spec s;
   s.heading = index_when_set;
-  s.fields = {{225, 3, f_u16, 0, 5, 0, false, num_chk::u16}};
-  if (copy_->chan_flag()) s.fields.push_back({226, 5, f_u8, 2, 5, 0, false, num_chk::u8});
+  s.fields = {{txt_channel, 3, f_u16, 0, 5, 0, false, num_chk::u16}};
+  if (copy_->chan_flag())
+    s.fields.push_back({txt_channel_flag, 5, f_u8, 2, 5, 0, false, num_chk::u8});
   if (copy_->ones_unset()) s.present_row = 7;
   run_spec(*copy_, s);
 }
@@ -398,7 +402,8 @@ void edit_box::edit_nor_channel() {
 void edit_box::edit_aad() {
   dialog_spec s;
   s.heading = index_when_set;
-  s.fields = {{213, 3, f_u8, 1, 6, 0, false, num_chk::u8}, {214, 5, f_u16, 2, 6, 0, false, num_chk::u16}};
+  s.fields = {{txt_aad_type, 3, f_u8, 1, 6, 0, false, num_chk::u8},
+              {txt_aad_value, 5, f_u16, 2, 6, 0, false, num_chk::u16}};
   s.present_row = 7;
   run_spec(*copy_, s);
 }
@@ -406,9 +411,9 @@ void edit_box::edit_aad() {
 void edit_box::edit_short_code() {
   dialog_spec s;
   s.heading = index_always;
-  s.fields = {{290, 3, f_text, 0, 21, 22}};
+  s.fields = {{txt_short_code_digits, 3, f_text, 0, 21, 22}};
   const bool no_name = (copy_->e() & e_no_name) != 0;
-  if (!no_name) s.fields.push_back({291, 5, f_text, 22, 20, 21, true});
+  if (!no_name) s.fields.push_back({txt_short_code_name, 5, f_text, 22, 20, 21, true});
   run_spec(*copy_, s);
 }
 
@@ -436,10 +441,10 @@ void edit_box::edit_ccir() {
 void edit_box::edit_sel_table() {
   dialog_spec s;
   s.heading = index_when_set;
-  s.fields = {{216, 3, f_u16, 0, 6, 0, false, num_chk::u16},
-              {217, 5, f_u8, 2, 6, 0, false, num_chk::u8},
-              {218, 7, f_u16, 3, 6, 0, false, num_chk::u16},
-              {219, 9, f_u16, 5, 6, 0, false, num_chk::u16}};
+  s.fields = {{txt_table_first_number, 3, f_u16, 0, 6, 0, false, num_chk::u16},
+              {txt_table_prefix, 5, f_u8, 2, 6, 0, false, num_chk::u8},
+              {txt_table_ident, 7, f_u16, 3, 6, 0, false, num_chk::u16},
+              {txt_table_last_number, 9, f_u16, 5, 6, 0, false, num_chk::u16}};
   s.present_row = 11;
   s.box_rows = 14;
   s.ok_row = 5;

@@ -11,6 +11,7 @@
 #include "platform/printer.h"
 #include "screen/key_codes.h"
 #include "screen/qv_str.h"
+#include "screen/text_numbers.h"
 #include "shell/reasons.h"
 #include "shell/qv_cfg.h"
 #include "shell/txt.h"
@@ -111,7 +112,7 @@ private:
   void description_block() {
     std::string text = description(base_);
     if (text.empty()) return;
-    send(the_txt.get(710));
+    send(the_txt.get(txt_listing_description));
     send("\n\n");
     int count = 2;
     for (char ch : text) {
@@ -122,7 +123,11 @@ private:
     n_ += count + 3;
   }
 
-  static int heading_text(int g) { return g <= 29 ? 710 + g : 740 + g % 10; }
+  // Groups 1..29 have headings of their own; the network groups 30..89
+  // share one heading per kind of list (the last digit).
+  static int heading_text(int g) {
+    return g <= 29 ? txt_group_headings + g - 1 : txt_network_headings + g % 10;
+  }
 
   void group(int g) {
     db_.select_list(g);

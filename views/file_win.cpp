@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/paths.h"
 #include "screen/help_bar.h"
+#include "screen/text_numbers.h"
 #include "shell/msg_box.h"
 #include "shell/txt.h"
 #include "views/filen_lst.h"
@@ -163,10 +164,10 @@ void show_des() {
     }
   }
   qv_info box;
-  note_box(box, 855, 0, 9, 64);
+  note_box(box, txt_description_heading, 0, 9, 64);
   if (text.empty()) {
     box.set_cursor(2, 2);
-    box.print_text(text_of(856));
+    box.print_text(text_of(txt_no_description));
   } else {
     int row = 2;
     box.set_cursor(row, 2);
@@ -180,7 +181,7 @@ void show_des() {
     }
   }
   box.set_cursor(8, 0);
-  box.print_text(text_of(861));
+  box.print_text(text_of(txt_press_any_key));
   platform::drain_keys();
   platform::read_key();
   note_close(box);
@@ -192,7 +193,7 @@ key_code file_win::choose_file(const std::string &w) {
   the_filen_lst.list_pos(pos, count);
   if (count <= 0) {
     qv_error box;
-    ask_key(box, 844, 845, 4, 40);
+    ask_key(box, txt_no_set_files, txt_no_set_files_hint, 4, 40);
     return K_ESC;
   }
   the_help.show_line(2);
