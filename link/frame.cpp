@@ -35,7 +35,7 @@ constexpr std::int64_t stop_poll_ms = 50;        // how often a waiting receive 
 
 void trace_write(const std::string &line) {
   if (!trace_is_open || !debug_on) return;
-  files::append_file(trace_path, line);
+  platform::files::append_file(trace_path, line);
 }
 
 void trace_elapsed() {
@@ -312,7 +312,7 @@ void trace_open() {
   trace_is_open = false;
   if (!debug_on) return;
   trace_path = "debug.dat";
-  trace_is_open = files::append_file(trace_path, "");
+  trace_is_open = platform::files::append_file(trace_path, "");
   trace_elapsed();
 }
 

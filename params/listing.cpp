@@ -50,7 +50,7 @@ int leading_number(std::string_view s, int base) {
 // 311 characters, line ends as line feeds, trailing line feeds removed.
 std::string description(const std::string &base) {
   std::string raw;
-  if (!files::read_file(base + ".DES", raw)) return {};
+  if (!platform::files::read_file(base + ".DES", raw)) return {};
   std::string text;
   for (std::size_t i = 0; i < raw.size() && text.size() < des_max_chars; ++i) {
     if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
@@ -62,7 +62,7 @@ std::string description(const std::string &base) {
 
 class listing_run {
 public:
-  listing_run(print_dest &out, par_db &db, int j, bool page_per_group, const list_date &date)
+  listing_run(platform::print_dest &out, par_db &db, int j, bool page_per_group, const list_date &date)
       : out_(out), db_(db), j_(j), page_per_group_(page_per_group), date_(date),
         lines_(the_cfg.lines_per_page()), width_(the_cfg.chars_per_line()) {
     base_ = db.file_loaded(j) ? db.set_base() : db.master_base();
@@ -189,7 +189,7 @@ private:
 
   static bool esc_waiting() { return esc_key_waiting(); }
 
-  print_dest &out_;
+  platform::print_dest &out_;
   par_db &db_;
   int j_;
   bool page_per_group_;
@@ -245,7 +245,7 @@ int print_listing(par_db &db, const std::string &dest, int j, bool page_per_grou
 int print_listing(par_db &db, const std::string &dest, int j, bool page_per_group,
                   const list_date &date) {
   last_error.clear();
-  print_dest out;
+  platform::print_dest out;
   if (!out.open(dest)) {
     last_error = print_reason_text(out.reason());
     return list_no_dest;

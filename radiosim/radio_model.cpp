@@ -206,7 +206,7 @@ bool radio_model::load(const std::string &text, std::string &why) {
   // Read into a blank radio first, so that a file refused half-way leaves
   // this one as it was.
   radio_model next;
-  files::line_reader lines(text);
+  platform::files::line_reader lines(text);
   std::string_view line;
   int number = 0, version = 0;
   bool any_data = false;

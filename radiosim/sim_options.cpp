@@ -139,9 +139,9 @@ std::string parse_sim_options(const std::vector<std::string> &words, sim_options
 
 std::string prepare_radio(const sim_options &opt, radio_model &radio) {
   for (const auto &r : opt.refusals) radio.refuse(r.first, r.second);
-  if (!opt.state.empty() && files::file_exists(opt.state)) {
+  if (!opt.state.empty() && platform::files::file_exists(opt.state)) {
     std::string text, why;
-    if (!files::read_file(opt.state, text) || !radio.load(text, why))
+    if (!platform::files::read_file(opt.state, text) || !radio.load(text, why))
       return opt.state + ": " + (why.empty() ? "cannot be read" : why);
   }
   for (const auto &p : opt.presets)

@@ -63,12 +63,12 @@ sim_radio::sim_radio(radio_model &radio, sim_options &opt, std::int64_t start_us
 }
 
 void sim_radio::log(const std::string &line) {
-  if (!opt_.log.empty()) files::append_file(opt_.log, line + "\n");
+  if (!opt_.log.empty()) platform::files::append_file(opt_.log, line + "\n");
 }
 
 void sim_radio::keep_state() {
   if (opt_.state.empty()) return;
-  if (!files::write_file(opt_.state, radio_.save()))
+  if (!platform::files::write_file(opt_.state, radio_.save()))
     std::fprintf(stderr, "radiosim: cannot write %s\n", opt_.state.c_str());
 }
 

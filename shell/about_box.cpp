@@ -71,8 +71,8 @@ void about_box(qv_win &w) {
   put(w, 3, 10, "So long, and thanks for all the fish!");
   put(w, 4, 15, ("Available memory : " + std::to_string(platform::available_memory())).c_str());
   std::time_t mtime = 0;
-  const std::string exe = paths::exe_path();
-  if (!exe.empty() && files::file_mtime(exe, mtime)) {
+  const std::string exe = platform::paths::exe_path();
+  if (!exe.empty() && platform::files::file_mtime(exe, mtime)) {
     const std::string when = calendar_time(mtime);
     if (!when.empty()) put(w, 5, 10, ("QUOR release time : " + when).c_str());
   }

@@ -120,7 +120,7 @@ int batch_job::run() {
 
 // The start of the screen program, without the screen.
 int batch_job::start() {
-  the_cfg.set_prog_dir(paths::program_dir());
+  the_cfg.set_prog_dir(platform::paths::program_dir());
   if (the_cfg.read("QUOR.CFG") != 0) {
     plain("Configuration file not found: " + the_cfg.prog_dir() + "QUOR.CFG");
     return out_failed;
@@ -300,13 +300,13 @@ int batch_job::read_set() {
   // The file box asks before it overwrites a set, and No is its answer on
   // Enter; without questions the set stays as it is.
   for (int f : files)
-    if (files::file_exists(the_db.file_name(f))) {
+    if (platform::files::file_exists(the_db.file_name(f))) {
       say(txt_set_exists, the_db.file_name(f));
       return out_failed;
     }
   // A set that could not be saved would make the whole read for nothing.
   const auto slash = a_.set.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !files::file_exists(a_.set.substr(0, slash))) {
+  if (slash != std::string::npos && slash > 0 && !platform::files::file_exists(a_.set.substr(0, slash))) {
     say(txt_set_unsaved, a_.set);
     return out_failed;
   }

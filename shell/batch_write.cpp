@@ -63,13 +63,13 @@ std::string batch_job::backup_base(std::uint16_t id) {
   localtime_r(&now, &tm);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  const std::string dir = paths::with_slash(a_.backup);
+  const std::string dir = platform::paths::with_slash(a_.backup);
   const std::string base = dir + std::to_string(id) + "-" + stamp;
   for (int n = 1;; ++n) {
     const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
     bool taken = false;
     for (int j = 1; j <= file_kinds && !taken; ++j)
-      taken = files::file_exists(name + "." + par_db::extension(j));
+      taken = platform::files::file_exists(name + "." + par_db::extension(j));
     if (!taken) return name;
   }
 }
@@ -90,7 +90,7 @@ int batch_job::read_before_write(const std::vector<int> &files) {
   const bool backup = !a_.backup.empty();
   std::string base;
   if (backup) {
-    if (!files::make_dirs(a_.backup)) {
+    if (!platform::files::make_dirs(a_.backup)) {
       say(txt_backup_unsaved, a_.backup);
       return out_failed;
     }

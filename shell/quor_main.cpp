@@ -182,7 +182,7 @@ std::string run_windows(int status) {
   the_help.open_bar();
 
   the_db.set_master_base(the_cfg.prog_dir() + "QUOR_PAR");
-  if (!cmdline_set) the_db.set_set_base(paths::current_dir() + "*");
+  if (!cmdline_set) the_db.set_set_base(platform::paths::current_dir() + "*");
   // A master without a single parameter (empty, its header only, not a
   // master at all) defines nothing to work on: it counts as missing.
   if (the_db.load(0) != 0 || no_parameters())

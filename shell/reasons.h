@@ -9,4 +9,4 @@
 
 // "" when there is nothing to tell (fault none).
 std::string port_reason_text(const platform::port_reason &r);
-std::string print_reason_text(const print_reason &r);
+std::string print_reason_text(const platform::print_reason &r);

@@ -46,20 +46,20 @@ bool txt::holds_needed_texts() const {
 int txt::load(int lang) {
   lang_ = clamp_lang(lang);
   std::string raw;
-  if (!files::read_file(dir_ + names[lang_], raw)) {
+  if (!platform::files::read_file(dir_ + names[lang_], raw)) {
     std::fputs("Text file not found \n\n", stderr);
     return 1;
   }
   // A valid UTF-8 file is converted (its byte order mark dropped); any other
   // file already is code page 437.
   std::string data;
-  if (cp437::utf8_to_cp437(raw, data)) {
+  if (platform::cp437::utf8_to_cp437(raw, data)) {
     if (raw.compare(0, 3, "\xEF\xBB\xBF") == 0) data.erase(0, 1);
   } else {
     data = std::move(raw);
   }
 
-  files::line_reader lines(data);
+  platform::files::line_reader lines(data);
   std::string_view line;
   while (lines.next(line)) {
     line = line.substr(0, max_line);  // the rest of an overlong line is dropped

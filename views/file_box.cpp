@@ -53,7 +53,7 @@ std::string without_blanks(const std::string &s) {
 int read_des(const std::string &file) {
   for (auto &l : des_lines) l.clear();
   std::string raw;
-  if (!files::read_file(file, raw)) return -1;
+  if (!platform::files::read_file(file, raw)) return -1;
   std::size_t line = 0;
   for (std::size_t i = 0; i < raw.size() && line < des_lines.size(); ++i) {
     char c = raw[i];
@@ -73,14 +73,14 @@ int read_des(const std::string &file) {
 int write_des(const std::string &file) {
   std::string data;
   for (const auto &l : des_lines) data += l.substr(0, des_line_max) + "\n";
-  return files::write_file(files::name_on_disk(file), data) ? 0 : -1;
+  return platform::files::write_file(platform::files::name_on_disk(file), data) ? 0 : -1;
 }
 
 int file_exists(const std::string &name, int &err) {
   // Whether it exists, not whether it can be read: a save must not pass
   // over a file that only its rights keep from being read.
-  const std::string real = files::find_file(name);
-  if (!real.empty() && !files::is_directory(real)) {
+  const std::string real = platform::files::find_file(name);
+  if (!real.empty() && !platform::files::is_directory(real)) {
     err = 0;
     return 1;
   }

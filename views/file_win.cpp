@@ -89,7 +89,7 @@ void resolve_path(std::string &path, const std::string &part) {
   std::string dir, name;
   split(path, dir, name);
   if (part == " ") {
-    if (dir.empty() || dir[0] != '/') dir = paths::current_dir() + dir;
+    if (dir.empty() || dir[0] != '/') dir = platform::paths::current_dir() + dir;
     dir = normalise(dir);
   } else if (part == "../") {
     dir = normalise(dir + "..");
@@ -106,8 +106,8 @@ void scan_dir(const std::string &w) {
   split(w, dir, name);
   std::size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.erase(dot);
-  std::vector<files::dir_entry> found;
-  if (files::dir_search(dir, name + ".AP?", true, found)) {
+  std::vector<platform::files::dir_entry> found;
+  if (platform::files::dir_search(dir, name + ".AP?", true, found)) {
     for (const auto &e : found) {
       if (e.is_dir || e.name.size() < 5) continue;
       int k = kind_of(e.name.back());
@@ -120,8 +120,8 @@ void scan_dir(const std::string &w) {
   lst.to_last();
   found.clear();
   // A directory that cannot be read offers nothing, not even its parent.
-  if (!files::dir_search(dir, "*", false, found)) return;
-  if (normalise(dir.empty() ? paths::current_dir() : dir) != "/")
+  if (!platform::files::dir_search(dir, "*", false, found)) return;
+  if (normalise(dir.empty() ? platform::paths::current_dir() : dir) != "/")
     lst.add_dir("../", filen_lst::attr_dir);
   for (const auto &e : found)
     if (e.is_dir) lst.add_dir(e.name + "/", filen_lst::attr_dir);
@@ -157,7 +157,7 @@ void show_des() {
   std::string dir, name;
   split(pattern_path, dir, name);
   std::string raw, text;
-  if (files::read_file(dir + e.name + ".DES", raw)) {
+  if (platform::files::read_file(dir + e.name + ".DES", raw)) {
     for (std::size_t i = 0; i < raw.size() && text.size() < des_chars; ++i) {
       if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
       text.push_back(raw[i]);

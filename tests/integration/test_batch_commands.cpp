@@ -32,7 +32,7 @@ TEST_F(fleet_run, ReadSavesTheRadioAsASetWithoutADescription) {
   EXPECT_FALSE(work.has("fleet/car1.AP2"));
   // Elsewhere than on a terminal: one plain line a file.
   std::vector<std::string> lines;
-  files::line_reader lr(q.err);
+  platform::files::line_reader lr(q.err);
   for (std::string_view l; lr.next(l);) lines.emplace_back(l);
   ASSERT_EQ(lines.size(), 2u) << q.err;
   EXPECT_EQ(lines[0].rfind(said(440) + " " + said(611) + "  12/12  ", 0), 0u) << q.err;
@@ -130,7 +130,7 @@ TEST_F(fleet_run, TheLogCommandShowsTheLastLines) {
   q = quor({"--log", "1"});
   EXPECT_EQ(q.code, 0);
   std::vector<std::string> lines;
-  files::read_lines(work / "service.log", lines);
+  platform::files::read_lines(work / "service.log", lines);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(q.out, lines[0] + "\n" + lines[2] + "\n");
   EXPECT_EQ(quor({"--log"}).out, lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n");

@@ -23,7 +23,7 @@ bool has(const std::string &text, const std::string &part) {
 
 std::vector<std::string> lines_of(const std::string &text) {
   std::vector<std::string> out;
-  files::line_reader r(text);
+  platform::files::line_reader r(text);
   for (std::string_view l; r.next(l);) out.emplace_back(l);
   return out;
 }

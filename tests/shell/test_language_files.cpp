@@ -129,7 +129,7 @@ const txt &loaded(int lang) {
 
 std::string raw_file(const std::string &dir, int lang) {
   std::string raw;
-  EXPECT_TRUE(files::read_file(dir + txt::file_name(lang), raw)) << dir << txt::file_name(lang);
+  EXPECT_TRUE(platform::files::read_file(dir + txt::file_name(lang), raw)) << dir << txt::file_name(lang);
   return raw;
 }
 
@@ -143,7 +143,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // A loaded (code page 437) text in UTF-8, for failure messages.
 std::string shown(const char *s) {
   std::string out = "\"";
-  for (; s && *s; ++s) cp437::append_utf8(static_cast<std::uint8_t>(*s), out);
+  for (; s && *s; ++s) platform::cp437::append_utf8(static_cast<std::uint8_t>(*s), out);
   return out + "\"";
 }
 
@@ -165,7 +165,7 @@ TEST(LanguageFiles, TableOfRequiredNumbersIsOrdered) {
 void check_line(const std::string &where, std::string_view line, int no,
                 std::map<long, int> &defined_on) {
   std::string pc;
-  ASSERT_TRUE(cp437::utf8_to_cp437(line, pc)) << where << ": not UTF-8";
+  ASSERT_TRUE(platform::cp437::utf8_to_cp437(line, pc)) << where << ": not UTF-8";
   const auto questions = [](std::string_view s) { return std::count(s.begin(), s.end(), '?'); };
   EXPECT_EQ(questions(pc), questions(line)) << where << ": a character code page 437 lacks";
   EXPECT_LE(pc.size(), txt::max_line) << where << ": the loader cuts longer lines";
@@ -188,7 +188,7 @@ TEST(LanguageFiles, LinesAreCleanUtf8WithCodePage437Twins) {
     const std::string raw = raw_file(data_dir, lang);
     ASSERT_FALSE(raw.empty()) << name;
     EXPECT_EQ(raw.back(), '\n') << name << ": last line without a line end";
-    files::line_reader lines(raw);
+    platform::files::line_reader lines(raw);
     std::string_view line;
     std::map<long, int> defined_on;
     bool seen_marker = false;
