@@ -110,29 +110,24 @@ struct group_slot {
   std::unique_ptr<dial_grp> grp;
 };
 
-// Runs the dialog of `spec` on `copy`; true when the copy was written back.
-bool run_spec(parameter &copy, const dialog_spec &spec) {
-  parameter *cur = the_db.list_item();
-  if (!cur) return false;
-  std::uint8_t *bytes = copy.value_ptr();
-  if (!bytes) return false;
+// A group of one item and no title (the present box, the buttons), added
+// to the box.
+void add_single(dial_box &box, group_slot &g, int kind, int text, int row, int col, std::int16_t initial) {
+  g.value = initial;
+  g.values[0] = &g.value;
+  g.texts[0] = text_of(text);
+  g.grp = std::make_unique<dial_grp>(kind, "", row, col, 1, g.values, g.texts);
+  box.add(g.grp.get());
+}
 
-  char heading[128];
-  edit_heading(copy, spec.heading, heading, sizeof heading);
-  // A field without a label is the dialog's only field and carries the
-  // heading as its title; labelled fields stand under a heading prompt.
-  const bool single = !spec.fields.empty() && spec.fields[0].label == 0;
+// A field without a label is the dialog's only field and carries the
+// heading as its title; labelled fields stand under a heading prompt.
+bool single_field(const dialog_spec &spec) { return !spec.fields.empty() && spec.fields[0].label == 0; }
 
-  dial_box box(text_of(txt_edit_title), spec.box_row, spec.box_col, spec.box_rows, spec.box_cols);
-  group_slot head;
-  std::vector<group_slot> fields(spec.fields.size());
-  group_slot present, ok, cancel;
-
-  if (!single) {
-    head.texts[0] = "";
-    head.grp = std::make_unique<dial_grp>(GRP_PROMPT, heading, 1, 1, 1, head.values, head.texts);
-    box.add(head.grp.get());
-  }
+// The input groups of the fields, holding the stored values as texts.
+void add_fields(dial_box &box, const dialog_spec &spec, const std::uint8_t *bytes, const char *heading,
+                std::vector<group_slot> &fields) {
+  const bool single = single_field(spec);
   for (std::size_t i = 0; i < spec.fields.size(); ++i) {
     const field_spec &f = spec.fields[i];
     group_slot &g = fields[i];
@@ -148,41 +143,18 @@ bool run_spec(parameter &copy, const dialog_spec &spec) {
     }
     box.add(g.grp.get());
   }
-  if (spec.present_row >= 0) {
-    // The present box starts marked whatever the parameter's present bit.
-    present.value = 1;
-    present.values[0] = &present.value;
-    present.texts[0] = text_of(txt_value_in_use);
-    present.grp = std::make_unique<dial_grp>(GRP_CHECK, "", spec.present_row, 1, 1, present.values, present.texts);
-    box.add(present.grp.get());
-  }
-  ok.value = 1;
-  ok.values[0] = &ok.value;
-  ok.texts[0] = text_of(txt_ok);
-  ok.grp = std::make_unique<dial_grp>(GRP_BUTTON, "", spec.ok_row, spec.ok_col, 1, ok.values, ok.texts);
-  box.add(ok.grp.get());
-  cancel.value = 0;
-  cancel.values[0] = &cancel.value;
-  cancel.texts[0] = text_of(txt_cancel);
-  cancel.grp = std::make_unique<dial_grp>(GRP_BUTTON, "", spec.cancel_row, spec.cancel_col, 1, cancel.values,
-                                          cancel.texts);
-  box.add(cancel.grp.get());
+}
 
-  const int result = box.run();
-  const bool accepted = result == 1 && ok.values[0] && *ok.values[0] == 1;
-  // The box stays behind a message and goes when the routine ends.
-  struct closer {
-    dial_box &b;
-    ~closer() { b.close(); }
-  } close_at_end{box};
-  if (!accepted) return false;
+const char *typed_text(const group_slot &g) { return g.texts[0] ? g.texts[0] : ""; }
 
-  // Check and convert every number field.
-  std::vector<std::int32_t> numbers(spec.fields.size(), 0);
+// Checks and converts every number field into `numbers`; false when the
+// number check refused one.
+bool typed_numbers(const dialog_spec &spec, const std::vector<group_slot> &fields,
+                   std::vector<std::int32_t> &numbers) {
   bool refused = false;
   for (std::size_t i = 0; i < spec.fields.size(); ++i) {
     const field_spec &f = spec.fields[i];
-    const char *typed = fields[i].texts[0] ? fields[i].texts[0] : "";
+    const char *typed = typed_text(fields[i]);
     if (f.kind == f_u8 || f.kind == f_u16 || f.kind == f_s32) {
       num_chk chk(f.chk);
       numbers[i] = chk.check(typed);
@@ -193,12 +165,14 @@ bool run_spec(parameter &copy, const dialog_spec &spec) {
       chk.range_check(numbers[i]);
     }
   }
-  if (refused) {
-    message(txt_not_a_number, txt_not_a_number_hint);
-    return false;
-  }
+  return !refused;
+}
 
-  // Store, remembering the bytes for a refusal by the range check.
+// Stores the typed values into the value bytes; returns the bytes they
+// replaced, for a refusal by the range check.
+std::vector<std::vector<std::uint8_t>> store_fields(std::uint8_t *bytes, const dialog_spec &spec,
+                                                    const std::vector<group_slot> &fields,
+                                                    const std::vector<std::int32_t> &numbers) {
   std::vector<std::vector<std::uint8_t>> before(spec.fields.size());
   for (std::size_t i = 0; i < spec.fields.size(); ++i) {
     const field_spec &f = spec.fields[i];
@@ -211,7 +185,7 @@ bool run_spec(parameter &copy, const dialog_spec &spec) {
       case f_long: put32(at, static_cast<std::uint32_t>(numbers[i])); break;
       case f_text:
       case f_editor: {
-        const char *typed = fields[i].texts[0] ? fields[i].texts[0] : "";
+        const char *typed = typed_text(fields[i]);
         std::size_t n = std::strlen(typed);
         if (n > static_cast<std::size_t>(f.chars)) n = static_cast<std::size_t>(f.chars);
         std::memcpy(at, typed, n);
@@ -220,36 +194,94 @@ bool run_spec(parameter &copy, const dialog_spec &spec) {
       }
     }
   }
-  auto restore = [&] {
-    for (std::size_t i = 0; i < spec.fields.size(); ++i)
-      std::memcpy(bytes + spec.fields[i].offset, before[i].data(), before[i].size());
-  };
-  const bool marked = present.values[0] && *present.values[0] == 1;
+  return before;
+}
 
+void restore_fields(std::uint8_t *bytes, const dialog_spec &spec,
+                    const std::vector<std::vector<std::uint8_t>> &before) {
+  for (std::size_t i = 0; i < spec.fields.size(); ++i)
+    std::memcpy(bytes + spec.fields[i].offset, before[i].data(), before[i].size());
+}
+
+// The present mark and the parameter's own range check; false when the
+// value is out of range. With present_first a value marked not present goes
+// back unchecked.
+bool settle_present(parameter &copy, const dialog_spec &spec, bool marked) {
   if (spec.present_first) {
-    // Not present: any value goes back unchecked, marked as not present.
-    if (marked) {
-      copy.set_present();
-      if (copy.out_of_range()) {
-        restore();
-        message(txt_out_of_range, txt_out_of_range_hint);
-        return false;
-      }
-    } else {
+    if (!marked) {
       copy.clear_present();
+      return true;
     }
-  } else {
-    if (copy.out_of_range()) {
-      restore();
-      message(txt_out_of_range, txt_out_of_range_hint);
-      return false;
+    copy.set_present();
+    return !copy.out_of_range();
+  }
+  if (copy.out_of_range()) return false;
+  if (spec.present_row >= 0) {
+    if (marked)
+      copy.set_present();
+    else
+      copy.clear_present();
+  }
+  return true;
+}
+
+// The box of a dialog of `spec` with its groups, which must stay as long as
+// the box: the heading prompt above labelled fields, the fields, the present
+// box (it starts marked whatever the parameter's present bit) and the
+// buttons.
+struct spec_box {
+  spec_box(const dialog_spec &spec, const std::uint8_t *bytes, const char *heading)
+      : box(text_of(txt_edit_title), spec.box_row, spec.box_col, spec.box_rows, spec.box_cols),
+        fields(spec.fields.size()) {
+    if (!single_field(spec)) {
+      head.texts[0] = "";
+      head.grp = std::make_unique<dial_grp>(GRP_PROMPT, heading, 1, 1, 1, head.values, head.texts);
+      box.add(head.grp.get());
     }
-    if (spec.present_row >= 0) {
-      if (marked)
-        copy.set_present();
-      else
-        copy.clear_present();
-    }
+    add_fields(box, spec, bytes, heading, fields);
+    if (spec.present_row >= 0)
+      add_single(box, present, GRP_CHECK, txt_value_in_use, spec.present_row, 1, 1);
+    add_single(box, ok, GRP_BUTTON, txt_ok, spec.ok_row, spec.ok_col, 1);
+    add_single(box, cancel, GRP_BUTTON, txt_cancel, spec.cancel_row, spec.cancel_col, 0);
+  }
+  static bool lit(const group_slot &g) { return g.values[0] && *g.values[0] == 1; }
+
+  dial_box box;
+  group_slot head;
+  std::vector<group_slot> fields;
+  group_slot present, ok, cancel;
+};
+
+// Runs the dialog of `spec` on `copy`; true when the copy was written back.
+bool run_spec(parameter &copy, const dialog_spec &spec) {
+  parameter *cur = the_db.list_item();
+  if (!cur) return false;
+  std::uint8_t *bytes = copy.value_ptr();
+  if (!bytes) return false;
+
+  char heading[128];
+  edit_heading(copy, spec.heading, heading, sizeof heading);
+  spec_box d(spec, bytes, heading);
+
+  const int result = d.box.run();
+  const bool accepted = result == 1 && spec_box::lit(d.ok);
+  // The box stays behind a message and goes when the routine ends.
+  struct closer {
+    dial_box &b;
+    ~closer() { b.close(); }
+  } close_at_end{d.box};
+  if (!accepted) return false;
+
+  std::vector<std::int32_t> numbers(spec.fields.size(), 0);
+  if (!typed_numbers(spec, d.fields, numbers)) {
+    message(txt_not_a_number, txt_not_a_number_hint);
+    return false;
+  }
+  const auto before = store_fields(bytes, spec, d.fields, numbers);
+  if (!settle_present(copy, spec, spec_box::lit(d.present))) {
+    restore_fields(bytes, spec, before);
+    message(txt_out_of_range, txt_out_of_range_hint);
+    return false;
   }
   assign_parameter(*cur, copy, false);
   return true;
