@@ -35,7 +35,7 @@ int main() {
     std::fprintf(stderr, "bench_params_file: no master file in %s\n", QUOR_BIN_DIR);
     return 1;
   }
-  files::write_file(dir + "/QUOR_PAR.AP0", text);
+  platform::files::write_file(dir + "/QUOR_PAR.AP0", text);
 
   par_db db;
   db.set_master_base(dir + "/QUOR_PAR");
@@ -53,7 +53,7 @@ int main() {
   for (int j = 1; j <= 11; ++j) r |= db.load(j);
   const double set_load_ms = ms_since(t0);
   std::string again;
-  files::read_file(dir + "/QUOR_PAR.AP0", again);
+  platform::files::read_file(dir + "/QUOR_PAR.AP0", again);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 

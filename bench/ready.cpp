@@ -169,9 +169,9 @@ std::string make_home(const std::string &root, const std::string &name, const st
   std::filesystem::create_directories(home);
   for (const char *f : {"QUOR.CFG", "QV_TXT.ENG", "QV_TXT.FIN", "QV_TXT.SWE", "QV_TXT.GER", "QUOR_PAR.AP0"}) {
     std::string data;
-    if (files::read_file(std::string(QUOR_BIN_DIR) + f, data)) files::write_file(home + f, data);
+    if (platform::files::read_file(std::string(QUOR_BIN_DIR) + f, data)) platform::files::write_file(home + f, data);
   }
-  if (!master.empty()) files::write_file(home + "QUOR_PAR.AP0", master);
+  if (!master.empty()) platform::files::write_file(home + "QUOR_PAR.AP0", master);
   return home;
 }
 

@@ -33,7 +33,7 @@ struct line_use {
 line_use count(const std::string &log) {
   line_use u;
   std::vector<std::string> lines;
-  files::read_lines(log, lines);
+  platform::files::read_lines(log, lines);
   for (const std::string &l : lines) {
     const bool in = l.rfind("in ", 0) == 0;
     if (!in && l.rfind("out ", 0) != 0) continue;

@@ -1,6 +1,7 @@
 // The parts the transfer box and the file box share.
 #include "dialogs/box_parts.h"
 
+#include "screen/text_numbers.h"
 #include "shell/msg_box.h"
 #include "shell/txt.h"
 
@@ -17,7 +18,7 @@ void open_reason(qv_win &win, const std::string &why) {
   win.set_size(second.empty() ? 1 : 2, cols);
   win.framed();
   win.open();
-  win.set_title(text_of(800));
+  win.set_title(text_of(txt_message_title));
   win.set_cursor(0, 0);
   win.print_text(first.c_str());
   if (!second.empty()) {
@@ -30,7 +31,7 @@ file_checks::file_checks(int row, int col) {
   for (int i = 0; i < file_kinds; ++i) {
     vals_[i] = file_flags[i + 1];
     ptrs_[i] = &vals_[i];
-    texts_[i] = text_of(611 + i);
+    texts_[i] = text_of(set_file_text(i + 1));
   }
   group_ = std::make_unique<dial_grp>(GRP_CHECK, "", row, col, file_kinds, ptrs_, texts_);
 }
@@ -73,5 +74,5 @@ void button_pair::add_to(dial_box &box) {
 bool file_two_agreed(const file_checks &files) {
   if (!files.ticked(2)) return true;
   qv_error question;
-  return ask_key(question, 890, 891, 4, 40) == 0;
+  return ask_key(question, txt_alignment_question, txt_alignment_question_hint, 4, 40) == 0;
 }

@@ -16,7 +16,7 @@
 // not be used), for the question that follows; the caller closes it.
 void open_reason(qv_win &win, const std::string &why);
 
-// The eleven set-file check boxes (texts 611 to 621), starting from
+// The eleven set-file check boxes (set_file_text 1 to 11), starting from
 // file_flags; a file not offered (2) stays hidden.
 class file_checks {
 public:
@@ -65,6 +65,7 @@ private:
   std::unique_ptr<dial_grp> ok_, cancel_;
 };
 
-// With file 2 (the radio's alignment) ticked, asks 890/891 first: true to go
-// on, false when the answer was not the first of the two letters.
+// With file 2 (the radio's alignment) ticked, asks txt_alignment_question
+// first: true to go on, false when the answer was not the first of the two
+// letters.
 bool file_two_agreed(const file_checks &files);

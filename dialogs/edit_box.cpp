@@ -16,6 +16,7 @@
 #include "params/par_types.h"
 #include "screen/num_chk.h"
 #include "screen/opt_array.h"
+#include "screen/text_numbers.h"
 #include "shell/msg_box.h"
 #include "shell/txt.h"
 
@@ -109,29 +110,24 @@ struct group_slot {
   std::unique_ptr<dial_grp> grp;
 };
 
-// Runs the dialog of `spec` on `copy`; true when the copy was written back.
-bool run_spec(parameter &copy, const dialog_spec &spec) {
-  parameter *cur = the_db.list_item();
-  if (!cur) return false;
-  std::uint8_t *bytes = copy.value_ptr();
-  if (!bytes) return false;
+// A group of one item and no title (the present box, the buttons), added
+// to the box.
+void add_single(dial_box &box, group_slot &g, int kind, int text, int row, int col, std::int16_t initial) {
+  g.value = initial;
+  g.values[0] = &g.value;
+  g.texts[0] = text_of(text);
+  g.grp = std::make_unique<dial_grp>(kind, "", row, col, 1, g.values, g.texts);
+  box.add(g.grp.get());
+}
 
-  char heading[128];
-  edit_heading(copy, spec.heading, heading, sizeof heading);
-  // A field without a label is the dialog's only field and carries the
-  // heading as its title; labelled fields stand under a heading prompt.
-  const bool single = !spec.fields.empty() && spec.fields[0].label == 0;
+// A field without a label is the dialog's only field and carries the
+// heading as its title; labelled fields stand under a heading prompt.
+bool single_field(const dialog_spec &spec) { return !spec.fields.empty() && spec.fields[0].label == 0; }
 
-  dial_box box(text_of(750), spec.box_row, spec.box_col, spec.box_rows, spec.box_cols);
-  group_slot head;
-  std::vector<group_slot> fields(spec.fields.size());
-  group_slot present, ok, cancel;
-
-  if (!single) {
-    head.texts[0] = "";
-    head.grp = std::make_unique<dial_grp>(GRP_PROMPT, heading, 1, 1, 1, head.values, head.texts);
-    box.add(head.grp.get());
-  }
+// The input groups of the fields, holding the stored values as texts.
+void add_fields(dial_box &box, const dialog_spec &spec, const std::uint8_t *bytes, const char *heading,
+                std::vector<group_slot> &fields) {
+  const bool single = single_field(spec);
   for (std::size_t i = 0; i < spec.fields.size(); ++i) {
     const field_spec &f = spec.fields[i];
     group_slot &g = fields[i];
@@ -147,41 +143,18 @@ bool run_spec(parameter &copy, const dialog_spec &spec) {
     }
     box.add(g.grp.get());
   }
-  if (spec.present_row >= 0) {
-    // The present box starts marked whatever the parameter's present bit.
-    present.value = 1;
-    present.values[0] = &present.value;
-    present.texts[0] = text_of(768);
-    present.grp = std::make_unique<dial_grp>(GRP_CHECK, "", spec.present_row, 1, 1, present.values, present.texts);
-    box.add(present.grp.get());
-  }
-  ok.value = 1;
-  ok.values[0] = &ok.value;
-  ok.texts[0] = text_of(600);
-  ok.grp = std::make_unique<dial_grp>(GRP_BUTTON, "", spec.ok_row, spec.ok_col, 1, ok.values, ok.texts);
-  box.add(ok.grp.get());
-  cancel.value = 0;
-  cancel.values[0] = &cancel.value;
-  cancel.texts[0] = text_of(601);
-  cancel.grp = std::make_unique<dial_grp>(GRP_BUTTON, "", spec.cancel_row, spec.cancel_col, 1, cancel.values,
-                                          cancel.texts);
-  box.add(cancel.grp.get());
+}
 
-  const int result = box.run();
-  const bool accepted = result == 1 && ok.values[0] && *ok.values[0] == 1;
-  // The box stays behind a message and goes when the routine ends.
-  struct closer {
-    dial_box &b;
-    ~closer() { b.close(); }
-  } close_at_end{box};
-  if (!accepted) return false;
+const char *typed_text(const group_slot &g) { return g.texts[0] ? g.texts[0] : ""; }
 
-  // Check and convert every number field.
-  std::vector<std::int32_t> numbers(spec.fields.size(), 0);
+// Checks and converts every number field into `numbers`; false when the
+// number check refused one.
+bool typed_numbers(const dialog_spec &spec, const std::vector<group_slot> &fields,
+                   std::vector<std::int32_t> &numbers) {
   bool refused = false;
   for (std::size_t i = 0; i < spec.fields.size(); ++i) {
     const field_spec &f = spec.fields[i];
-    const char *typed = fields[i].texts[0] ? fields[i].texts[0] : "";
+    const char *typed = typed_text(fields[i]);
     if (f.kind == f_u8 || f.kind == f_u16 || f.kind == f_s32) {
       num_chk chk(f.chk);
       numbers[i] = chk.check(typed);
@@ -192,12 +165,14 @@ bool run_spec(parameter &copy, const dialog_spec &spec) {
       chk.range_check(numbers[i]);
     }
   }
-  if (refused) {
-    message(836, 837);
-    return false;
-  }
+  return !refused;
+}
 
-  // Store, remembering the bytes for a refusal by the range check.
+// Stores the typed values into the value bytes; returns the bytes they
+// replaced, for a refusal by the range check.
+std::vector<std::vector<std::uint8_t>> store_fields(std::uint8_t *bytes, const dialog_spec &spec,
+                                                    const std::vector<group_slot> &fields,
+                                                    const std::vector<std::int32_t> &numbers) {
   std::vector<std::vector<std::uint8_t>> before(spec.fields.size());
   for (std::size_t i = 0; i < spec.fields.size(); ++i) {
     const field_spec &f = spec.fields[i];
@@ -210,7 +185,7 @@ bool run_spec(parameter &copy, const dialog_spec &spec) {
       case f_long: put32(at, static_cast<std::uint32_t>(numbers[i])); break;
       case f_text:
       case f_editor: {
-        const char *typed = fields[i].texts[0] ? fields[i].texts[0] : "";
+        const char *typed = typed_text(fields[i]);
         std::size_t n = std::strlen(typed);
         if (n > static_cast<std::size_t>(f.chars)) n = static_cast<std::size_t>(f.chars);
         std::memcpy(at, typed, n);
@@ -219,36 +194,94 @@ bool run_spec(parameter &copy, const dialog_spec &spec) {
       }
     }
   }
-  auto restore = [&] {
-    for (std::size_t i = 0; i < spec.fields.size(); ++i)
-      std::memcpy(bytes + spec.fields[i].offset, before[i].data(), before[i].size());
-  };
-  const bool marked = present.values[0] && *present.values[0] == 1;
+  return before;
+}
 
+void restore_fields(std::uint8_t *bytes, const dialog_spec &spec,
+                    const std::vector<std::vector<std::uint8_t>> &before) {
+  for (std::size_t i = 0; i < spec.fields.size(); ++i)
+    std::memcpy(bytes + spec.fields[i].offset, before[i].data(), before[i].size());
+}
+
+// The present mark and the parameter's own range check; false when the
+// value is out of range. With present_first a value marked not present goes
+// back unchecked.
+bool settle_present(parameter &copy, const dialog_spec &spec, bool marked) {
   if (spec.present_first) {
-    // Not present: any value goes back unchecked, marked as not present.
-    if (marked) {
-      copy.set_present();
-      if (copy.out_of_range()) {
-        restore();
-        message(840, 841);
-        return false;
-      }
-    } else {
+    if (!marked) {
       copy.clear_present();
+      return true;
     }
-  } else {
-    if (copy.out_of_range()) {
-      restore();
-      message(840, 841);
-      return false;
+    copy.set_present();
+    return !copy.out_of_range();
+  }
+  if (copy.out_of_range()) return false;
+  if (spec.present_row >= 0) {
+    if (marked)
+      copy.set_present();
+    else
+      copy.clear_present();
+  }
+  return true;
+}
+
+// The box of a dialog of `spec` with its groups, which must stay as long as
+// the box: the heading prompt above labelled fields, the fields, the present
+// box (it starts marked whatever the parameter's present bit) and the
+// buttons.
+struct spec_box {
+  spec_box(const dialog_spec &spec, const std::uint8_t *bytes, const char *heading)
+      : box(text_of(txt_edit_title), spec.box_row, spec.box_col, spec.box_rows, spec.box_cols),
+        fields(spec.fields.size()) {
+    if (!single_field(spec)) {
+      head.texts[0] = "";
+      head.grp = std::make_unique<dial_grp>(GRP_PROMPT, heading, 1, 1, 1, head.values, head.texts);
+      box.add(head.grp.get());
     }
-    if (spec.present_row >= 0) {
-      if (marked)
-        copy.set_present();
-      else
-        copy.clear_present();
-    }
+    add_fields(box, spec, bytes, heading, fields);
+    if (spec.present_row >= 0)
+      add_single(box, present, GRP_CHECK, txt_value_in_use, spec.present_row, 1, 1);
+    add_single(box, ok, GRP_BUTTON, txt_ok, spec.ok_row, spec.ok_col, 1);
+    add_single(box, cancel, GRP_BUTTON, txt_cancel, spec.cancel_row, spec.cancel_col, 0);
+  }
+  static bool lit(const group_slot &g) { return g.values[0] && *g.values[0] == 1; }
+
+  dial_box box;
+  group_slot head;
+  std::vector<group_slot> fields;
+  group_slot present, ok, cancel;
+};
+
+// Runs the dialog of `spec` on `copy`; true when the copy was written back.
+bool run_spec(parameter &copy, const dialog_spec &spec) {
+  parameter *cur = the_db.list_item();
+  if (!cur) return false;
+  std::uint8_t *bytes = copy.value_ptr();
+  if (!bytes) return false;
+
+  char heading[128];
+  edit_heading(copy, spec.heading, heading, sizeof heading);
+  spec_box d(spec, bytes, heading);
+
+  const int result = d.box.run();
+  const bool accepted = result == 1 && spec_box::lit(d.ok);
+  // The box stays behind a message and goes when the routine ends.
+  struct closer {
+    dial_box &b;
+    ~closer() { b.close(); }
+  } close_at_end{d.box};
+  if (!accepted) return false;
+
+  std::vector<std::int32_t> numbers(spec.fields.size(), 0);
+  if (!typed_numbers(spec, d.fields, numbers)) {
+    message(txt_not_a_number, txt_not_a_number_hint);
+    return false;
+  }
+  const auto before = store_fields(bytes, spec, d.fields, numbers);
+  if (!settle_present(copy, spec, spec_box::lit(d.present))) {
+    restore_fields(bytes, spec, before);
+    message(txt_out_of_range, txt_out_of_range_hint);
+    return false;
   }
   assign_parameter(*cur, copy, false);
   return true;
@@ -303,7 +336,7 @@ void edit_box::edit() {
   assign_parameter(*copy, *cur, false);
   copy_ = copy.get();
   if (t == t_secur)
-    message(846, 847);
+    message(txt_security_code, txt_security_code_hint);
   else
     (this->*routine)();
   the_db.store_key_value(*copy_);
@@ -332,9 +365,9 @@ void edit_box::edit_bit() {
   for (int k = 0; k < 8; ++k) labels[k] = text_of(copy_->bit_text(k));
   std::int16_t ok_init = 1, cancel_init = 0;
   std::int16_t *ok_value[1] = {&ok_init}, *cancel_value[1] = {&cancel_init};
-  const char *ok_text[1] = {text_of(600)}, *cancel_text[1] = {text_of(601)};
+  const char *ok_text[1] = {text_of(txt_ok)}, *cancel_text[1] = {text_of(txt_cancel)};
 
-  dial_box box(text_of(750), 2, 1, 10, 78);
+  dial_box box(text_of(txt_edit_title), 2, 1, 10, 78);
   dial_grp g_bits(GRP_CHECK, heading, 1, 1, 8, bit_values, labels);
   dial_grp g_ok(GRP_BUTTON, "", 1, 67, 1, ok_value, ok_text);
   dial_grp g_cancel(GRP_BUTTON, "", 5, 67, 1, cancel_value, cancel_text);
@@ -356,7 +389,7 @@ void edit_box::edit_bit() {
   bytes[0] = byte;
   if (copy_->out_of_range()) {
     bytes[0] = old;
-    message(840, 841);
+    message(txt_out_of_range, txt_out_of_range_hint);
     return;
   }
   assign_parameter(*cur, *copy_, false);
@@ -372,7 +405,8 @@ void edit_box::edit_word() {
 void edit_box::edit_call_nbr() {
   dialog_spec s;
   s.heading = index_when_set;
-  s.fields = {{198, 3, f_u8, 0, 6, 0, false, num_chk::u8}, {199, 5, f_u16, 1, 6, 0, false, num_chk::u16}};
+  s.fields = {{txt_call_prefix, 3, f_u8, 0, 6, 0, false, num_chk::u8},
+              {txt_call_ident, 5, f_u16, 1, 6, 0, false, num_chk::u16}};
   s.present_row = 7;
   s.present_first = true;
   run_spec(*copy_, s);
@@ -381,7 +415,8 @@ void edit_box::edit_call_nbr() {
 void edit_box::edit_channel() {
   dialog_spec s;
   s.heading = index_when_set;
-  s.fields = {{220, 3, f_u16, 0, 5, 0, false, num_chk::u16}, {221, 5, f_u16, 2, 5, 0, false, num_chk::u16}};
+  s.fields = {{txt_first_channel, 3, f_u16, 0, 5, 0, false, num_chk::u16},
+              {txt_second_channel, 5, f_u16, 2, 5, 0, false, num_chk::u16}};
   s.present_row = 7;
   run_spec(*copy_, s);
 }
@@ -389,8 +424,9 @@ void edit_box::edit_channel() {
 void edit_box::edit_nor_channel() {
   dialog_spec s;
   s.heading = index_when_set;
-  s.fields = {{225, 3, f_u16, 0, 5, 0, false, num_chk::u16}};
-  if (copy_->chan_flag()) s.fields.push_back({226, 5, f_u8, 2, 5, 0, false, num_chk::u8});
+  s.fields = {{txt_channel, 3, f_u16, 0, 5, 0, false, num_chk::u16}};
+  if (copy_->chan_flag())
+    s.fields.push_back({txt_channel_flag, 5, f_u8, 2, 5, 0, false, num_chk::u8});
   if (copy_->ones_unset()) s.present_row = 7;
   run_spec(*copy_, s);
 }
@@ -398,7 +434,8 @@ void edit_box::edit_nor_channel() {
 void edit_box::edit_aad() {
   dialog_spec s;
   s.heading = index_when_set;
-  s.fields = {{213, 3, f_u8, 1, 6, 0, false, num_chk::u8}, {214, 5, f_u16, 2, 6, 0, false, num_chk::u16}};
+  s.fields = {{txt_aad_type, 3, f_u8, 1, 6, 0, false, num_chk::u8},
+              {txt_aad_value, 5, f_u16, 2, 6, 0, false, num_chk::u16}};
   s.present_row = 7;
   run_spec(*copy_, s);
 }
@@ -406,9 +443,9 @@ void edit_box::edit_aad() {
 void edit_box::edit_short_code() {
   dialog_spec s;
   s.heading = index_always;
-  s.fields = {{290, 3, f_text, 0, 21, 22}};
+  s.fields = {{txt_short_code_digits, 3, f_text, 0, 21, 22}};
   const bool no_name = (copy_->e() & e_no_name) != 0;
-  if (!no_name) s.fields.push_back({291, 5, f_text, 22, 20, 21, true});
+  if (!no_name) s.fields.push_back({txt_short_code_name, 5, f_text, 22, 20, 21, true});
   run_spec(*copy_, s);
 }
 
@@ -436,10 +473,10 @@ void edit_box::edit_ccir() {
 void edit_box::edit_sel_table() {
   dialog_spec s;
   s.heading = index_when_set;
-  s.fields = {{216, 3, f_u16, 0, 6, 0, false, num_chk::u16},
-              {217, 5, f_u8, 2, 6, 0, false, num_chk::u8},
-              {218, 7, f_u16, 3, 6, 0, false, num_chk::u16},
-              {219, 9, f_u16, 5, 6, 0, false, num_chk::u16}};
+  s.fields = {{txt_table_first_number, 3, f_u16, 0, 6, 0, false, num_chk::u16},
+              {txt_table_prefix, 5, f_u8, 2, 6, 0, false, num_chk::u8},
+              {txt_table_ident, 7, f_u16, 3, 6, 0, false, num_chk::u16},
+              {txt_table_last_number, 9, f_u16, 5, 6, 0, false, num_chk::u16}};
   s.present_row = 11;
   s.box_rows = 14;
   s.ok_row = 5;

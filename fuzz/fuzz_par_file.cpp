@@ -24,7 +24,7 @@ temp_dir &scratch() {
   static bool ready = false;
   if (!ready) {
     std::string sample;
-    check(files::read_file(std::string(QUOR_DATA_DIR) + "QUOR_PAR.AP0", sample));
+    check(platform::files::read_file(std::string(QUOR_DATA_DIR) + "QUOR_PAR.AP0", sample));
     dir.put("SAMPLE.AP0", sample);
     ready = true;
   }

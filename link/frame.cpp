@@ -35,7 +35,7 @@ constexpr std::int64_t stop_poll_ms = 50;        // how often a waiting receive 
 
 void trace_write(const std::string &line) {
   if (!trace_is_open || !debug_on) return;
-  files::append_file(trace_path, line);
+  platform::files::append_file(trace_path, line);
 }
 
 void trace_elapsed() {
@@ -172,63 +172,115 @@ int next_byte(std::int64_t until) {
 // How the reading of one frame ended.
 enum class frame_end { whole, cut };
 
+// One frame as it is read: its head, every data byte read (for the trace),
+// and its score against the filters, a point each for the destination, the
+// command, the sequence filter, and for not repeating the last accepted
+// frame.
+struct frame_read {
+  frame_head h;
+  std::uint8_t seen[127];
+  std::size_t nseen = 0;
+  int score = 0;
+  bool is_ack = false;
+  frame_end end = frame_end::whole;
+};
+
 // The next byte inside a frame, after at most the longest gap: false when
 // none came. A frame once begun is read to its end without asking to stop,
 // so the exchange of the parameter under way completes; the gap bounds it.
-bool frame_byte(int &b, frame_end &end) {
+bool frame_byte(int &b, frame_read &f) {
   b = line().read_byte(link_time().now_ms() + byte_gap_ms);
   if (b >= 0) return true;
-  end = frame_end::cut;
+  f.end = frame_end::cut;
   return false;
 }
 
-// The fields of a frame after its first byte, scored against the filters:
-// a point each for the destination, the command, the sequence filter, and
-// for not repeating the last accepted frame. The data bytes reach the
-// caller's buffer only once destination and command have passed; every
-// data byte read is kept in `seen` for the trace.
-frame_end read_fields(int first, frame_head &h, std::uint8_t *seen, std::size_t &nseen,
-                      std::uint8_t *data, std::size_t cap, int &score) {
-  frame_end end = frame_end::whole;
-  int b = first;
-  h.dest = static_cast<std::uint8_t>(b);
-  if (the_link.dest_filter[0] == 0 || in_filter(the_link.dest_filter, h.dest)) ++score;
-  if (!frame_byte(b, end)) return end;
-  h.src = static_cast<std::uint8_t>(b);
-  if (!frame_byte(b, end)) return end;
-  bool is_ack = false;
+bool dest_passes(std::uint8_t dest) {
+  return the_link.dest_filter[0] == 0 || in_filter(the_link.dest_filter, dest);
+}
+bool cmd_passes(std::uint8_t cmd) {
+  return the_link.cmd_filter[0] == 0 || in_filter(the_link.cmd_filter, cmd);
+}
+bool seq_passes(std::uint8_t seq) { return the_link.seq_filter == 0 || the_link.seq_filter == seq; }
+
+// True unless the frame repeats the last accepted one; a new frame becomes
+// the last one (an acknowledgement leaves the sequence number as it was).
+bool new_frame(const frame_head &h, bool is_ack) {
+  if (h.seq == the_link.last_seq && h.src == the_link.last_src) return false;
+  the_link.last_src = h.src;
+  if (!is_ack) the_link.last_seq = h.seq;
+  return true;
+}
+
+// The source, then the length and command: an acknowledgement and a
+// three-byte frame carry no length byte, their command says it.
+bool read_head(frame_read &f) {
+  int b = 0;
+  if (!frame_byte(b, f)) return false;
+  f.h.src = static_cast<std::uint8_t>(b);
+  if (!frame_byte(b, f)) return false;
   const int low = b & 0x7F;
   if (low == cmd_three) {
-    h.cmd = cmd_three;
-    h.len = 3;
+    f.h.cmd = cmd_three;
+    f.h.len = 3;
   } else if (low == cmd_ack) {
-    h.cmd = cmd_ack;
-    h.len = 0;
-    is_ack = true;
+    f.h.cmd = cmd_ack;
+    f.h.len = 0;
+    f.is_ack = true;
   } else {
-    h.len = static_cast<std::uint8_t>(low);
-    if (!frame_byte(b, end)) return end;
-    h.cmd = static_cast<std::uint8_t>(b);
+    f.h.len = static_cast<std::uint8_t>(low);
+    if (!frame_byte(b, f)) return false;
+    f.h.cmd = static_cast<std::uint8_t>(b);
   }
-  if (the_link.cmd_filter[0] == 0 || in_filter(the_link.cmd_filter, h.cmd)) ++score;
-  const bool keep = score == 2;
-  for (int i = 0; i < h.len; ++i) {
-    if (!frame_byte(b, end)) return end;
-    seen[nseen++] = static_cast<std::uint8_t>(b);
-    // Bytes beyond the caller's buffer are read and dropped.
+  return true;
+}
+
+// The data bytes, kept in the caller's buffer when `keep`; bytes beyond
+// `cap` are read and dropped.
+bool read_data(frame_read &f, bool keep, std::uint8_t *data, std::size_t cap) {
+  for (int i = 0; i < f.h.len; ++i) {
+    int b = 0;
+    if (!frame_byte(b, f)) return false;
+    f.seen[f.nseen++] = static_cast<std::uint8_t>(b);
     if (keep && static_cast<std::size_t>(i) < cap) data[i] = static_cast<std::uint8_t>(b);
   }
-  if (!frame_byte(b, end)) return end;
-  h.seq = static_cast<std::uint8_t>(b);
-  if (the_link.seq_filter == 0 || the_link.seq_filter == h.seq) ++score;
-  if (!(h.seq == the_link.last_seq && h.src == the_link.last_src)) {
-    the_link.last_src = h.src;
-    if (!is_ack) the_link.last_seq = h.seq;
-    ++score;
+  return true;
+}
+
+// The sequence number, scored, and the checksum byte that ends the frame;
+// the checksum is not verified.
+void read_tail(frame_read &f) {
+  int b = 0;
+  if (!frame_byte(b, f)) return;
+  f.h.seq = static_cast<std::uint8_t>(b);
+  if (seq_passes(f.h.seq)) ++f.score;
+  if (new_frame(f.h, f.is_ack)) ++f.score;
+  frame_byte(b, f);
+}
+
+// The fields of a frame after its first byte. The data bytes reach the
+// caller's buffer only once destination and command have passed.
+void read_frame(int first, frame_read &f, std::uint8_t *data, std::size_t cap) {
+  f.h.dest = static_cast<std::uint8_t>(first);
+  if (dest_passes(f.h.dest)) ++f.score;
+  if (!read_head(f)) return;
+  if (cmd_passes(f.h.cmd)) ++f.score;
+  if (!read_data(f, f.score == 2, data, cap)) return;
+  read_tail(f);
+}
+
+// The first byte of the next frame by `deadline`; -1 when the deadline has
+// passed or the line is gone, got_stopped when the stop check said so. The
+// check is asked every 50 ms between frames too: between the frames of a
+// busy line the silence never comes that would ask it.
+int first_byte(std::int64_t deadline, std::int64_t &next_check) {
+  const std::int64_t now = link_time().now_ms();
+  if (now > deadline) return -1;
+  if (stop_check && now >= next_check) {
+    next_check = now + stop_poll_ms;
+    if (ask_stop()) return got_stopped;
   }
-  // The checksum byte ends the frame; it is not verified.
-  frame_byte(b, end);
-  return end;
+  return next_byte(deadline);
 }
 
 }  // namespace
@@ -246,29 +298,18 @@ int frame_recv(std::uint8_t &dest, std::uint8_t &src, std::uint8_t &len, std::ui
   const std::int64_t deadline = start + std::int64_t(the_link.reply_timeout) * 1000;
   std::int64_t next_check = start + stop_poll_ms;
   for (;;) {
-    const std::int64_t now = link_time().now_ms();
-    if (now > deadline) return 1;
-    // Between frames of a busy line the silence never comes that would ask.
-    if (stop_check && now >= next_check) {
-      next_check = now + stop_poll_ms;
-      if (ask_stop()) return 2;
-    }
-    const int first = next_byte(deadline);
+    const int first = first_byte(deadline, next_check);
     if (first < 0) return first == got_stopped ? 2 : 1;
-
-    frame_head h;
-    std::uint8_t seen[127];
-    std::size_t nseen = 0;
-    int score = 0;
-    const frame_end end = read_fields(first, h, seen, nseen, data, cap, score);
-    trace_line(h, seen, nseen, 'R');
-    dest = h.dest;
-    src = h.src;
-    len = h.len;
-    cmd = h.cmd;
-    seq = h.seq;
-    if (end == frame_end::cut) return 1;
-    if (score == 4) return 0;
+    frame_read f;
+    read_frame(first, f, data, cap);
+    trace_line(f.h, f.seen, f.nseen, 'R');
+    dest = f.h.dest;
+    src = f.h.src;
+    len = f.h.len;
+    cmd = f.h.cmd;
+    seq = f.h.seq;
+    if (f.end == frame_end::cut) return 1;
+    if (f.score == 4) return 0;
   }
 }
 
@@ -312,7 +353,7 @@ void trace_open() {
   trace_is_open = false;
   if (!debug_on) return;
   trace_path = "debug.dat";
-  trace_is_open = files::append_file(trace_path, "");
+  trace_is_open = platform::files::append_file(trace_path, "");
   trace_elapsed();
 }
 

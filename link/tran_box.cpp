@@ -14,6 +14,7 @@
 #include "params/par_db.h"
 #include "platform/keyboard.h"
 #include "screen/alive.h"
+#include "screen/text_numbers.h"
 #include "screen/windows.h"
 #include "shell/msg_box.h"
 #include "shell/qv_cfg.h"
@@ -82,14 +83,14 @@ void tran_box::run_transfer() {
   box.add(&files.group());
   std::unique_ptr<option_check> ask_opt, changed_opt;
   if (operation_ == op_write || operation_ == op_read) {
-    ask_opt = std::make_unique<option_check>(634, 14, 1, ask_flag);
+    ask_opt = std::make_unique<option_check>(txt_ask_on_refusal, 14, 1, ask_flag);
     box.add(&ask_opt->group());
   }
   if (operation_ == op_write) {
-    changed_opt = std::make_unique<option_check>(630, 2, 29, changed_flag);
+    changed_opt = std::make_unique<option_check>(txt_only_changed, 2, 29, changed_flag);
     box.add(&changed_opt->group());
   }
-  button_pair buttons(602, 8, 39, 601, 11, 39);
+  button_pair buttons(txt_start, 8, 39, txt_cancel, 11, 39);
   buttons.add_to(box);
 
   const bool accepted = box.run() == 1 && buttons.cancel_dark() && file_two_agreed(files);
@@ -144,15 +145,15 @@ void tran_box::run_transfer() {
 
   if (result == rl_done) {
     if (operation_ == op_compare && differs)
-      ask_key(xfer_msg_win, 892, 893, 4, 40);
+      ask_key(xfer_msg_win, txt_radio_differs, txt_radio_differs_hint, 4, 40);
     else if (operation_ != op_compare && refused)
-      ask_key(xfer_msg_win, 894, 895, 4, 54);
+      ask_key(xfer_msg_win, txt_radio_refused, txt_radio_refused_hint, 4, 54);
     else
-      ask_key(xfer_msg_win, 860, 861, 4, 40);
+      ask_key(xfer_msg_win, txt_transfer_done, txt_press_any_key, 4, 40);
   } else if (result == rl_failed) {
     no_answer();
   } else if (result == rl_stopped) {
-    ask_key(xfer_msg_win, 842, 843, 4, 40);
+    ask_key(xfer_msg_win, txt_transfer_stopped, txt_transfer_stopped_hint, 4, 40);
   }
   box.close();
 }
@@ -161,7 +162,7 @@ void tran_box::progress_open(int text, int j) {
   note_box(xfer_prog_win, text, 0, prog_rows, prog_cols);
   if (j > 0) {
     xfer_prog_win.set_cursor(1, 0);
-    xfer_prog_win.print_text(text_of(610 + j));
+    xfer_prog_win.print_text(text_of(set_file_text(j)));
   }
   xfer_prog_win.set_cursor(2, 0);
   the_eng.set_port(the_cfg.port_opt());
@@ -182,26 +183,26 @@ void tran_box::no_answer() {
   qv_win why;
   const std::string reason = port_reason_text(the_rlink.port_error());
   if (!reason.empty()) open_reason(why, reason);
-  ask_key(xfer_msg_win, 834, 835, 4, 40);
+  ask_key(xfer_msg_win, txt_no_answer, txt_no_answer_hint, 4, 40);
   if (why.is_open()) why.close();
 }
 
 int tran_box::write_one(int j, bool only_changed, bool ask, int &refusal, int &go_on) {
-  progress_open(851, j);
+  progress_open(txt_writing_radio, j);
   int r = the_eng.write_radio(j, only_changed, ask, refusal, go_on);
   progress_close();
   return r;
 }
 
 int tran_box::read_one(int j, bool ask, int &refusal, int &go_on) {
-  progress_open(852, j);
+  progress_open(txt_reading_radio, j);
   int r = the_eng.read_radio(j, ask, refusal, go_on);
   progress_close();
   return r;
 }
 
 int tran_box::compare_one(int j, int &difference, int &go_on) {
-  progress_open(853, j);
+  progress_open(txt_comparing_radio, j);
   int r = the_eng.compare_radio(j, difference, go_on);
   progress_close();
   return r;
@@ -209,7 +210,7 @@ int tran_box::compare_one(int j, int &difference, int &go_on) {
 
 int tran_box::show_word() {
   std::uint16_t value = 0;
-  progress_open(854, 0);
+  progress_open(txt_reading_info, 0);
   int r = the_eng.read_radio_word(value);
   progress_close();
   tran_report report = box_report(op_word);
@@ -221,7 +222,7 @@ int tran_box::show_word() {
     no_answer();
     return r;
   }
-  note_box(xfer_prog_win, 632, 0, prog_rows, prog_cols);
+  note_box(xfer_prog_win, txt_service_id, 0, prog_rows, prog_cols);
   xfer_prog_win.set_cursor(0, 13);
   xfer_prog_win.print_ulong(value);
   platform::read_key();
@@ -231,7 +232,7 @@ int tran_box::show_word() {
 
 int tran_box::show_history() {
   radio_record rec[radio_history_count];
-  progress_open(854, 0);
+  progress_open(txt_reading_info, 0);
   int r = the_eng.read_history(rec);
   progress_close();
   tran_report report = box_report(op_word);
@@ -242,7 +243,7 @@ int tran_box::show_history() {
     no_answer();
     return r;
   }
-  note_box(xfer_prog_win, 632, 0, 8, prog_cols);
+  note_box(xfer_prog_win, txt_service_id, 0, 8, prog_cols);
   for (int i = 0; i < radio_history_count; ++i) {
     xfer_prog_win.set_cursor(i == 0 ? 1 : i + 2, 13);
     xfer_prog_win.print_text(history_line(rec[i].word, rec[i].b[0], rec[i].b[1], rec[i].b[2]).c_str());

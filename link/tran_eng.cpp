@@ -21,6 +21,12 @@ bool is_file_state(xfer_state st) {
          (st >= xs_file3 && st <= xs_file5);
 }
 
+// A step's result; on success the radio link moves on to state `next`.
+int step_to(int r, xfer_state next) {
+  if (r == rl_done) the_rlink.set_state(next);
+  return r;
+}
+
 // States after a successful access start and before its access end.
 bool in_access(int st) { return st >= xs_access && st <= xs_access_end; }
 
@@ -116,67 +122,77 @@ int tran_eng::file_step(run_args &a, int file_of_state, xfer_state next) {
       default: return rl_failed;  // no file steps in the word and history sequences
     }
   }
-  if (r == rl_done) the_rlink.set_state(next);
-  return r;
+  return step_to(r, next);
+}
+
+bool tran_eng::file_op(op kind) { return kind == op::write || kind == op::read || kind == op::compare; }
+
+bool tran_eng::frames_access(const run_args &a) {
+  // Files 3 to 5 go without the access commands, but for the write of file 3.
+  return !file_op(a.kind) || a.file <= 2 || a.file >= 6 || (a.kind == op::write && a.file == 3);
+}
+
+int tran_eng::word_step(run_args &a) {
+  switch (a.kind) {
+    case op::write: return step_to(the_rlink.write_word(db_->outgoing_word()), xs_word_done);
+    case op::word: {
+      std::uint16_t v = 0;
+      const int r = the_rlink.read_word(v);
+      if (r == rl_done) db_->set_incoming_word(v);
+      return step_to(r, xs_word_done);
+    }
+    case op::history: return history_step(a);
+    default: return rl_failed;
+  }
+}
+
+int tran_eng::history_step(run_args &a) {
+  // A failed record is read again on the next try; the records before it
+  // are kept.
+  for (; a.next_record < radio_history_count; ++a.next_record) {
+    const int r = the_rlink.read_record(static_cast<std::uint16_t>(radio_history_addr + a.next_record),
+                                        a.rec[a.next_record]);
+    if (r != rl_done) return r;
+  }
+  return step_to(rl_done, xs_word_done);
+}
+
+int tran_eng::bank_step(const run_args &a) {
+  if (!file_op(a.kind)) return rl_failed;
+  const int f = a.file;
+  if (f >= 6 && f <= 11) return step_to(the_rlink.select_bank(f, db_->key_value(f)), xs_file6);
+  return step_to(rl_done, xs_file6);
 }
 
 int tran_eng::step(run_args &a, xfer_state st, bool &done) {
   qv_rlink &rl = the_rlink;
-  const int f = a.file;
-  const bool file_op = a.kind == op::write || a.kind == op::read || a.kind == op::compare;
-  // Which files the access commands frame: writing also frames file 3.
-  const bool access = !file_op || f <= 2 || f >= 6 || (a.kind == op::write && f == 3);
-  auto then = [&rl](int r, xfer_state next) {
-    if (r == rl_done) rl.set_state(next);
-    return r;
-  };
-
+  const bool files = file_op(a.kind);
   switch (st) {
-    case xs_opened: return then(rl.xfer_start(), xs_started);
-    case xs_started: return access ? then(rl.mode_start(), xs_access) : then(rl_done, xs_access_ended);
-    case xs_access: return then(rl_done, a.kind == op::read || a.kind == op::compare ? xs_file1 : xs_word);
-    case xs_word:
-      switch (a.kind) {
-        case op::write: return then(rl.write_word(db_->outgoing_word()), xs_word_done);
-        case op::word: {
-          std::uint16_t v = 0;
-          int r = rl.read_word(v);
-          if (r == rl_done) db_->set_incoming_word(v);
-          return then(r, xs_word_done);
-        }
-        case op::history:
-          // A failed record is read again on the next try; the records
-          // before it are kept.
-          for (; a.next_record < radio_history_count; ++a.next_record) {
-            int r = rl.read_record(static_cast<std::uint16_t>(radio_history_addr + a.next_record),
-                                   a.rec[a.next_record]);
-            if (r != rl_done) return r;
-          }
-          return then(rl_done, xs_word_done);
-        default: return rl_failed;
-      }
+    case xs_opened: return step_to(rl.xfer_start(), xs_started);
+    case xs_started:
+      return frames_access(a) ? step_to(rl.mode_start(), xs_access) : step_to(rl_done, xs_access_ended);
+    case xs_access:
+      return step_to(rl_done, a.kind == op::read || a.kind == op::compare ? xs_file1 : xs_word);
+    case xs_word: return word_step(a);
     case xs_word_done:
       if (a.kind == op::compare) return rl_failed;
-      return then(rl_done, file_op ? xs_file1 : xs_access_end);
+      return step_to(rl_done, files ? xs_file1 : xs_access_end);
     case xs_file1: return file_step(a, 1, xs_file2);
     case xs_file2: return file_step(a, 2, xs_bank);
-    case xs_bank:
-      if (!file_op) return rl_failed;
-      if (f >= 6 && f <= 11) return then(rl.select_bank(f, db_->key_value(f)), xs_file6);
-      return then(rl_done, xs_file6);
+    case xs_bank: return bank_step(a);
     case xs_file6:
     case xs_file7:
     case xs_file8:
     case xs_file9:
     case xs_file10:
     case xs_file11: return file_step(a, 6 + (st - xs_file6), static_cast<xfer_state>(st + 1));
-    case xs_access_end: return then(rl.mode_end(), xs_access_ended);
-    case xs_access_ended: return then(rl_done, file_op ? xs_file3 : xs_end);
+    case xs_access_end: return step_to(rl.mode_end(), xs_access_ended);
+    case xs_access_ended: return step_to(rl_done, files ? xs_file3 : xs_end);
     case xs_file3:
     case xs_file4:
     case xs_file5: return file_step(a, 3 + (st - xs_file3), static_cast<xfer_state>(st + 1));
     case xs_end: {
-      int r = rl.xfer_end();
+      const int r = rl.xfer_end();
       done = r == rl_done;
       return r;
     }

@@ -49,6 +49,13 @@ class tran_eng {
   int run(run_args &a);
   int step(run_args &a, xfer_state state, bool &done);
   int file_step(run_args &a, int file_of_state, xfer_state next);
+  int word_step(run_args &a);
+  int history_step(run_args &a);
+  int bank_step(const run_args &a);
+  // The operations that move the parameters of set files.
+  static bool file_op(op kind);
+  // Whether the operation frames its steps with access start and end.
+  static bool frames_access(const run_args &a);
 
   std::uint16_t port_ = 0;
   par_db *db_ = nullptr;

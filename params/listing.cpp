@@ -11,6 +11,7 @@
 #include "platform/printer.h"
 #include "screen/key_codes.h"
 #include "screen/qv_str.h"
+#include "screen/text_numbers.h"
 #include "shell/reasons.h"
 #include "shell/qv_cfg.h"
 #include "shell/txt.h"
@@ -49,7 +50,7 @@ int leading_number(std::string_view s, int base) {
 // 311 characters, line ends as line feeds, trailing line feeds removed.
 std::string description(const std::string &base) {
   std::string raw;
-  if (!files::read_file(base + ".DES", raw)) return {};
+  if (!platform::files::read_file(base + ".DES", raw)) return {};
   std::string text;
   for (std::size_t i = 0; i < raw.size() && text.size() < des_max_chars; ++i) {
     if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
@@ -61,7 +62,7 @@ std::string description(const std::string &base) {
 
 class listing_run {
 public:
-  listing_run(print_dest &out, par_db &db, int j, bool page_per_group, const list_date &date)
+  listing_run(platform::print_dest &out, par_db &db, int j, bool page_per_group, const list_date &date)
       : out_(out), db_(db), j_(j), page_per_group_(page_per_group), date_(date),
         lines_(the_cfg.lines_per_page()), width_(the_cfg.chars_per_line()) {
     base_ = db.file_loaded(j) ? db.set_base() : db.master_base();
@@ -111,7 +112,7 @@ private:
   void description_block() {
     std::string text = description(base_);
     if (text.empty()) return;
-    send(the_txt.get(710));
+    send(the_txt.get(txt_listing_description));
     send("\n\n");
     int count = 2;
     for (char ch : text) {
@@ -122,7 +123,11 @@ private:
     n_ += count + 3;
   }
 
-  static int heading_text(int g) { return g <= 29 ? 710 + g : 740 + g % 10; }
+  // Groups 1..29 have headings of their own; the network groups 30..89
+  // share one heading per kind of list (the last digit).
+  static int heading_text(int g) {
+    return g <= 29 ? txt_group_headings + g - 1 : txt_network_headings + g % 10;
+  }
 
   void group(int g) {
     db_.select_list(g);
@@ -184,7 +189,7 @@ private:
 
   static bool esc_waiting() { return esc_key_waiting(); }
 
-  print_dest &out_;
+  platform::print_dest &out_;
   par_db &db_;
   int j_;
   bool page_per_group_;
@@ -240,7 +245,7 @@ int print_listing(par_db &db, const std::string &dest, int j, bool page_per_grou
 int print_listing(par_db &db, const std::string &dest, int j, bool page_per_group,
                   const list_date &date) {
   last_error.clear();
-  print_dest out;
+  platform::print_dest out;
   if (!out.open(dest)) {
     last_error = print_reason_text(out.reason());
     return list_no_dest;

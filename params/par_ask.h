@@ -9,7 +9,7 @@ class parameter;
 // a difference, null when the radio refused `p`. Returns true to go on with
 // the next parameter, false to stop after this one.
 //
-// The start-up installs the real question (the ask box with text 888:
+// The start-up installs the real question (the ask box with txt_continue:
 // `ask_compare` when `radio` is given, `ask_param` otherwise, both with the
 // keep flag 1, see shell/msg_box.h) by setting `par_question`. Until then
 // the default, `par_question_go_on`, answers as that box would on Enter: go

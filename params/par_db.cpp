@@ -134,7 +134,7 @@ int par_db::load(int j) {
   if (!valid_file(j)) return 1;
   const bool full = j == 0;
   std::vector<std::string> lines;
-  if (!files::read_lines(file_name(j), lines)) {
+  if (!platform::files::read_lines(file_name(j), lines)) {
     refresh_key_values();
     return 1;
   }
@@ -196,7 +196,7 @@ int par_db::save(int j, bool only_changed) {
   });
   // A file found under another case of its name (a set copied from DOS
   // media) is written over, so the set keeps one spelling.
-  if (!files::write_file(files::name_on_disk(file_name(j)), out)) {
+  if (!platform::files::write_file(platform::files::name_on_disk(file_name(j)), out)) {
     for (auto &[p, st] : written) p->set_state(st);
     return 1;
   }

@@ -1,7 +1,7 @@
 // Code page 437 to Unicode table and the UTF-8 conversions built on it.
 #include "platform/cp437.h"
 
-namespace cp437 {
+namespace platform::cp437 {
 namespace {
 
 const char16_t table[256] = {
@@ -116,4 +116,4 @@ void append_utf8(std::uint8_t c, std::string &out) {
   }
 }
 
-}  // namespace cp437
+}  // namespace platform::cp437

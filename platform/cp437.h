@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace cp437 {
+namespace platform::cp437 {
 
 // Unicode code point shown for a code page 437 byte (0x00 maps to U+0000,
 // the other control range bytes to their PC graphic symbols).
@@ -26,4 +26,4 @@ bool utf8_to_cp437(std::string_view in, std::string &out);
 // Appends the UTF-8 form of a code page 437 byte to `out`.
 void append_utf8(std::uint8_t c, std::string &out);
 
-}  // namespace cp437
+}  // namespace platform::cp437

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <memory>
 
-namespace files {
+namespace platform::files {
 namespace {
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -352,4 +352,4 @@ bool dir_search(const std::string &dir, std::string_view pattern, bool ignore_ca
   return true;
 }
 
-}  // namespace files
+}  // namespace platform::files

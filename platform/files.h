@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace files {
+namespace platform::files {
 
 // The path under which `path` is read: `path` itself when it exists,
 // otherwise the first entry (in byte order) of its directory whose name
@@ -96,4 +96,4 @@ bool pattern_match(std::string_view pattern, std::string_view name, bool ignore_
 bool dir_search(const std::string &dir, std::string_view pattern, bool ignore_case,
                 std::vector<dir_entry> &out);
 
-}  // namespace files
+}  // namespace platform::files

@@ -9,7 +9,7 @@
 
 #include "platform/files.h"
 
-namespace paths {
+namespace platform::paths {
 
 std::string with_slash(std::string dir) {
   if (!dir.empty() && dir.back() != '/') dir.push_back('/');
@@ -54,4 +54,4 @@ std::string program_dir_of(const std::string &exe_dir) {
   return files::file_exists(shared + "QUOR.CFG") ? shared : exe_dir;
 }
 
-}  // namespace paths
+}  // namespace platform::paths

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-namespace paths {
+namespace platform::paths {
 
 // The current working directory with a trailing '/' ("./" when it cannot be
 // found out).
@@ -26,4 +26,4 @@ std::string program_dir_of(const std::string &exe_dir);
 // `dir` with a trailing '/' added when it has none ("" stays "").
 std::string with_slash(std::string dir);
 
-}  // namespace paths
+}  // namespace platform::paths

@@ -16,6 +16,8 @@
 
 extern char **environ;
 
+namespace platform {
+
 namespace {
 
 std::string upper(std::string_view s) {
@@ -280,3 +282,5 @@ void print_dest::wait_spooler() {
     fail(said.empty() ? spooler(print_fault::spooler_refused) : spooler(print_fault::spooler_said, said));
   }
 }
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <sys/types.h>
 
+namespace platform {
+
 // True for "PRN", "LPT1", "LPT2" and "LPT3" in any case, with or without
 // the colon DOS allowed after a device name.
 bool is_printer_device(std::string_view dest);
@@ -95,3 +97,5 @@ private:
   char buf_[4096];
   std::size_t used_ = 0;
 };
+
+}  // namespace platform

@@ -83,72 +83,87 @@ bool radio_model::answer(const sim_frame &req, sim_frame &reply, bool &changed) 
   reply.dest = req.src;
   reply.src = req.dest;
   reply.seq = req.seq;  // a reply carries the number of its request
-  const std::uint8_t sub = d[0];
 
   if (req.dest == addr_mem && req.cmd == cmd_mem) {
     reply.cmd = cmd_mem_reply;
-    if (sub == 6 || sub == 5) {
-      // Every access starts and ends with the common memory.
-      access_ = sub == 6;
-      bank_ = 0;
-      reply.data = {sub, 0, 0};
-    } else if ((sub == 1 || sub == 3) && d.size() >= 3) {
-      std::uint16_t addr = static_cast<std::uint16_t>(d[1] << 8 | d[2]);
-      int n = static_cast<int>(d.size()) - 3;
-      auto ref = refusals_.find(addr);
-      std::uint8_t status = ref != refusals_.end() ? ref->second : sub;
-      // Inside an access one byte written at 1..6 selects that bank and is
-      // kept there as its selector.
-      if (sub == 3 && ref == refusals_.end() && access_ && n == 1 && addr >= 1 && addr <= banks)
-        bank_ = addr;
-      reply.data = {status, d[1], d[2]};
-      if (sub == 1) {
-        for (int i = 0; i < n; ++i) reply.data.push_back(peek(addr, i, bank_));
-      } else if (ref == refusals_.end()) {
-        for (int i = 0; i < n; ++i) poke(addr, i, d[static_cast<std::size_t>(3 + i)], bank_);
-        changed = n > 0;
-      }
-    } else {
-      reply.data = {0, 0, 0};  // a sub-command the radio does not know
-    }
+    answer_memory(d, reply, changed);
   } else if (req.dest == addr_digits && req.cmd == cmd_digits && d.size() >= 2) {
     reply.cmd = cmd_digits_reply;
-    auto &row = digits_[d[1]];
-    if (sub == 3) {
-      row.fill(0x20);
-      for (std::size_t i = 2; i < d.size() && i - 2 < row.size(); ++i) row[i - 2] = d[i];
-      changed = true;
-      reply.data = {1, d[1]};
-    } else if (sub == 1) {
-      reply.data = {5, d[1]};
-      reply.data.insert(reply.data.end(), row.begin(), row.end());
-    } else {
-      reply.data = {0, d[1]};
-    }
+    answer_digits(d, reply, changed);
   } else if (req.dest == addr_text && d.size() >= 2 &&
              (req.cmd == cmd_status || req.cmd == cmd_data || req.cmd == cmd_code)) {
     reply.cmd = req.cmd;
-    std::uint8_t *row = nullptr;
-    std::size_t n = 0;
-    if (req.cmd == cmd_status) row = status_[d[1]].data(), n = status_len;
-    if (req.cmd == cmd_data) row = data_[d[1]].data(), n = data_len;
-    if (req.cmd == cmd_code) row = code_[d[1]].data(), n = code_len;
-    if (sub == 2) {
-      std::fill(row, row + n, 0x20);
-      for (std::size_t i = 2; i < d.size() && i - 2 < n; ++i) row[i - 2] = d[i];
-      changed = true;
-      reply.data = {0, d[1], static_cast<std::uint8_t>(n), 0};
-    } else if (sub == 1) {
-      reply.data = {0, d[1], static_cast<std::uint8_t>(n), 0};
-      reply.data.insert(reply.data.end(), row, row + n);
-    } else {
-      reply.data = {0xFF, d[1], 0, 0};
-    }
+    answer_text(req.cmd, d, reply, changed);
   } else {
     return false;
   }
   reply.len = static_cast<std::uint8_t>(reply.data.size());
   return true;
+}
+
+void radio_model::answer_memory(const std::vector<std::uint8_t> &d, sim_frame &reply, bool &changed) {
+  const std::uint8_t sub = d[0];
+  if (sub == 6 || sub == 5) {
+    // Every access starts and ends with the common memory.
+    access_ = sub == 6;
+    bank_ = 0;
+    reply.data = {sub, 0, 0};
+  } else if ((sub == 1 || sub == 3) && d.size() >= 3) {
+    std::uint16_t addr = static_cast<std::uint16_t>(d[1] << 8 | d[2]);
+    int n = static_cast<int>(d.size()) - 3;
+    auto ref = refusals_.find(addr);
+    std::uint8_t status = ref != refusals_.end() ? ref->second : sub;
+    // Inside an access one byte written at 1..6 selects that bank and is
+    // kept there as its selector.
+    if (sub == 3 && ref == refusals_.end() && access_ && n == 1 && addr >= 1 && addr <= banks)
+      bank_ = addr;
+    reply.data = {status, d[1], d[2]};
+    if (sub == 1) {
+      for (int i = 0; i < n; ++i) reply.data.push_back(peek(addr, i, bank_));
+    } else if (ref == refusals_.end()) {
+      for (int i = 0; i < n; ++i) poke(addr, i, d[static_cast<std::size_t>(3 + i)], bank_);
+      changed = n > 0;
+    }
+  } else {
+    reply.data = {0, 0, 0};  // a sub-command the radio does not know
+  }
+}
+
+void radio_model::answer_digits(const std::vector<std::uint8_t> &d, sim_frame &reply, bool &changed) {
+  const std::uint8_t sub = d[0];
+  auto &row = digits_[d[1]];
+  if (sub == 3) {
+    row.fill(0x20);
+    for (std::size_t i = 2; i < d.size() && i - 2 < row.size(); ++i) row[i - 2] = d[i];
+    changed = true;
+    reply.data = {1, d[1]};
+  } else if (sub == 1) {
+    reply.data = {5, d[1]};
+    reply.data.insert(reply.data.end(), row.begin(), row.end());
+  } else {
+    reply.data = {0, d[1]};
+  }
+}
+
+void radio_model::answer_text(std::uint8_t cmd, const std::vector<std::uint8_t> &d, sim_frame &reply,
+                              bool &changed) {
+  const std::uint8_t sub = d[0];
+  std::uint8_t *row = nullptr;
+  std::size_t n = 0;
+  if (cmd == cmd_status) row = status_[d[1]].data(), n = status_len;
+  if (cmd == cmd_data) row = data_[d[1]].data(), n = data_len;
+  if (cmd == cmd_code) row = code_[d[1]].data(), n = code_len;
+  if (sub == 2) {
+    std::fill(row, row + n, 0x20);
+    for (std::size_t i = 2; i < d.size() && i - 2 < n; ++i) row[i - 2] = d[i];
+    changed = true;
+    reply.data = {0, d[1], static_cast<std::uint8_t>(n), 0};
+  } else if (sub == 1) {
+    reply.data = {0, d[1], static_cast<std::uint8_t>(n), 0};
+    reply.data.insert(reply.data.end(), row, row + n);
+  } else {
+    reply.data = {0xFF, d[1], 0, 0};
+  }
 }
 
 std::string radio_model::save() const {
@@ -200,71 +215,39 @@ bool state_number(const std::string &word, int base, unsigned long &at) {
   }
 }
 
+// The version line, which comes first if at all: "" when understood, else
+// why not.
+std::string version_line(std::istringstream &in, const std::string &where, int &version,
+                         bool any_data) {
+  unsigned long at = 0;
+  std::string extra;
+  if (version != 0 || any_data || !state_number(where, 10, at) || (in >> extra))
+    return "is not understood";
+  if (at != static_cast<unsigned long>(radio_model::state_version))
+    return "gives version " + where + ", and this radiosim reads version " +
+           std::to_string(radio_model::state_version) + " and the files without a version";
+  version = static_cast<int>(at);
+  return "";
+}
+
 }  // namespace
 
 bool radio_model::load(const std::string &text, std::string &why) {
   // Read into a blank radio first, so that a file refused half-way leaves
   // this one as it was.
   radio_model next;
-  files::line_reader lines(text);
+  platform::files::line_reader lines(text);
   std::string_view line;
   int number = 0, version = 0;
   bool any_data = false;
-  auto refuse = [&](const std::string &reason) {
-    why = "line " + std::to_string(number) + " " + reason;
-    return false;
-  };
   while (lines.next(line)) {
     ++number;
     if (line.empty() || line[0] == '#') continue;
-    std::istringstream in{std::string(line)};
-    std::string kind, where;
-    in >> kind >> where;
-    unsigned long at = 0;
-    if (kind == "version") {
-      std::string extra;
-      if (version != 0 || any_data || !state_number(where, 10, at) || (in >> extra))
-        return refuse("is not understood");
-      if (at != static_cast<unsigned long>(state_version))
-        return refuse("gives version " + where + ", and this radiosim reads version " +
-                      std::to_string(state_version) + " and the files without a version");
-      version = static_cast<int>(at);
-      continue;
+    const std::string reason = next.load_line(line, version, any_data);
+    if (!reason.empty()) {
+      why = "line " + std::to_string(number) + " " + reason;
+      return false;
     }
-    any_data = true;
-    int bank = 0;
-    if (kind == "bank") {
-      // Files without a version line come from a radio of one memory.
-      if (version == 0) return refuse("is a bank row, but the file gives no version before it");
-      if (!state_number(where, 10, at) || at < 1 || at > static_cast<unsigned long>(banks))
-        return refuse("is not understood");
-      bank = static_cast<int>(at);
-      where.clear();
-      in >> where;
-    }
-    std::string rest;
-    std::getline(in, rest);
-    std::vector<std::uint8_t> bytes;
-    bool ok = sim_parse_hex(rest, bytes) &&
-              state_number(where, kind == "mem" || kind == "bank" ? 16 : 10, at);
-    if (ok && (kind == "mem" || kind == "bank")) {
-      // Checked without adding, so that a huge address cannot wrap around.
-      ok = at < mem_size && bytes.size() <= mem_size - at;
-      if (ok) std::copy(bytes.begin(), bytes.end(), next.mem(bank) + at);
-    } else if (ok && kind == "history") {
-      ok = at < history_.size() && get_row(next.history_[at], bytes);
-    } else if (ok && at < 256 && kind == "status") {
-      ok = get_row(next.status_[at], bytes);
-    } else if (ok && at < 256 && kind == "data") {
-      ok = get_row(next.data_[at], bytes);
-    } else if (ok && at < 256 && kind == "code") {
-      ok = get_row(next.code_[at], bytes);
-    } else if (ok && at < 256 && kind == "digits") {
-      ok = get_row(next.digits_[at], bytes);
-    } else {
-      ok = false;
-    }
-    if (!ok) return refuse("is not understood");
   }
   // A file without a version line was kept by a radio with one memory for
   // everything: every network read and wrote that memory, so every bank
@@ -278,4 +261,48 @@ bool radio_model::load(const std::string &text, std::string &why) {
   digits_ = next.digits_;
   history_ = next.history_;
   return true;
+}
+
+std::string radio_model::load_line(std::string_view line, int &version, bool &any_data) {
+  std::istringstream in{std::string(line)};
+  std::string kind, where;
+  in >> kind >> where;
+  if (kind == "version") return version_line(in, where, version, any_data);
+  any_data = true;
+  unsigned long at = 0;
+  int bank = 0;
+  if (kind == "bank") {
+    // Files without a version line come from a radio of one memory.
+    if (version == 0) return "is a bank row, but the file gives no version before it";
+    if (!state_number(where, 10, at) || at < 1 || at > static_cast<unsigned long>(banks))
+      return "is not understood";
+    bank = static_cast<int>(at);
+    where.clear();
+    in >> where;
+  }
+  std::string rest;
+  std::getline(in, rest);
+  std::vector<std::uint8_t> bytes;
+  const bool memory = kind == "mem" || kind == "bank";
+  if (!sim_parse_hex(rest, bytes) || !state_number(where, memory ? 16 : 10, at) ||
+      !load_row(kind, bank, at, bytes))
+    return "is not understood";
+  return "";
+}
+
+bool radio_model::load_row(const std::string &kind, int bank, unsigned long at,
+                           const std::vector<std::uint8_t> &bytes) {
+  if (kind == "mem" || kind == "bank") {
+    // Checked without adding, so that a huge address cannot wrap around.
+    if (at >= mem_size || bytes.size() > mem_size - at) return false;
+    std::copy(bytes.begin(), bytes.end(), mem(bank) + at);
+    return true;
+  }
+  if (kind == "history") return at < history_.size() && get_row(history_[at], bytes);
+  if (at >= 256) return false;
+  if (kind == "status") return get_row(status_[at], bytes);
+  if (kind == "data") return get_row(data_[at], bytes);
+  if (kind == "code") return get_row(code_[at], bytes);
+  if (kind == "digits") return get_row(digits_[at], bytes);
+  return false;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "radiosim/sim_frame.h"
@@ -48,6 +49,20 @@ class radio_model {
   int bank() const { return bank_; }
 
  private:
+  // The answers to the memory commands, the digit strings and the text
+  // tables (status, data and code texts), for `answer`.
+  void answer_memory(const std::vector<std::uint8_t> &d, sim_frame &reply, bool &changed);
+  void answer_digits(const std::vector<std::uint8_t> &d, sim_frame &reply, bool &changed);
+  void answer_text(std::uint8_t cmd, const std::vector<std::uint8_t> &d, sim_frame &reply, bool &changed);
+
+  // One line of a state file (not empty, no remark) into this blank radio:
+  // "" when it is understood, else why not. `version` and `any_data` carry
+  // what the lines before it said.
+  std::string load_line(std::string_view line, int &version, bool &any_data);
+  // A row of contents: `kind` (mem, bank, history, status, data, code,
+  // digits), its bank, its address or index, its bytes.
+  bool load_row(const std::string &kind, int bank, unsigned long at, const std::vector<std::uint8_t> &bytes);
+
   std::uint8_t *mem(int bank) { return mem_.data() + static_cast<std::size_t>(bank) * mem_size; }
   const std::uint8_t *mem(int bank) const {
     return mem_.data() + static_cast<std::size_t>(bank) * mem_size;

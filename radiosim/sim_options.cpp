@@ -53,95 +53,101 @@ count_field count_of(const std::string &name, sim_options &opt) {
   return {};
 }
 
+// The field of an option that takes a word (a path); null for any other.
+std::string *word_of(const std::string &name, sim_options &opt) {
+  if (name == "--link") return &opt.link;
+  if (name == "--state") return &opt.state;
+  if (name == "--log") return &opt.log;
+  return nullptr;
+}
+
+// --stray HEX and --reply-data HEX.
+bool hex_option(const std::string &a, const std::string &v, sim_options &opt, std::string &why) {
+  if (a == "--stray") {
+    if (sim_parse_hex(v, opt.stray) && !opt.stray.empty()) return true;
+    why = a + ": " + v + " is not a row of hex bytes";
+    return false;
+  }
+  opt.has_reply_data = true;
+  if (sim_parse_hex(v, opt.reply_data) && opt.reply_data.size() <= 127) return true;
+  why = a + ": " + v + " is not a row of at most 127 hex bytes";
+  return false;
+}
+
+// --refuse ADDR=S (S 7 or 9) and --mem ADDR=HEX.
+bool address_option(const std::string &a, const std::string &v, sim_options &opt, std::string &why) {
+  const std::size_t eq = v.find('=');
+  if (eq == std::string::npos) {
+    why = a + " wants ADDR=VALUE";
+    return false;
+  }
+  long addr = 0;
+  if (!number(a, v.substr(0, eq), 0, 65535, addr, why)) return false;
+  const std::string rest = v.substr(eq + 1);
+  if (a == "--refuse") {
+    long st = 0;
+    if (!number(a, rest, 0, 255, st, why)) return false;
+    if (st != 7 && st != 9) {
+      why = "--refuse: the status is 7 or 9";
+      return false;
+    }
+    opt.refusals.emplace_back(static_cast<std::uint16_t>(addr), static_cast<std::uint8_t>(st));
+    return true;
+  }
+  std::vector<std::uint8_t> bytes;
+  const bool hex = sim_parse_hex(rest, bytes);
+  if (!hex) why = a + ": " + rest + " is not a row of hex bytes";
+  opt.presets.emplace_back(static_cast<std::uint16_t>(addr), bytes);
+  return hex;
+}
+
+bool is_hex_option(const std::string &a) { return a == "--stray" || a == "--reply-data"; }
+bool is_address_option(const std::string &a) { return a == "--refuse" || a == "--mem"; }
+
+// An option that takes a value, with its value `v`.
+bool value_option(const std::string &a, const std::string &v, sim_options &opt, std::string &why) {
+  if (std::string *word = word_of(a, opt)) {
+    *word = v;
+    return true;
+  }
+  if (const count_field c = count_of(a, opt); c.value) {
+    long n = 0;
+    if (!number(a, v, c.least, c.most, n, why)) return false;
+    *c.value = static_cast<int>(n);
+    return true;
+  }
+  return is_hex_option(a) ? hex_option(a, v, opt, why) : address_option(a, v, opt, why);
+}
+
 }  // namespace
 
 std::string parse_sim_options(const std::vector<std::string> &words, sim_options &opt) {
-  std::string why;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string &a = words[i];
-    std::string v;
-    // The option's value, the next word.
-    auto value = [&]() {
-      if (i + 1 >= words.size()) {
-        why = a + " needs a value";
-        return false;
-      }
-      v = words[++i];
-      return true;
-    };
-    bool ok = true;
     if (a == "--help" || a == "-h") {
       opt.help = true;
       return "";
-    } else if (a == "--link") {
-      ok = value();
-      opt.link = v;
-    } else if (a == "--state") {
-      ok = value();
-      opt.state = v;
-    } else if (a == "--log") {
-      ok = value();
-      opt.log = v;
-    } else if (a == "--pace") {
-      opt.pace = true;
-    } else if (a == "--stay") {
-      opt.stay = true;
-    } else if (const count_field c = count_of(a, opt); c.value) {
-      long n = 0;
-      ok = value() && number(a, v, c.least, c.most, n, why);
-      if (ok) *c.value = static_cast<int>(n);
-    } else if (a == "--stray") {
-      ok = value();
-      if (ok && (!sim_parse_hex(v, opt.stray) || opt.stray.empty())) {
-        why = a + ": " + v + " is not a row of hex bytes";
-        ok = false;
-      }
-    } else if (a == "--reply-data") {
-      ok = value();
-      if (ok && (!sim_parse_hex(v, opt.reply_data) || opt.reply_data.size() > 127)) {
-        why = a + ": " + v + " is not a row of at most 127 hex bytes";
-        ok = false;
-      }
-      opt.has_reply_data = true;
-    } else if (a == "--refuse" || a == "--mem") {
-      ok = value();
-      const std::size_t eq = v.find('=');
-      if (ok && eq == std::string::npos) {
-        why = a + " wants ADDR=VALUE";
-        ok = false;
-      }
-      long addr = 0;
-      ok = ok && number(a, v.substr(0, eq), 0, 65535, addr, why);
-      if (ok && a == "--refuse") {
-        long st = 0;
-        ok = number(a, v.substr(eq + 1), 0, 255, st, why);
-        if (ok && st != 7 && st != 9) {
-          why = "--refuse: the status is 7 or 9";
-          ok = false;
-        }
-        if (ok) opt.refusals.emplace_back(static_cast<std::uint16_t>(addr), static_cast<std::uint8_t>(st));
-      } else if (ok) {
-        std::vector<std::uint8_t> bytes;
-        if (!sim_parse_hex(v.substr(eq + 1), bytes)) {
-          why = a + ": " + v.substr(eq + 1) + " is not a row of hex bytes";
-          ok = false;
-        }
-        opt.presets.emplace_back(static_cast<std::uint16_t>(addr), bytes);
-      }
-    } else {
-      why = "unknown option " + a;
-      ok = false;
     }
-    if (!ok) return why;
+    if (a == "--pace" || a == "--stay") {
+      (a == "--pace" ? opt.pace : opt.stay) = true;
+      continue;
+    }
+    const bool takes_value = word_of(a, opt) || count_of(a, opt).value || is_hex_option(a) ||
+                             is_address_option(a);
+    if (!takes_value) return "unknown option " + a;
+    // The option's value is the next word.
+    if (i + 1 >= words.size()) return a + " needs a value";
+    std::string why;
+    if (!value_option(a, words[++i], opt, why)) return why;
   }
   return "";
 }
 
 std::string prepare_radio(const sim_options &opt, radio_model &radio) {
   for (const auto &r : opt.refusals) radio.refuse(r.first, r.second);
-  if (!opt.state.empty() && files::file_exists(opt.state)) {
+  if (!opt.state.empty() && platform::files::file_exists(opt.state)) {
     std::string text, why;
-    if (!files::read_file(opt.state, text) || !radio.load(text, why))
+    if (!platform::files::read_file(opt.state, text) || !radio.load(text, why))
       return opt.state + ": " + (why.empty() ? "cannot be read" : why);
   }
   for (const auto &p : opt.presets)

@@ -63,12 +63,12 @@ sim_radio::sim_radio(radio_model &radio, sim_options &opt, std::int64_t start_us
 }
 
 void sim_radio::log(const std::string &line) {
-  if (!opt_.log.empty()) files::append_file(opt_.log, line + "\n");
+  if (!opt_.log.empty()) platform::files::append_file(opt_.log, line + "\n");
 }
 
 void sim_radio::keep_state() {
   if (opt_.state.empty()) return;
-  if (!files::write_file(opt_.state, radio_.save()))
+  if (!platform::files::write_file(opt_.state, radio_.save()))
     std::fprintf(stderr, "radiosim: cannot write %s\n", opt_.state.c_str());
 }
 
@@ -187,10 +187,26 @@ void sim_radio::answer(sim_frame f, std::int64_t t) {
   }
   ++requests_;
   const bool faulty = requests_ > opt_.skip;
+  if (!acknowledge(f, faulty, t)) return;
+  const int flip = faulty ? line_flip(f) : -1;
+  sim_frame reply;
+  bool changed = false;
+  if (!radio_.answer(f, reply, changed)) {
+    log("# no answer to this request");
+    return;
+  }
+  if (changed) keep_state();
+  if (faulty) change_reply(reply);
+  send(reply, faulty, true, t, flip);
+  prev_ = reply;
+  have_prev_ = true;
+}
+
+bool sim_radio::acknowledge(const sim_frame &f, bool faulty, std::int64_t t) {
   if (faulty && opt_.no_ack > 0) {
     --opt_.no_ack;
     log("# fault: request ignored, no acknowledgement");
-    return;
+    return false;
   }
   sim_frame ack;
   ack.dest = f.src;
@@ -206,42 +222,34 @@ void sim_radio::answer(sim_frame f, std::int64_t t) {
   if (faulty && opt_.no_reply > 0) {
     --opt_.no_reply;
     log("# fault: no reply");
-    return;
+    return false;
   }
-  int flip = -1;  // the data byte of the reply that the line spoils
-  if (faulty && opt_.flip >= 0) {
-    const int at = mem_data_index(f, static_cast<std::uint16_t>(opt_.flip));
-    if (at >= 0) {
-      opt_.flip = -1;
-      if (f.data[0] == 3) {
-        f.data[static_cast<std::size_t>(at)] ^= 0x01;
-        log("# fault: bit error in the request");
-      } else {
-        flip = at;
-      }
-    }
-  }
-  sim_frame reply;
-  bool changed = false;
-  if (!radio_.answer(f, reply, changed)) {
-    log("# no answer to this request");
-    return;
-  }
-  if (changed) keep_state();
-  if (faulty && opt_.reply_dest >= 0) {
+  return true;
+}
+
+int sim_radio::line_flip(sim_frame &f) {
+  if (opt_.flip < 0) return -1;
+  const int at = mem_data_index(f, static_cast<std::uint16_t>(opt_.flip));
+  if (at < 0) return -1;
+  opt_.flip = -1;
+  if (f.data[0] != 3) return at;
+  f.data[static_cast<std::size_t>(at)] ^= 0x01;
+  log("# fault: bit error in the request");
+  return -1;
+}
+
+void sim_radio::change_reply(sim_frame &reply) {
+  if (opt_.reply_dest >= 0) {
     reply.dest = static_cast<std::uint8_t>(opt_.reply_dest);
     opt_.reply_dest = -1;
   }
-  if (faulty && opt_.reply_cmd >= 0) {
+  if (opt_.reply_cmd >= 0) {
     reply.cmd = static_cast<std::uint8_t>(opt_.reply_cmd);
     opt_.reply_cmd = -1;
   }
-  if (faulty && opt_.has_reply_data) {
+  if (opt_.has_reply_data) {
     reply.data = opt_.reply_data;
     reply.len = static_cast<std::uint8_t>(reply.data.size());
     opt_.has_reply_data = false;
   }
-  send(reply, faulty, true, t, flip);
-  prev_ = reply;
-  have_prev_ = true;
 }

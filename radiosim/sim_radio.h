@@ -43,6 +43,15 @@ class sim_radio {
   };
   void frame_in(std::int64_t t);
   void answer(sim_frame f, std::int64_t t);
+  // The acknowledgement and the faults around it; false when no reply
+  // follows.
+  bool acknowledge(const sim_frame &f, bool faulty, std::int64_t t);
+  // The bit error on the line at the --flip address: spoils the byte in a
+  // write request, or gives the index of the reply's data byte to spoil
+  // (-1: none).
+  int line_flip(sim_frame &f);
+  // The faults that change the reply's destination, command or data.
+  void change_reply(sim_frame &reply);
   // `flip`: the data byte that a bit error on the line spoils (-1: none).
   void send(const sim_frame &f, bool faulty, bool may_stall, std::int64_t t, int flip = -1);
   void put(const std::vector<std::uint8_t> &bytes, std::size_t from, std::size_t to,

@@ -1,9 +1,13 @@
 // help_bar: bottom help line filled from the texts it is handed.
 #include "screen/help_bar.h"
 
+#include "screen/text_numbers.h"
+
 void help_bar::fill_lines(text_lookup text) {
-  lines_[0] = std::string(text(500)) + text(501);
-  for (int i = 1; i < lines; ++i) lines_[i] = text(501 + i);
+  static constexpr int line_texts[lines - 1] = {txt_help_dialog, txt_help_file_list,
+                                                txt_help_editor};
+  lines_[0] = std::string(text(txt_help_main)) + text(txt_help_main_more);
+  for (int i = 1; i < lines; ++i) lines_[i] = text(line_texts[i - 1]);
   for (std::string &l : lines_)
     if (l.size() > max_len) l.resize(max_len);
 }

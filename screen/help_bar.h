@@ -16,8 +16,9 @@ class help_bar : public qv_win {
 
   help_bar() = default;
 
-  // Line 0 = text 500 directly followed by text 501, lines 1..3 = texts
-  // 502..504, each cut at 79 characters.
+  // Line 0 = txt_help_main directly followed by txt_help_main_more, lines
+  // 1..3 = txt_help_dialog, txt_help_file_list and txt_help_editor, each cut
+  // at 79 characters.
   void fill_lines(text_lookup text);
   // Opens the bar on row 24 (1 x 80, colour set 4) showing line 0.
   void open_bar();

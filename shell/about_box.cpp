@@ -10,6 +10,7 @@
 #include "platform/memory.h"
 #include "platform/paths.h"
 #include "screen/qv_win.h"
+#include "screen/text_numbers.h"
 #include "shell/txt.h"
 
 namespace {
@@ -32,13 +33,13 @@ void info_box() {
   w.open();
   w.clear();
   w.show();
-  put(w, 0, 0, text_of(900));
+  put(w, 0, 0, text_of(txt_info_heading));
   put(w, 1, 0, "(C) The quor developers");
   put(w, 3, 0, (std::string("QUOR, MPT 1327 radios, ") + software_build).c_str());
-  put(w, 5, 6, text_of(901));
+  put(w, 5, 6, text_of(txt_version));
   put(w, 5, 15, "2.17");
   put(w, 5, 21, "Service");
-  put(w, 7, 8, text_of(633));
+  put(w, 7, 8, text_of(txt_part_number));
   put(w, 7, 20, "5208364");
   // The window object goes, the box stays on the screen.
 }
@@ -64,14 +65,14 @@ void about_box(qv_win &w) {
   w.framed();
   w.open();
   w.clear();
-  w.set_title(text_of(0));
+  w.set_title(text_of(txt_empty));
   put(w, 0, 13, "QUORVA CONFIGURATION PROGRAM");
   put(w, 2, 15, "Written by the quor developers");
   put(w, 3, 10, "So long, and thanks for all the fish!");
   put(w, 4, 15, ("Available memory : " + std::to_string(platform::available_memory())).c_str());
   std::time_t mtime = 0;
-  const std::string exe = paths::exe_path();
-  if (!exe.empty() && files::file_mtime(exe, mtime)) {
+  const std::string exe = platform::paths::exe_path();
+  if (!exe.empty() && platform::files::file_mtime(exe, mtime)) {
     const std::string when = calendar_time(mtime);
     if (!when.empty()) put(w, 5, 10, ("QUOR release time : " + when).c_str());
   }

@@ -29,7 +29,7 @@ void set_mode_if_other(int mode) {
 
 argument::argument(int argc, const char *const *argv, const char *cfg_name, int &status, std::string *held)
     : start_mode_(static_cast<std::int16_t>(platform::the_compositor().text_mode())) {
-  the_cfg.set_prog_dir(paths::program_dir());
+  the_cfg.set_prog_dir(platform::paths::program_dir());
   status = the_cfg.read(cfg_name);
   debug_on = 0;
   cmdline_set = 0;

@@ -23,6 +23,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "screen/qv_str.h"
+#include "screen/text_numbers.h"
 #include "shell/batch_job.h"
 #include "shell/difference_line.h"
 #include "shell/qv_cfg.h"
@@ -87,7 +88,7 @@ bool batch_job::answer(const parameter &p, const parameter *radio) {
   if (!radio) {
     qv_str title(200);
     p.title_line(title, true);
-    say(t_refused_parameter, console_text(title.text(), utf8_));
+    say(txt_refused_parameter, console_text(title.text(), utf8_));
     return false;  // a refusal ends the command
   }
   if (mode_ == on_difference::mark) {
@@ -113,13 +114,13 @@ int batch_job::run() {
     case batch_cmd::log: return show_log();
     case batch_cmd::none: break;
   }
-  say(t_see_help);
+  say(txt_see_help);
   return out_failed;
 }
 
 // The start of the screen program, without the screen.
 int batch_job::start() {
-  the_cfg.set_prog_dir(paths::program_dir());
+  the_cfg.set_prog_dir(platform::paths::program_dir());
   if (the_cfg.read("QUOR.CFG") != 0) {
     plain("Configuration file not found: " + the_cfg.prog_dir() + "QUOR.CFG");
     return out_failed;
@@ -131,7 +132,7 @@ int batch_job::start() {
   }
   if (a_.error != 0) {
     say(a_.error, a_.error_word);
-    say(t_see_help);
+    say(txt_see_help);
     return out_failed;
   }
   if (a_.cmd == batch_cmd::log) return out_done;
@@ -139,17 +140,17 @@ int batch_job::start() {
   std::uint16_t word = default_install_id;
   std::string why;
   if (!install_id_from_env(word, why)) {
-    say(t_bad_install_id, "\"" + std::string(std::getenv("QUOR_INSTALL_ID")) + "\"");
+    say(txt_bad_install_id, "\"" + std::string(std::getenv("QUOR_INSTALL_ID")) + "\"");
     return out_failed;
   }
   if (a_.cmd == batch_cmd::read || a_.cmd == batch_cmd::write || a_.cmd == batch_cmd::compare) {
     the_db.set_master_base(the_cfg.prog_dir() + "QUOR_PAR");
     if (the_db.load(0) != 0 || no_parameters()) {
-      say(t_master_unreadable, the_db.file_name(0));
+      say(txt_master_unreadable, the_db.file_name(0));
       return out_failed;
     }
     if (const parameter *bad = bad_file_index()) {
-      say(t_master_invalid, bad_master_text(*bad));
+      say(txt_master_invalid, bad_master_text(*bad));
       return out_failed;
     }
   }
@@ -172,11 +173,11 @@ int batch_job::load_set() {
   the_db.set_set_base(a_.set);
   std::vector<int> loaded;
   if (load_set_files(loaded) != 0) {
-    say(t_set_unreadable, a_.set);
+    say(txt_set_unreadable, a_.set);
     return out_failed;
   }
   if (loaded.empty()) {
-    say(t_set_missing, a_.set);
+    say(txt_no_set_files, a_.set);
     return out_failed;
   }
   return out_done;
@@ -195,7 +196,7 @@ std::vector<int> batch_job::set_files() const {
 bool batch_job::files_in_set(const std::vector<int> &files) {
   for (int f : files)
     if (file_flags[f] != 1) {
-      say(t_set_lacks, the_db.file_name(f));
+      say(txt_set_lacks, the_db.file_name(f));
       return false;
     }
   return true;
@@ -204,22 +205,23 @@ bool batch_job::files_in_set(const std::vector<int> &files) {
 bool batch_job::log_ready() {
   std::string why;
   if (service_log::ready(why)) return true;
-  say(t_log_unwritable, why);
+  say(txt_log_unwritable, why);
   return false;
 }
 
 // One transfer operation of the engine for one file, with its progress.
 int batch_job::file_op(tran_kind kind, int file, bool only_changed) {
   if (platform::stop_requested()) {
-    say(t_stopped);
+    say(txt_stopped);
     return out_stopped;
   }
   int total = 0;
   each_parameter([&](parameter &p) {
     if (p.sg() == file && (!only_changed || p.is_changed())) ++total;
   });
-  const int verb = kind == tran_kind::write ? t_writing : kind == tran_kind::read ? t_reading : t_comparing;
-  progress_.begin(std::string(text_of(verb)) + " " + text_of(t_file_name + file), total);
+  const int verb =
+      kind == tran_kind::write ? txt_writing : kind == tran_kind::read ? txt_reading : txt_comparing;
+  progress_.begin(std::string(text_of(verb)) + " " + text_of(set_file_text(file)), total);
   file_ = file;
   only_changed_ = only_changed;
   done_ = 0;
@@ -240,12 +242,12 @@ int batch_job::engine_outcome(int r, int go_on) {
       // Only a refused parameter stops a transfer that went well; the
       // question has named it.
       return go_on ? out_done : out_refused;
-    case 2: say(t_stopped); return out_stopped;
-    case 3: say(t_command_refused); return out_refused;
+    case 2: say(txt_stopped); return out_stopped;
+    case 3: say(txt_command_refused); return out_refused;
     default: {
       const std::string why = port_reason_text(the_rlink.port_error());
       if (!why.empty()) plain(why);
-      say(t_no_answer, text(t_no_answer_hint));
+      say(txt_no_answer, text(txt_no_answer_hint));
       return out_no_answer;
     }
   }
@@ -267,7 +269,7 @@ int batch_job::count_differences(const std::vector<int> &files) {
   int r = compare_files(files, on_difference::print);
   report_.differences = differences_;
   if (r == out_done && differences_ > 0) {
-    say(t_differences, std::to_string(differences_));
+    say(txt_differences, std::to_string(differences_));
     r = out_differences;
   }
   return r;
@@ -279,7 +281,7 @@ bool batch_job::radio_only(tran_kind kind) {
   if (!log_ready()) return false;
   report_.kind = kind;
   if (!platform::stop_requested()) return true;
-  say(t_stopped);
+  say(txt_stopped);
   finish(out_stopped);
   return false;
 }
@@ -288,7 +290,7 @@ bool batch_job::radio_only(tran_kind kind) {
 void batch_job::finish(int outcome) {
   report_.outcome = outcome;
   std::string why;
-  if (!service_log::append(report_, why)) say(t_log_unwritable, why);
+  if (!service_log::append(report_, why)) say(txt_log_unwritable, why);
 }
 
 // --read: the radio's files saved as the set, as F5 and then F2 would.
@@ -298,14 +300,14 @@ int batch_job::read_set() {
   // The file box asks before it overwrites a set, and No is its answer on
   // Enter; without questions the set stays as it is.
   for (int f : files)
-    if (files::file_exists(the_db.file_name(f))) {
-      say(t_set_exists, the_db.file_name(f));
+    if (platform::files::file_exists(the_db.file_name(f))) {
+      say(txt_set_exists, the_db.file_name(f));
       return out_failed;
     }
   // A set that could not be saved would make the whole read for nothing.
   const auto slash = a_.set.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !files::file_exists(a_.set.substr(0, slash))) {
-    say(t_set_unsaved, a_.set);
+  if (slash != std::string::npos && slash > 0 && !platform::files::file_exists(a_.set.substr(0, slash))) {
+    say(txt_set_unsaved, a_.set);
     return out_failed;
   }
   if (!log_ready()) return out_failed;
@@ -317,12 +319,12 @@ int batch_job::read_set() {
     if ((r = file_op(tran_kind::read, f, false)) != out_done) break;
   if (r == out_done && a_.verify) {
     r = count_differences(files);
-    if (r == out_differences) say(t_not_saved);
+    if (r == out_differences) say(txt_not_saved);
   }
   if (r == out_done) {
     for (int f : files) {
       if (the_db.save(f, false) != 0) {
-        say(t_set_unsaved, the_db.file_name(f));
+        say(txt_set_unsaved, the_db.file_name(f));
         r = out_failed;
         break;
       }
@@ -355,7 +357,7 @@ int batch_job::service_id() {
   if (r == out_done) {
     report_.read_word = true;
     report_.read = id;
-    std::string label = text(t_service_id);
+    std::string label = text(txt_service_id);
     if (label.size() < 13) label.append(13 - label.size(), ' ');
     result(label + std::to_string(id));
   }
@@ -379,10 +381,10 @@ int batch_job::show_log() {
   std::vector<std::string> lines;
   std::string why;
   if (!service_log::tail(a_.log_lines, lines, why)) {
-    say(t_log_unreadable, why);
+    say(txt_log_unreadable, why);
     return out_failed;
   }
-  if (lines.empty()) say(t_no_log, service_log::path());
+  if (lines.empty()) say(txt_no_log, service_log::path());
   for (const std::string &l : lines) result(l);
   return out_done;
 }

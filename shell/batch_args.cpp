@@ -5,19 +5,9 @@
 #include <cctype>
 
 #include "params/par_db.h"
+#include "screen/text_numbers.h"
 
 namespace {
-
-// Language texts of the problems.
-constexpr int t_unknown_option = 455;
-constexpr int t_needs_value = 456;
-constexpr int t_bad_files = 457;
-constexpr int t_bad_numbers = 458;
-constexpr int t_bad_lang = 459;
-constexpr int t_one_command = 460;
-constexpr int t_not_for_command = 461;
-constexpr int t_needs_set = 462;
-constexpr int t_bad_lines = 464;
 
 struct command_word {
   const char *name;
@@ -133,17 +123,17 @@ bool take_option(batch_args &a, const option_word &o, const std::string &word,
   switch (o.what) {
     case opt::files:
       a.files_given = true;
-      return parse_file_list(value, a.files) || problem(a, t_bad_files, value);
-    case opt::keep: return parse_number_list(value, a.keep) || problem(a, t_bad_numbers, value);
+      return parse_file_list(value, a.files) || problem(a, txt_bad_files, value);
+    case opt::keep: return parse_number_list(value, a.keep) || problem(a, txt_bad_numbers, value);
     case opt::verify: a.verify = true; return true;
     case opt::only_changed: a.only_changed = true; return true;
     case opt::alignment: a.alignment = true; return true;
-    case opt::backup: a.backup = value; return !value.empty() || problem(a, t_needs_value, word);
+    case opt::backup: a.backup = value; return !value.empty() || problem(a, txt_needs_value, word);
     case opt::port: {
       const std::string u = upper(value);
       a.port = u == "COM1" ? 0 : u == "COM2" ? 1 : -1;
       a.device = a.port < 0 ? value : std::string();
-      return !value.empty() || problem(a, t_needs_value, word);
+      return !value.empty() || problem(a, txt_needs_value, word);
     }
     case opt::lang: {
       static const char *const names[] = {"ENG", "FIN", "SWE", "GER"};
@@ -152,7 +142,7 @@ bool take_option(batch_args &a, const option_word &o, const std::string &word,
           a.lang = i;
           return true;
         }
-      return problem(a, t_bad_lang, value);
+      return problem(a, txt_bad_lang, value);
     }
   }
   return false;
@@ -199,36 +189,36 @@ batch_args parse_batch(const std::vector<std::string> &words) {
         v = w.substr(eq + 1);
         return true;
       }
-      if (i + 1 >= words.size()) return problem(a, t_needs_value, w);
+      if (i + 1 >= words.size()) return problem(a, txt_needs_value, w);
       v = words[++i];
       return true;
     };
     if (const command_word *c = command_of(w)) {
       if (a.cmd != batch_cmd::none) {
-        problem(a, t_one_command, w);
+        problem(a, txt_one_command, w);
         continue;
       }
       a.cmd = c->cmd;
       std::string v;
       if (c->takes_set) {
-        if (value(v) && v.empty()) problem(a, t_needs_set, w);
+        if (value(v) && v.empty()) problem(a, txt_needs_set, w);
         a.set = v;
       } else if (c->cmd == batch_cmd::log) {
         // The number of lines is optional.
         if (inline_value || (i + 1 < words.size() && all_digits(words[i + 1]))) {
           value(v);
           long n = 0;
-          if (!number_in(v, 0, 1000000000, n)) problem(a, t_bad_lines, v);
+          if (!number_in(v, 0, 1000000000, n)) problem(a, txt_bad_lines, v);
           a.log_lines = static_cast<std::size_t>(n);
         }
       } else if (inline_value) {
-        problem(a, t_unknown_option, w);
+        problem(a, txt_unknown_option, w);
       }
       continue;
     }
     const option_word *o = option_of(w);
     if (!o || (!o->takes_value && inline_value)) {
-      problem(a, t_unknown_option, w);
+      problem(a, txt_unknown_option, w);
       continue;
     }
     std::string v;
@@ -238,6 +228,7 @@ batch_args parse_batch(const std::vector<std::string> &words) {
   }
   // Options that the command has no use for are mistakes, not silence.
   for (const given &g : seen)
-    if (a.cmd != batch_cmd::none && !(g.o->cmds & bit(a.cmd))) problem(a, t_not_for_command, g.word);
+    if (a.cmd != batch_cmd::none && !(g.o->cmds & bit(a.cmd)))
+      problem(a, txt_not_for_command, g.word);
   return a;
 }

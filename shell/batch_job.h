@@ -17,35 +17,10 @@
 
 class parameter;
 
-// The language texts of the commands and two helpers of their walks.
+// The set file of the radio's alignment and two helpers of the walks of
+// the commands.
 namespace batch {
 
-constexpr int t_reading = 440, t_writing = 441, t_comparing = 442;
-constexpr int t_command_refused = 443;
-constexpr int t_stopped = 444;
-constexpr int t_differences = 445;
-constexpr int t_not_saved = 446;
-constexpr int t_set_unreadable = 447;
-constexpr int t_set_lacks = 448;
-constexpr int t_set_unsaved = 449;
-constexpr int t_set_exists = 450;
-constexpr int t_backup_unsaved = 451;
-constexpr int t_no_parameter = 452;
-constexpr int t_alignment_refused = 453;
-constexpr int t_alignment_left_out = 454;
-constexpr int t_see_help = 466;
-constexpr int t_log_unwritable = 463;
-constexpr int t_nothing_to_write = 465;
-constexpr int t_master_unreadable = 467;
-constexpr int t_master_invalid = 468;
-constexpr int t_bad_install_id = 469;
-constexpr int t_no_log = 470;
-constexpr int t_log_unreadable = 471;
-constexpr int t_no_answer = 834, t_no_answer_hint = 835;
-constexpr int t_set_missing = 844;
-constexpr int t_refused_parameter = 896;
-constexpr int t_service_id = 632;
-constexpr int t_file_name = 610;  // + file index: "AP1 Radio settings" ...
 constexpr int alignment_file = 2;
 
 // Every parameter of the master list, in order.

@@ -45,7 +45,7 @@ std::string console_text(std::string_view cp437, bool utf8) {
     if (u >= 0x20 && u < 0x7F)
       out += c;
     else if (utf8 && u >= 0x80)
-      cp437::append_utf8(u, out);
+      platform::cp437::append_utf8(u, out);
     else
       out += '?';
   }

@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "screen/text_numbers.h"
 #include "shell/batch_job.h"
 #include "shell/run_flags.h"
 
@@ -62,13 +63,13 @@ std::string batch_job::backup_base(std::uint16_t id) {
   localtime_r(&now, &tm);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  const std::string dir = paths::with_slash(a_.backup);
+  const std::string dir = platform::paths::with_slash(a_.backup);
   const std::string base = dir + std::to_string(id) + "-" + stamp;
   for (int n = 1;; ++n) {
     const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
     bool taken = false;
     for (int j = 1; j <= file_kinds && !taken; ++j)
-      taken = files::file_exists(name + "." + par_db::extension(j));
+      taken = platform::files::file_exists(name + "." + par_db::extension(j));
     if (!taken) return name;
   }
 }
@@ -78,7 +79,7 @@ bool batch_job::save_backup(const std::string &base, int file) {
   const bool ok = the_db.save(file, false) == 0;
   the_db.set_set_base(a_.set);
   if (ok) return true;
-  say(t_backup_unsaved, base + "." + par_db::extension(file));
+  say(txt_backup_unsaved, base + "." + par_db::extension(file));
   return false;
 }
 
@@ -89,12 +90,12 @@ int batch_job::read_before_write(const std::vector<int> &files) {
   const bool backup = !a_.backup.empty();
   std::string base;
   if (backup) {
-    if (!files::make_dirs(a_.backup)) {
-      say(t_backup_unsaved, a_.backup);
+    if (!platform::files::make_dirs(a_.backup)) {
+      say(txt_backup_unsaved, a_.backup);
       return out_failed;
     }
     if (platform::stop_requested()) {
-      say(t_stopped);
+      say(txt_stopped);
       return out_stopped;
     }
     std::uint16_t id = 0;
@@ -140,22 +141,22 @@ int batch_job::write_set() {
   std::vector<int> files = a_.files_given ? a_.files : set_files();
   if (!a_.files_given && contains(files, alignment_file) && !a_.alignment) {
     files.erase(std::find(files.begin(), files.end(), alignment_file));
-    say(t_alignment_left_out);
+    say(txt_alignment_left_out);
   }
   if (a_.files_given && contains(files, alignment_file) && !a_.alignment) {
-    say(t_alignment_refused);
+    say(txt_alignment_refused);
     return out_failed;
   }
   if (!files_in_set(files)) return out_failed;
   if (files.empty()) {
-    say(t_nothing_to_write);
+    say(txt_nothing_to_write);
     return out_failed;
   }
   for (int n : a_.keep) {
     bool found = false;
     each_parameter([&](parameter &p) { found = found || p.num() == n; });
     if (!found) {
-      say(t_no_parameter, std::to_string(n));
+      say(txt_no_parameter, std::to_string(n));
       return out_failed;
     }
   }

@@ -11,6 +11,7 @@
 #include "params/parameter.h"
 #include "platform/keyboard.h"
 #include "screen/qv_str.h"
+#include "screen/text_numbers.h"
 #include "shell/txt.h"
 
 namespace {
@@ -43,9 +44,9 @@ void write_texts(qv_win &win, int first, int last) {
 }
 
 // Initial button states, one word per button and layout, kept for the run.
-std::int16_t yes_884 = 0, yes_883 = 1;
-std::int16_t cmp_883 = 1, cmp_884 = 0;
-std::int16_t par_883 = 1, par_884 = 0;
+std::int16_t yes_box_no = 0, yes_box_yes = 1;
+std::int16_t compare_yes = 1, compare_no = 0;
+std::int16_t param_yes = 1, param_no = 0;
 
 // One button of the two-button dialogs: its label, column, and the stored
 // word its state starts from.
@@ -62,10 +63,10 @@ struct prompt_line {
 
 // The two-button dialogs: prompt groups, then the two button groups in the
 // order given (the first is the default button). The answer is whether the
-// button of text 883 is lit when the box ends, however it ended.
+// button of txt_yes is lit when the box ends, however it ended.
 int run_buttons(const std::vector<prompt_line> &prompts, int row, int col, int height, int width,
                 const button &first, const button &second) {
-  dial_box box(text_of(885), row, col, height, width);
+  dial_box box(text_of(txt_question_title), row, col, height, width);
   std::vector<std::unique_ptr<dial_grp>> groups;
   std::vector<const char *> texts(prompts.size());
   for (std::size_t i = 0; i < prompts.size(); ++i) {
@@ -82,7 +83,7 @@ int run_buttons(const std::vector<prompt_line> &prompts, int row, int col, int h
   box.add(&b2);
   platform::drain_keys();
   box.run();
-  const std::int16_t *lit = first.text == 883 ? state[0] : state[1];
+  const std::int16_t *lit = first.text == txt_yes ? state[0] : state[1];
   const int answer = lit && *lit == 1 ? 1 : 0;
   box.close();
   return answer;
@@ -102,14 +103,14 @@ int ask_key(qv_win &win, int first, int last, int rows, int cols) {
   win.set_size(rows, cols);
   win.framed();
   win.open();
-  win.set_title(text_of(800));
+  win.set_title(text_of(txt_message_title));
   write_texts(win, first, last);
   platform::drain_keys();
   const key_code k = platform::read_key();
   win.close();
   const unsigned char c = upper(static_cast<unsigned char>(k & 0xFF));
-  const unsigned char yes = upper(static_cast<unsigned char>(text_of(810)[0]));
-  const unsigned char no = upper(static_cast<unsigned char>(text_of(811)[0]));
+  const unsigned char yes = upper(static_cast<unsigned char>(text_of(txt_answer_yes)[0]));
+  const unsigned char no = upper(static_cast<unsigned char>(text_of(txt_answer_no)[0]));
   // An extended key (low byte 0) never matches, not even an empty text.
   if (c != 0 && c == yes) return 0;
   if (c != 0 && c == no) return 1;
@@ -117,7 +118,7 @@ int ask_key(qv_win &win, int first, int last, int rows, int cols) {
 }
 
 void note_box(qv_win &win, int first, int last, int rows, int cols) {
-  if (first == 999 && last == 999) {  // the special call that shows the about box
+  if (first == txt_about && last == txt_about) {  // the special call that shows the about box
     about_box(win);
     return;
   }
@@ -127,7 +128,7 @@ void note_box(qv_win &win, int first, int last, int rows, int cols) {
   win.framed();
   win.open();
   win.clear();
-  win.set_title(text_of(850));
+  win.set_title(text_of(txt_note_title));
   write_texts(win, first, last);
   platform::drain_keys();
 }
@@ -138,37 +139,38 @@ yes_box::yes_box(int question) : question_(text_of(question)) {}
 
 int yes_box::ask(int keep) {
   if (keep != 1) {
-    yes_884 = 1;
-    yes_883 = 0;
+    yes_box_no = 1;
+    yes_box_yes = 0;
   }
-  return run_buttons({{0, 5, question_}}, 3, 2, 8, 50, {884, 19, &yes_884}, {883, 29, &yes_883});
+  return run_buttons({{0, 5, question_}}, 3, 2, 8, 50, {txt_no, 19, &yes_box_no},
+                     {txt_yes, 29, &yes_box_yes});
 }
 
 ask_box::ask_box(int question) : question_(text_of(question)) {}
 
 int ask_box::ask_compare(int keep, const parameter &mine, const parameter &radio) {
   if (keep != 1) {
-    cmp_883 = 0;
-    cmp_884 = 1;
+    compare_yes = 0;
+    compare_no = 1;
   }
-  return run_buttons({{0, 1, text_of(886) + view_line(mine)},
-                      {1, 1, text_of(887) + view_line(radio)},
+  return run_buttons({{0, 1, text_of(txt_pc_label) + view_line(mine)},
+                      {1, 1, text_of(txt_radio_label) + view_line(radio)},
                       {4, 5, question_}},
-                     15, 1, 7, 78, {883, 22, &cmp_883}, {884, 32, &cmp_884});
+                     15, 1, 7, 78, {txt_yes, 22, &compare_yes}, {txt_no, 32, &compare_no});
 }
 
 int ask_box::ask_param(int keep, const parameter &p) {
   if (keep != 1) {
-    par_883 = 0;
-    par_884 = 1;
+    param_yes = 0;
+    param_no = 1;
   }
   qv_str title(100);
   p.title_line(title, true);
-  return run_buttons({{0, 1, text_of(896)}, {1, 1, title.text()}, {4, 5, question_}}, 15, 1, 7,
-                     78, {883, 22, &par_883}, {884, 32, &par_884});
+  return run_buttons({{0, 1, text_of(txt_refused_parameter)}, {1, 1, title.text()}, {4, 5, question_}},
+                     15, 1, 7, 78, {txt_yes, 22, &param_yes}, {txt_no, 32, &param_no});
 }
 
 bool ask_transfer(const parameter &p, const parameter *radio) {
-  ask_box box(888);
+  ask_box box(txt_continue);
   return (radio ? box.ask_compare(1, p, *radio) : box.ask_param(1, p)) == 1;
 }

@@ -16,8 +16,8 @@ class qv_info : public qv_win {};
 
 // Question box: texts `first` .. `last` (last 0: only the first), one a row,
 // in a rows x cols window at row 10, centred; waits for one key. Returns 0
-// when the key is the first letter of text 810, 1 for that of text 811
-// (either case), 2 for any other key.
+// when the key is the first letter of txt_answer_yes, 1 for that of
+// txt_answer_no (either case), 2 for any other key.
 int ask_key(qv_win &win, int first, int last, int rows, int cols);
 
 // Note box: texts `first` .. `last` in a rows x cols window at row 10,
@@ -25,12 +25,12 @@ int ask_key(qv_win &win, int first, int last, int rows, int cols);
 void note_box(qv_win &win, int first, int last, int rows, int cols);
 void note_close(qv_win &win);
 
-// Yes/no box: the question with the buttons of texts 884 and 883.
+// Yes/no box: the question with the buttons txt_no and txt_yes.
 class yes_box {
  public:
   explicit yes_box(int question);
-  // keep 1: the buttons start from their stored states; otherwise the 884
-  // button is stored (and starts) lit. 1 when the 883 button is lit at the
+  // keep 1: the buttons start from their stored states; otherwise the no
+  // button is stored (and starts) lit. 1 when the yes button is lit at the
   // end, however the box ended.
   int ask(int keep);
 
@@ -39,21 +39,22 @@ class yes_box {
 };
 
 // Ask box: one or two parameters shown above the question, with the buttons
-// of texts 883 and 884.
+// txt_yes and txt_no.
 class ask_box {
  public:
   explicit ask_box(int question);
-  // The parameter and the radio's value of it (texts 886 and 887 before
-  // their view lines). 1 when the 883 button is lit at the end.
+  // The parameter and the radio's value of it (txt_pc_label and
+  // txt_radio_label before their view lines). 1 when the yes button is lit
+  // at the end.
   int ask_compare(int keep, const parameter &mine, const parameter &radio);
-  // One parameter by its title line (after text 896).
+  // One parameter by its title line (after txt_refused_parameter).
   int ask_param(int keep, const parameter &p);
 
  private:
   const char *question_;
 };
 
-// The question of the parameter database during transfers (text 888, keep
+// The question of the parameter database during transfers (txt_continue, keep
 // flag 1): the radio's value beside the parameter when `radio` is given,
 // else the parameter the radio refused. True to go on. The start-up makes it
 // the database's question (par_question).

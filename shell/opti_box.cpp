@@ -7,6 +7,7 @@
 #include "dialogs/dial_box.h"
 #include "dialogs/dial_grp.h"
 #include "screen/opt_array.h"
+#include "screen/text_numbers.h"
 #include "shell/qv_cfg.h"
 #include "shell/txt.h"
 
@@ -59,9 +60,9 @@ int clamp_field(const char *text, int lo, int hi) {
 opti_box::opti_box(int title_text) : title_(text_of(title_text)) {}
 
 void opti_box::run() {
-  static const int screen_labels[] = {11, 12, 13};
-  static const int port_labels[] = {30, 31};
-  static const int lang_labels[] = {20, 21, 22, 23};
+  static const int screen_labels[] = {txt_black_white, txt_colour, txt_monochrome};
+  static const int port_labels[] = {txt_com1, txt_com2};
+  static const int lang_labels[] = {txt_english, txt_finnish, txt_swedish, txt_german};
   option_group screen(the_cfg.screen_opt(), screen_labels, qv_cfg::screen_count);
   option_group port(the_cfg.port_opt(), port_labels, qv_cfg::port_count);
   option_group lang(the_cfg.lang_opt(), lang_labels, qv_cfg::lang_count);
@@ -72,17 +73,17 @@ void opti_box::run() {
   field end(the_cfg.prn_end());
   std::int16_t ok_init = 1, cancel_init = 0;
   std::int16_t *ok_value[1] = {&ok_init}, *cancel_value[1] = {&cancel_init};
-  const char *ok_text[1] = {text_of(600)}, *cancel_text[1] = {text_of(601)};
+  const char *ok_text[1] = {text_of(txt_ok)}, *cancel_text[1] = {text_of(txt_cancel)};
 
   dial_box box(title_, 2, 5, 17, 70);
-  dial_grp g_screen(GRP_RADIO, text_of(10), 1, 1, screen.n, screen.values, screen.labels);
-  dial_grp g_port(GRP_RADIO, text_of(15), 6, 1, port.n, port.values, port.labels);
-  dial_grp g_lang(GRP_RADIO, text_of(16), 10, 1, lang.n, lang.values, lang.labels);
-  dial_grp g_lines(GRP_INPUT, text_of(40), 1, 30, 1, lines.values, lines.texts);
-  dial_grp g_chars(GRP_INPUT, text_of(41), 1, 55, 1, chars.values, chars.texts);
-  dial_grp g_device(GRP_INPUT, text_of(42), 4, 30, 1, device.values, device.texts);
-  dial_grp g_start(GRP_INPUT, text_of(43), 7, 30, 1, start.values, start.texts);
-  dial_grp g_end(GRP_INPUT, text_of(44), 9, 30, 1, end.values, end.texts);
+  dial_grp g_screen(GRP_RADIO, text_of(txt_screen_group), 1, 1, screen.n, screen.values, screen.labels);
+  dial_grp g_port(GRP_RADIO, text_of(txt_port_group), 6, 1, port.n, port.values, port.labels);
+  dial_grp g_lang(GRP_RADIO, text_of(txt_language_group), 10, 1, lang.n, lang.values, lang.labels);
+  dial_grp g_lines(GRP_INPUT, text_of(txt_lines_per_page), 1, 30, 1, lines.values, lines.texts);
+  dial_grp g_chars(GRP_INPUT, text_of(txt_chars_per_line), 1, 55, 1, chars.values, chars.texts);
+  dial_grp g_device(GRP_INPUT, text_of(txt_print_target), 4, 30, 1, device.values, device.texts);
+  dial_grp g_start(GRP_INPUT, text_of(txt_printer_start), 7, 30, 1, start.values, start.texts);
+  dial_grp g_end(GRP_INPUT, text_of(txt_printer_end), 9, 30, 1, end.values, end.texts);
   dial_grp g_ok(GRP_BUTTON, "", 12, 33, 1, ok_value, ok_text);
   dial_grp g_cancel(GRP_BUTTON, "", 12, 53, 1, cancel_value, cancel_text);
   g_lines.item(0)->set_width(4);

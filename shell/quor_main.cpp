@@ -21,6 +21,7 @@
 #include "platform/terminal.h"
 #include "screen/help_bar.h"
 #include "screen/qv_win.h"
+#include "screen/text_numbers.h"
 #include "shell/about_box.h"
 #include "shell/argument.h"
 #include "shell/batch.h"
@@ -114,7 +115,7 @@ std::uint16_t install_word() {
   w.framed();
   w.open();
   w.clear();
-  w.set_title(the_txt.get(800));
+  w.set_title(the_txt.get(txt_message_title));
   for (std::size_t i = 0; i < lines.size(); ++i) {
     w.set_cursor(static_cast<int>(i), 0);
     w.print_text(lines[i].c_str());
@@ -130,7 +131,7 @@ std::uint16_t install_word() {
 // the technician must not take the half-loaded set for the one on the disk.
 void load_cmdline_set() {
   qv_info note;
-  note_box(note, 872, 0, 4, 60);
+  note_box(note, txt_loading_set, 0, 4, 60);
   std::vector<int> loaded;
   const int result = load_set_files(loaded);
   note_close(note);
@@ -138,12 +139,12 @@ void load_cmdline_set() {
   report_unused_lines(damaged, loaded);
   if (result != 0) {
     qv_error e;
-    ask_key(e, 832, 833, 4, 40);
+    ask_key(e, txt_failed, txt_failed_hint, 4, 40);
   }
   if (loaded.empty()) {
     if (result == 0) {
       qv_error q;
-      ask_key(q, 844, 845, 4, 40);
+      ask_key(q, txt_no_set_files, txt_no_set_files_hint, 4, 40);
     }
     cmdline_set = 0;
     start_key = 0;
@@ -181,7 +182,7 @@ std::string run_windows(int status) {
   the_help.open_bar();
 
   the_db.set_master_base(the_cfg.prog_dir() + "QUOR_PAR");
-  if (!cmdline_set) the_db.set_set_base(paths::current_dir() + "*");
+  if (!cmdline_set) the_db.set_set_base(platform::paths::current_dir() + "*");
   // A master without a single parameter (empty, its header only, not a
   // master at all) defines nothing to work on: it counts as missing.
   if (the_db.load(0) != 0 || no_parameters())

@@ -74,7 +74,7 @@ void qv_cfg::set_prn_device(const std::string &s) { prn_device_ = s.substr(0, pr
 
 int qv_cfg::read(const std::string &name) {
   std::string data;
-  if (!files::read_file(prog_dir_ + name, data)) return 1;
+  if (!platform::files::read_file(prog_dir_ + name, data)) return 1;
   const std::vector<std::string_view> w = words_of(data);
   std::size_t i = 0;
   long v = 0;
@@ -117,5 +117,5 @@ int qv_cfg::write(const std::string &name) const {
   out += prn_start_ + "!\n";
   out += prn_end_ + "!\n";
   out += prn_device_ + "!\n";
-  return files::write_file(prog_dir_ + name, out) ? 0 : 1;
+  return platform::files::write_file(prog_dir_ + name, out) ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "platform/keyboard.h"
 #include "screen/help_bar.h"
 #include "screen/hot_keys.h"
+#include "screen/text_numbers.h"
 #include "shell/about_box.h"
 #include "shell/msg_box.h"
 #include "shell/opti_box.h"
@@ -23,23 +24,35 @@ namespace {
 // Title columns and bar widths of the four menus on the bar.
 constexpr int title_col[4] = {0, 15, 35, 50};
 constexpr int title_width[4] = {15, 20, 15, 15};
+constexpr int title_texts[4] = {txt_title_file, txt_title_parameters, txt_title_radio,
+                                txt_title_options};
 
 // The pull-downs: texts (ended by 0), values, box column and width.
-constexpr int menu0_texts[] = {660, 661, 659, 658, 657, 662, 0};
+constexpr int menu0_texts[] = {txt_menu_load_set, txt_menu_save_set, txt_menu_restore_master,
+                               txt_menu_store_master, txt_menu_print, txt_menu_quit, 0};
 constexpr int menu0_values[] = {0, 1, 2, 3, 5, 4};
-constexpr int menu1_texts[] = {670, 671, 672, 674, 675, 677, 678, 679, 706,
-                               707, 708, 691, 692, 693, 694, 695, 696, 0};
+constexpr int menu1_texts[] = {txt_menu_all, txt_menu_basic, txt_menu_own_addresses,
+                               txt_menu_channels, txt_menu_call_numbers, txt_menu_timers,
+                               txt_menu_features, txt_menu_codes_texts, txt_menu_audio,
+                               txt_menu_keys_display, txt_menu_alignment, txt_menu_network_1,
+                               txt_menu_network_2, txt_menu_network_3, txt_menu_network_4,
+                               txt_menu_network_5, txt_menu_network_6, 0};
 constexpr int menu1_values[] = {0, 1, 2, 4, 5, 6, 7, 8, 18, 19, 20, 30, 40, 50, 60, 70, 80};
-constexpr int menu2_texts[] = {666, 667, 668, 669, 665, 0};
+constexpr int menu2_texts[] = {txt_menu_read, txt_menu_write, txt_menu_compare, txt_menu_service_id,
+                               txt_menu_history, 0};
 constexpr int menu2_values[] = {0, 1, 2, 3, 4};
-constexpr int menu3_texts[] = {663, 664, 0};
+constexpr int menu3_texts[] = {txt_menu_change_options, txt_menu_save_options, 0};
 constexpr int menu3_values[] = {0, 1};
 constexpr int pull_row = 2;
 
 // Sub-menu A serves value 8, sub-menu B the values 30..80.
-constexpr int sub_a_texts[] = {680, 681, 682, 685, 687, 689, 0};
+constexpr int sub_a_texts[] = {txt_menu_short_codes, txt_menu_status_texts, txt_menu_data_texts,
+                               txt_menu_quick_codes, txt_menu_operator_names,
+                               txt_menu_selection_tables, 0};
 constexpr int sub_a_values[] = {0, 1, 2, 5, 7, 9};
-constexpr int sub_b_texts[] = {671, 672, 674, 675, 676, 677, 678, 0};
+constexpr int sub_b_texts[] = {txt_menu_basic, txt_menu_own_addresses, txt_menu_channels,
+                               txt_menu_call_numbers, txt_menu_channel_hunting, txt_menu_timers,
+                               txt_menu_features, 0};
 constexpr int sub_b_values[] = {0, 1, 3, 4, 5, 6, 7};
 constexpr int sub_col = 18, sub_width = 30, sub_a_row = 4, sub_b_row = 8;
 
@@ -164,7 +177,7 @@ void qv_menu::menu_loop() {
   boxes_[3] = &m3;
   rewind();
   for (menu_box *b : boxes_) append(b);
-  for (int m = 0; m < 4; ++m) titles_[m] = text_of(650 + m);
+  for (int m = 0; m < 4; ++m) titles_[m] = text_of(title_texts[m]);
   cur_ = 0;
   quit_ = 0;
   draw_titles();
@@ -237,11 +250,11 @@ int qv_menu::dispatch(int value) {
   switch (cur_) {
     case 0:
       switch (value) {
-        case 0: file_box(660, 1).run_file_box(); break;
-        case 1: file_box(661, 0).run_file_box(); break;
-        case 2: file_box(659, 3).run_file_box(); break;
+        case 0: file_box(txt_menu_load_set, 1).run_file_box(); break;
+        case 1: file_box(txt_menu_save_set, 0).run_file_box(); break;
+        case 2: file_box(txt_menu_restore_master, 3).run_file_box(); break;
         case 3: cmd_store_master(); break;
-        case 5: file_box(657, 8).run_file_box(); break;
+        case 5: file_box(txt_menu_print, 8).run_file_box(); break;
         case 4: cmd_quit(); break;
         default: break;
       }
@@ -249,16 +262,16 @@ int qv_menu::dispatch(int value) {
     case 1: cmd_view(value); break;
     case 2:
       switch (value) {
-        case 0: tran_box(666, 5).run_transfer(); break;
+        case 0: tran_box(txt_menu_read, 5).run_transfer(); break;
         case 1: cmd_write_radio(); break;
-        case 2: tran_box(668, 6).run_transfer(); break;
-        case 3: tran_box(669, 7).show_word(); break;
-        case 4: tran_box(669, 7).show_history(); break;
+        case 2: tran_box(txt_menu_compare, 6).run_transfer(); break;
+        case 3: tran_box(txt_menu_service_id, 7).show_word(); break;
+        case 4: tran_box(txt_menu_service_id, 7).show_history(); break;
         default: break;
       }
       break;
     case 3:
-      if (value == 0) opti_box(653).run();
+      if (value == 0) opti_box(txt_title_options).run();
       if (value == 1) cmd_save_config();
       break;
     default: break;
@@ -273,29 +286,30 @@ void qv_menu::cmd_quit() {
     quit_ = 1;
     return;
   }
-  yes_box q(882);
+  yes_box q(txt_quit_question);
   if (q.ask(0) == 1) quit_ = 1;
 }
 
 void qv_menu::cmd_store_master() {
   qv_error w;
-  if (ask_key(w, 862, 863, 4, 40) != 0) return;
+  if (ask_key(w, txt_store_master_question, txt_store_master_hint, 4, 40) != 0) return;
   if (the_db.save(0, false) != 0) {
     // The master file could not be written: say so rather than let the
     // technician believe the new defaults are stored.
     qv_error e;
-    ask_key(e, 832, 833, 4, 40);
+    ask_key(e, txt_failed, txt_failed_hint, 4, 40);
     return;
   }
   edit_des(the_db.master_base());
 }
 
 void qv_menu::cmd_write_radio() {
-  tran_box t(667, 4);
+  tran_box t(txt_menu_write, 4);
   the_db.recompute_changed();
   if (the_db.file_changed(par_db::any_set_file)) {
     qv_error w;
-    if (ask_key(w, 864, 865, 4, 40) == 0) file_box(661, 0).run_file_box();
+    if (ask_key(w, txt_unsaved_changes, txt_unsaved_changes_hint, 4, 40) == 0)
+      file_box(txt_menu_save_set, 0).run_file_box();
   }
   t.run_transfer();
 }
@@ -332,6 +346,6 @@ void qv_menu::cmd_save_config() {
     // Not written (read-only directory, disk full): tell the technician,
     // whose settings would otherwise silently be lost at the next start.
     qv_error e;
-    ask_key(e, 832, 833, 4, 40);
+    ask_key(e, txt_failed, txt_failed_hint, 4, 40);
   }
 }

@@ -1,6 +1,7 @@
 // Reasons for an unusable port or print destination, in the loaded language.
 #include "shell/reasons.h"
 
+#include "screen/text_numbers.h"
 #include "shell/txt.h"
 
 std::string port_reason_text(const platform::port_reason &r) {
@@ -23,21 +24,21 @@ std::string port_reason_text(const platform::port_reason &r) {
   return "";
 }
 
-std::string print_reason_text(const print_reason &r) {
+std::string print_reason_text(const platform::print_reason &r) {
   switch (r.fault) {
-    case print_fault::none: return "";
-    case print_fault::no_dest: return text_of(txt_no_dest);
-    case print_fault::no_directory: return text_with(txt_no_directory, {r.file});
-    case print_fault::no_permission: return text_with(txt_no_write_permission, {r.file});
-    case print_fault::disk_full: return text_with(txt_disk_full, {r.file});
-    case print_fault::file_error: return text_with(txt_file_error, {r.file, r.detail});
-    case print_fault::spooler_missing: return text_of(txt_spooler_missing);
-    case print_fault::spooler_not_started: return text_of(txt_spooler_not_started);
-    case print_fault::spooler_refused: return text_of(txt_spooler_refused);
-    case print_fault::spooler_said: return text_with(txt_spooler_said, {r.detail});
-    case print_fault::spooler_stopped: return text_of(txt_spooler_stopped);
-    case print_fault::no_reader: return text_with(txt_no_reader, {r.file});
-    case print_fault::not_file_or_device: return text_with(txt_not_file_or_device, {r.file});
+    case platform::print_fault::none: return "";
+    case platform::print_fault::no_dest: return text_of(txt_no_dest);
+    case platform::print_fault::no_directory: return text_with(txt_no_directory, {r.file});
+    case platform::print_fault::no_permission: return text_with(txt_no_write_permission, {r.file});
+    case platform::print_fault::disk_full: return text_with(txt_disk_full, {r.file});
+    case platform::print_fault::file_error: return text_with(txt_file_error, {r.file, r.detail});
+    case platform::print_fault::spooler_missing: return text_of(txt_spooler_missing);
+    case platform::print_fault::spooler_not_started: return text_of(txt_spooler_not_started);
+    case platform::print_fault::spooler_refused: return text_of(txt_spooler_refused);
+    case platform::print_fault::spooler_said: return text_with(txt_spooler_said, {r.detail});
+    case platform::print_fault::spooler_stopped: return text_of(txt_spooler_stopped);
+    case platform::print_fault::no_reader: return text_with(txt_no_reader, {r.file});
+    case platform::print_fault::not_file_or_device: return text_with(txt_not_file_or_device, {r.file});
   }
   return "";
 }

@@ -106,25 +106,25 @@ bool ready(std::string &why) {
     why = "no place for the service log: HOME, XDG_STATE_HOME and QUOR_LOG are unset";
     return false;
   }
-  if (default_place() && !files::make_dirs(dir_of(file), 0700)) {
+  if (default_place() && !platform::files::make_dirs(dir_of(file), 0700)) {
     why = dir_of(file) + ": the directory cannot be made";
     return false;
   }
-  return files::append_record(file, std::string(header) + "\n", "", why);
+  return platform::files::append_record(file, std::string(header) + "\n", "", why);
 }
 
 bool append(const tran_report &r, std::string &why) {
   if (!ready(why)) return false;
-  return files::append_record(path(), std::string(header) + "\n",
+  return platform::files::append_record(path(), std::string(header) + "\n",
                               line(r, iso_time(std::time(nullptr))) + "\n", why);
 }
 
 bool tail(std::size_t n, std::vector<std::string> &out, std::string &why) {
   out.clear();
   const std::string file = path();
-  if (file.empty() || !files::file_exists(file)) return true;
+  if (file.empty() || !platform::files::file_exists(file)) return true;
   std::vector<std::string> lines;
-  if (!files::read_lines(file, lines)) {
+  if (!platform::files::read_lines(file, lines)) {
     why = file + ": cannot be read";
     return false;
   }

@@ -32,7 +32,7 @@ int load_set_files(std::vector<int> &loaded) {
   loaded.clear();
   int result = 0;
   for (int kind = 1; kind <= file_kinds && result == 0; ++kind) {
-    const bool found = files::file_exists(the_db.file_name(kind));
+    const bool found = platform::files::file_exists(the_db.file_name(kind));
     if (found) {
       result = the_db.load(kind);
       if (result == 0) loaded.push_back(kind);

@@ -7,6 +7,7 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "screen/num_chk.h"
+#include "screen/text_numbers.h"
 
 txt the_txt;
 
@@ -25,8 +26,14 @@ txt::txt() {
 
 const char *txt::file_name(int lang) { return names[clamp_lang(lang)]; }
 
-const txt::range txt::needed_texts[] = {{500, 504}, {600, 602}, {650, 653}, {657, 669},
-                                        {800, 800}, {810, 811}, {850, 850}, {883, 885}};
+const txt::range txt::needed_texts[] = {{txt_help_main, txt_help_editor},
+                                        {txt_ok, txt_start},
+                                        {txt_title_file, txt_title_options},
+                                        {txt_menu_print, txt_menu_service_id},
+                                        {txt_message_title, txt_message_title},
+                                        {txt_answer_yes, txt_answer_no},
+                                        {txt_note_title, txt_note_title},
+                                        {txt_yes, txt_question_title}};
 const int txt::needed_ranges = sizeof needed_texts / sizeof needed_texts[0];
 
 bool txt::holds_needed_texts() const {
@@ -39,20 +46,20 @@ bool txt::holds_needed_texts() const {
 int txt::load(int lang) {
   lang_ = clamp_lang(lang);
   std::string raw;
-  if (!files::read_file(dir_ + names[lang_], raw)) {
+  if (!platform::files::read_file(dir_ + names[lang_], raw)) {
     std::fputs("Text file not found \n\n", stderr);
     return 1;
   }
   // A valid UTF-8 file is converted (its byte order mark dropped); any other
   // file already is code page 437.
   std::string data;
-  if (cp437::utf8_to_cp437(raw, data)) {
+  if (platform::cp437::utf8_to_cp437(raw, data)) {
     if (raw.compare(0, 3, "\xEF\xBB\xBF") == 0) data.erase(0, 1);
   } else {
     data = std::move(raw);
   }
 
-  files::line_reader lines(data);
+  platform::files::line_reader lines(data);
   std::string_view line;
   while (lines.next(line)) {
     line = line.substr(0, max_line);  // the rest of an overlong line is dropped

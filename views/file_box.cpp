@@ -13,6 +13,7 @@
 #include "params/par_db.h"
 #include "platform/files.h"
 #include "screen/help_bar.h"
+#include "screen/text_numbers.h"
 #include "screen/windows.h"
 #include "shell/msg_box.h"
 #include "shell/qv_cfg.h"
@@ -52,7 +53,7 @@ std::string without_blanks(const std::string &s) {
 int read_des(const std::string &file) {
   for (auto &l : des_lines) l.clear();
   std::string raw;
-  if (!files::read_file(file, raw)) return -1;
+  if (!platform::files::read_file(file, raw)) return -1;
   std::size_t line = 0;
   for (std::size_t i = 0; i < raw.size() && line < des_lines.size(); ++i) {
     char c = raw[i];
@@ -72,14 +73,14 @@ int read_des(const std::string &file) {
 int write_des(const std::string &file) {
   std::string data;
   for (const auto &l : des_lines) data += l.substr(0, des_line_max) + "\n";
-  return files::write_file(files::name_on_disk(file), data) ? 0 : -1;
+  return platform::files::write_file(platform::files::name_on_disk(file), data) ? 0 : -1;
 }
 
 int file_exists(const std::string &name, int &err) {
   // Whether it exists, not whether it can be read: a save must not pass
   // over a file that only its rights keep from being read.
-  const std::string real = files::find_file(name);
-  if (!real.empty() && !files::is_directory(real)) {
+  const std::string real = platform::files::find_file(name);
+  if (!real.empty() && !platform::files::is_directory(real)) {
     err = 0;
     return 1;
   }
@@ -101,10 +102,10 @@ void edit_des(const std::string &base) {
   if (joined.size() > des_text_max) joined.resize(des_text_max);
 
   const std::string title = short_title(base, 58);
-  dial_box box(text_of(754), 2, 2, 10, 62);
+  dial_box box(text_of(txt_description_title), 2, 2, 10, 62);
   const char *ed_text[1] = {joined.c_str()};
   dial_grp editor(GRP_MLEDIT, title.c_str(), 0, 1, 1, nullptr, ed_text);
-  button_pair buttons(600, 6, 30, 601, 6, 50);
+  button_pair buttons(txt_ok, 6, 30, txt_cancel, 6, 50);
   box.add(&editor);
   buttons.add_to(box);
 
@@ -143,8 +144,8 @@ void file_box::run_file_box() {
   const char *name_text[1] = {name_buf.c_str()};
   std::unique_ptr<dial_grp> name_grp;
   if (mode_ != mode_revert) {
-    name_grp = std::make_unique<dial_grp>(GRP_FILE, text_of(mode_ == mode_print ? 42 : 631), 1,
-                                          1, 1, nullptr, name_text);
+    const int label = mode_ == mode_print ? txt_print_target : txt_set_name;
+    name_grp = std::make_unique<dial_grp>(GRP_FILE, text_of(label), 1, 1, 1, nullptr, name_text);
     // The field is 45 wide; longer names and paths scroll in it.
     name_grp->item(0)->set_limit(name_max);
     box.add(name_grp.get());
@@ -154,10 +155,11 @@ void file_box::run_file_box() {
   box.add(&files.group());
   std::unique_ptr<option_check> option;
   if (mode_ == mode_save || mode_ == mode_print) {
-    option = std::make_unique<option_check>(mode_ == mode_print ? 45 : 630, 3, 29, option_init);
+    const int label = mode_ == mode_print ? txt_page_per_group : txt_only_changed;
+    option = std::make_unique<option_check>(label, 3, 29, option_init);
     box.add(&option->group());
   }
-  button_pair buttons(602, 8, 47, 601, 11, 47);
+  button_pair buttons(txt_start, 8, 47, txt_cancel, 11, 47);
   buttons.add_to(box);
 
   const bool accepted = box.run() == 1 && buttons.cancel_dark() && file_two_agreed(files);
@@ -189,8 +191,10 @@ void file_box::run_file_box() {
   if (!ok_done && !reason_.empty()) open_reason(why, reason_);
   // A load that reported unusable lines has said its last word; a print
   // stopped with Esc was the user's choice, not a failure.
-  const int first = stopped_ ? 422 : ok_done ? 880 : 832;
-  if (!ok_done || !reported_) ask_key(file_msg_win, first, first + 1, 4, 40);
+  const int first = stopped_ ? txt_print_stopped : ok_done ? txt_file_done : txt_failed;
+  const int last =
+      stopped_ ? txt_print_stopped_hint : ok_done ? txt_file_done_hint : txt_failed_hint;
+  if (!ok_done || !reported_) ask_key(file_msg_win, first, last, 4, 40);
   if (why.is_open()) why.close();
   box.close();
 }
@@ -200,13 +204,13 @@ bool file_box::save_set(const std::string &name, bool only_changed, const file_c
   for (int j = 1; j <= file_kinds; ++j) {
     int err = 0;
     if (files.ticked(j) && file_exists(name + "." + par_db::extension(j), err)) {
-      yes_box overwrite(857);
+      yes_box overwrite(txt_overwrite_set);
       if (overwrite.ask(0) != 1) return false;
       break;
     }
   }
   bool failed = false;
-  note_box(file_prog_win, 871, 0, 4, 60);
+  note_box(file_prog_win, txt_saving_set, 0, 4, 60);
   the_db.set_set_base(name);
   for (int j = 1; j <= file_kinds && !failed; ++j)
     if (files.ticked(j) && the_db.save(j, only_changed) == 1) failed = true;
@@ -219,7 +223,7 @@ bool file_box::load_set(const std::string &name, const file_checks &files) {
   if (!usable_set_name(name)) return false;
   bool failed = false;
   std::vector<int> loaded;
-  note_box(file_prog_win, 872, 0, 4, 60);
+  note_box(file_prog_win, txt_loading_set, 0, 4, 60);
   the_db.set_set_base(name);
   for (int j = 1; j <= file_kinds && !failed; ++j) {
     if (!files.ticked(j)) continue;
@@ -232,7 +236,7 @@ bool file_box::load_set(const std::string &name, const file_checks &files) {
 }
 
 void file_box::revert_set(const file_checks &files) {
-  note_box(file_prog_win, 873, 0, 4, 60);
+  note_box(file_prog_win, txt_restoring_master, 0, 4, 60);
   the_db.use_master_as_set();
   for (int j = 1; j <= file_kinds; ++j)
     if (files.ticked(j)) the_db.revert_file(j);
@@ -241,7 +245,7 @@ void file_box::revert_set(const file_checks &files) {
 
 bool file_box::print_set(const std::string &dest, bool page_per_group, const file_checks &files) {
   int result = list_done;
-  note_box(file_prog_win, 875, 0, 4, 60);
+  note_box(file_prog_win, txt_printing, 0, 4, 60);
   for (int j = 1; j <= file_kinds && result == list_done; ++j)
     if (files.ticked(j)) result = print_listing(the_db, dest, j, page_per_group);
   note_close(file_prog_win);

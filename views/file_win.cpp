@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/paths.h"
 #include "screen/help_bar.h"
+#include "screen/text_numbers.h"
 #include "shell/msg_box.h"
 #include "shell/txt.h"
 #include "views/filen_lst.h"
@@ -88,7 +89,7 @@ void resolve_path(std::string &path, const std::string &part) {
   std::string dir, name;
   split(path, dir, name);
   if (part == " ") {
-    if (dir.empty() || dir[0] != '/') dir = paths::current_dir() + dir;
+    if (dir.empty() || dir[0] != '/') dir = platform::paths::current_dir() + dir;
     dir = normalise(dir);
   } else if (part == "../") {
     dir = normalise(dir + "..");
@@ -105,8 +106,8 @@ void scan_dir(const std::string &w) {
   split(w, dir, name);
   std::size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.erase(dot);
-  std::vector<files::dir_entry> found;
-  if (files::dir_search(dir, name + ".AP?", true, found)) {
+  std::vector<platform::files::dir_entry> found;
+  if (platform::files::dir_search(dir, name + ".AP?", true, found)) {
     for (const auto &e : found) {
       if (e.is_dir || e.name.size() < 5) continue;
       int k = kind_of(e.name.back());
@@ -119,8 +120,8 @@ void scan_dir(const std::string &w) {
   lst.to_last();
   found.clear();
   // A directory that cannot be read offers nothing, not even its parent.
-  if (!files::dir_search(dir, "*", false, found)) return;
-  if (normalise(dir.empty() ? paths::current_dir() : dir) != "/")
+  if (!platform::files::dir_search(dir, "*", false, found)) return;
+  if (normalise(dir.empty() ? platform::paths::current_dir() : dir) != "/")
     lst.add_dir("../", filen_lst::attr_dir);
   for (const auto &e : found)
     if (e.is_dir) lst.add_dir(e.name + "/", filen_lst::attr_dir);
@@ -156,17 +157,17 @@ void show_des() {
   std::string dir, name;
   split(pattern_path, dir, name);
   std::string raw, text;
-  if (files::read_file(dir + e.name + ".DES", raw)) {
+  if (platform::files::read_file(dir + e.name + ".DES", raw)) {
     for (std::size_t i = 0; i < raw.size() && text.size() < des_chars; ++i) {
       if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
       text.push_back(raw[i]);
     }
   }
   qv_info box;
-  note_box(box, 855, 0, 9, 64);
+  note_box(box, txt_description_heading, 0, 9, 64);
   if (text.empty()) {
     box.set_cursor(2, 2);
-    box.print_text(text_of(856));
+    box.print_text(text_of(txt_no_description));
   } else {
     int row = 2;
     box.set_cursor(row, 2);
@@ -180,7 +181,7 @@ void show_des() {
     }
   }
   box.set_cursor(8, 0);
-  box.print_text(text_of(861));
+  box.print_text(text_of(txt_press_any_key));
   platform::drain_keys();
   platform::read_key();
   note_close(box);
@@ -192,7 +193,7 @@ key_code file_win::choose_file(const std::string &w) {
   the_filen_lst.list_pos(pos, count);
   if (count <= 0) {
     qv_error box;
-    ask_key(box, 844, 845, 4, 40);
+    ask_key(box, txt_no_set_files, txt_no_set_files_hint, 4, 40);
     return K_ESC;
   }
   the_help.show_line(2);

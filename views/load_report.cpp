@@ -6,6 +6,7 @@
 
 #include "params/par_db.h"
 #include "platform/keyboard.h"
+#include "screen/text_numbers.h"
 #include "shell/txt.h"
 
 namespace {
@@ -40,18 +41,18 @@ bool report_unused_lines(qv_win &win, const std::vector<int> &files) {
   win.framed();
   win.open();
   win.clear();
-  win.set_title(text_of(800));
+  win.set_title(text_of(txt_message_title));
   int r = 0;
   win.set_cursor(r++, 0);
-  win.print_text(text_of(420));
+  win.print_text(text_of(txt_unused_lines));
   for (const std::string &row : rows) {
     win.set_cursor(r++, 0);
     win.print_text(row.c_str());
   }
   win.set_cursor(r++, 0);
-  win.print_text(text_of(421));
+  win.print_text(text_of(txt_unused_lines_end));
   win.set_cursor(r, 0);
-  win.print_text(text_of(881));
+  win.print_text(text_of(txt_file_done_hint));
   platform::drain_keys();
   platform::read_key();
   win.close();

@@ -6,7 +6,8 @@
 #include "screen/qv_win.h"
 
 // For the set files `files` (indexes 1..11) just loaded: when some of them
-// held lines the database could not use, shows texts 420 and 421 around one
-// row per such file (its name and the number of lines), then text 881, and
-// waits for a key. True when it showed the message.
+// held lines the database could not use, shows txt_unused_lines and
+// txt_unused_lines_end around one row per such file (its name and the number
+// of lines), then txt_file_done_hint (press any key), and waits for a key.
+// True when it showed the message.
 bool report_unused_lines(qv_win &win, const std::vector<int> &files);

@@ -9,6 +9,7 @@
 #include "platform/keyboard.h"
 #include "params/parameter.h"
 #include "screen/qv_str.h"
+#include "screen/text_numbers.h"
 #include "shell/msg_box.h"
 #include "shell/txt.h"
 
@@ -20,7 +21,7 @@ constexpr int view_cols = 78;
 constexpr int line_col = 3;
 }  // namespace
 
-view_win::view_win() : title_(the_txt.get(651)) {}
+view_win::view_win() : title_(the_txt.get(txt_title_parameters)) {}
 
 view_win::~view_win() = default;
 
@@ -30,7 +31,7 @@ void view_win::show_group(int group) {
   the_db.list_position(pos, count);
   if (count <= 0) {
     qv_error w;
-    ask_key(w, 838, 839, 4, 40);
+    ask_key(w, txt_empty_group, txt_empty_group_hint, 4, 40);
     return;
   }
   set_pos(2, 1);

@@ -28,7 +28,7 @@ protected:
   void SetUp() override {
     keep_env("QUOR_HOME", script.home.path());
     keep_env("QUOR_LOG", work / "service.log");
-    old_cwd = paths::current_dir();
+    old_cwd = platform::paths::current_dir();
     ASSERT_EQ(chdir(work.path().c_str()), 0);
   }
 

@@ -107,7 +107,7 @@ inline bool has(const std::string &text, const std::string &part) {
 
 inline std::vector<std::string> lines_of(const std::string &text) {
   std::vector<std::string> out;
-  files::line_reader r(text);
+  platform::files::line_reader r(text);
   for (std::string_view l; r.next(l);) out.emplace_back(l);
   return out;
 }
@@ -184,7 +184,7 @@ class fleet_base : public command_run {
   // The service log's lines after its header, each split at its tabs.
   std::vector<std::vector<std::string>> log_records() const {
     std::vector<std::string> lines;
-    files::read_lines(work / "service.log", lines);
+    platform::files::read_lines(work / "service.log", lines);
     std::vector<std::vector<std::string>> out;
     for (std::size_t i = 1; i < lines.size(); ++i) {
       std::vector<std::string> f;
@@ -232,7 +232,7 @@ class fleet_base : public command_run {
   // A language text as the program prints it (UTF-8).
   static std::string said(int n) {
     std::string out;
-    for (const char *c = text_of(n); *c; ++c) cp437::append_utf8(static_cast<std::uint8_t>(*c), out);
+    for (const char *c = text_of(n); *c; ++c) platform::cp437::append_utf8(static_cast<std::uint8_t>(*c), out);
     return out;
   }
 

@@ -125,7 +125,7 @@ TEST_F(batch_run, TheLogCommandShowsTheLastLines) {
   q = quor({"--log", "1"});
   EXPECT_EQ(q.code, 0);
   std::vector<std::string> lines;
-  files::read_lines(work / "service.log", lines);
+  platform::files::read_lines(work / "service.log", lines);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(q.out, lines[0] + "\n" + lines[2] + "\n");
   EXPECT_EQ(quor({"--log"}).out, lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n");

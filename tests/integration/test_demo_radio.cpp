@@ -55,7 +55,7 @@ const char *const header =
 
 std::string demo_radio() {
   std::string text;
-  EXPECT_TRUE(files::read_file(std::string(QUOR_SOURCE_DIR) + "tools/demo.radio", text));
+  EXPECT_TRUE(platform::files::read_file(std::string(QUOR_SOURCE_DIR) + "tools/demo.radio", text));
   return text;
 }
 
@@ -84,7 +84,7 @@ TEST(demo_radio, is_the_demo_set_written_into_a_blank_radio) {
   ASSERT_NE(at, std::string::npos) << state;
   const std::string made = header + state.substr(0, at) + history;
   // Beside the test, for tools/make-demo-radio to copy.
-  ASSERT_TRUE(files::write_file("demo.radio.made", made));
+  ASSERT_TRUE(platform::files::write_file("demo.radio.made", made));
   EXPECT_TRUE(demo_radio() == made)
       << "tools/demo.radio is not what writing the demo set gives; tools/make-demo-radio "
          "makes it again";

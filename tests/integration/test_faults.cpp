@@ -107,7 +107,7 @@ int no_key() { return -1; }
 
 void put_set(const temp_dir &d) {
   std::string master;
-  ASSERT_TRUE(files::read_file(std::string(QUOR_DATA_DIR) + "QUOR_PAR.AP0", master));
+  ASSERT_TRUE(platform::files::read_file(std::string(QUOR_DATA_DIR) + "QUOR_PAR.AP0", master));
   d.put("QUOR_PAR.AP0", master);
   d.put("SET.AP1", set_ap1);
   d.put("SET.AP3", set_ap3);

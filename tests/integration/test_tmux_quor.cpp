@@ -25,7 +25,7 @@ namespace {
 std::string utf8(int n) {
   std::string out;
   if (const char *t = the_txt.get(n))
-    for (const char *c = t; *c; ++c) cp437::append_utf8(static_cast<std::uint8_t>(*c), out);
+    for (const char *c = t; *c; ++c) platform::cp437::append_utf8(static_cast<std::uint8_t>(*c), out);
   // Leading and trailing blanks are not part of what we look for.
   const auto b = out.find_first_not_of(' ');
   const auto e = out.find_last_not_of(' ');

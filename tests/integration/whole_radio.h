@@ -38,7 +38,7 @@ inline bool count_question(const parameter &, const parameter *) {
 // A database with the shipped master as its master file, in `dir`.
 inline void open_master(par_db &db, const temp_dir &dir) {
   std::string master;
-  ASSERT_TRUE(files::read_file(std::string(QUOR_DATA_DIR) + "QUOR_PAR.AP0", master));
+  ASSERT_TRUE(platform::files::read_file(std::string(QUOR_DATA_DIR) + "QUOR_PAR.AP0", master));
   dir.put("QUOR_PAR.AP0", master);
   db.set_master_base(dir / "QUOR_PAR");
   db.set_set_base(dir / "SET");

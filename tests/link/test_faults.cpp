@@ -186,7 +186,7 @@ TEST_F(fault_test, a_stall_of_more_than_ten_seconds_inside_a_frame_ends_the_rece
   EXPECT_EQ(bytes(b, b + 2), (bytes{0, 0}));
   the_rlink.xfer_end();
   std::vector<std::string> trace;
-  files::read_lines(dir / "debug.dat", trace);
+  platform::files::read_lines(dir / "debug.dat", trace);
   std::filesystem::current_path(cwd);
   // The reply stopped after five of its eleven bytes: the partial frame is
   // traced with what came (no sequence number yet).
@@ -261,7 +261,7 @@ const flood_case floods[] = {
 // Lines of debug.dat that trace a received frame.
 int received_frames(const temp_dir &dir) {
   std::vector<std::string> trace;
-  files::read_lines(dir / "debug.dat", trace);
+  platform::files::read_lines(dir / "debug.dat", trace);
   int n = 0;
   for (const auto &l : trace) n += l.rfind("R> ", 0) == 0;
   return n;

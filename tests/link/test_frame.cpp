@@ -144,7 +144,7 @@ TEST_F(frame_test, the_trace_holds_every_frame_and_the_times) {
   EXPECT_EQ(the_rlink.xfer_start(), 0);  // a second operation appends
 
   std::vector<std::string> lines;
-  ASSERT_TRUE(files::read_lines("debug.dat", lines));
+  ASSERT_TRUE(platform::files::read_lines("debug.dat", lines));
   ASSERT_EQ(lines.size(), 8u);
   // Seconds since start-up (the clock starts with the test)...
   EXPECT_EQ(lines[0], "   0.00");

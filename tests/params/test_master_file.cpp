@@ -49,7 +49,7 @@ class MasterFile : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string text;
-    ASSERT_TRUE(files::read_file(shipped, text));
+    ASSERT_TRUE(platform::files::read_file(shipped, text));
     dir.put("QUOR_PAR.AP0", text);
     original = text;
     db.set_master_base(dir / "QUOR_PAR");

@@ -21,15 +21,15 @@ TEST(FindFile, ExactNameThenAnyCaseInItsDirectory) {
   fs::create_directory(d / "Sub");
   d.put("Sub/x.des", "x");
 
-  EXPECT_EQ(files::find_file(d / "QUOR_PAR.AP0"), d / "QUOR_PAR.AP0");
-  EXPECT_EQ(files::find_file(d / "SET.AP1"), d / "set.ap1");
-  EXPECT_EQ(files::find_file(d / "Set.Ap1"), d / "set.ap1");
-  EXPECT_EQ(files::find_file(d / "Sub/X.DES"), d / "Sub/x.des");
+  EXPECT_EQ(platform::files::find_file(d / "QUOR_PAR.AP0"), d / "QUOR_PAR.AP0");
+  EXPECT_EQ(platform::files::find_file(d / "SET.AP1"), d / "set.ap1");
+  EXPECT_EQ(platform::files::find_file(d / "Set.Ap1"), d / "set.ap1");
+  EXPECT_EQ(platform::files::find_file(d / "Sub/X.DES"), d / "Sub/x.des");
   // Only the last component is matched loosely.
-  EXPECT_EQ(files::find_file(d / "SUB/x.des"), "");
-  EXPECT_EQ(files::find_file(d / "SET.AP2"), "");
-  EXPECT_EQ(files::find_file(d / "nodir/SET.AP1"), "");
-  EXPECT_EQ(files::find_file(""), "");
+  EXPECT_EQ(platform::files::find_file(d / "SUB/x.des"), "");
+  EXPECT_EQ(platform::files::find_file(d / "SET.AP2"), "");
+  EXPECT_EQ(platform::files::find_file(d / "nodir/SET.AP1"), "");
+  EXPECT_EQ(platform::files::find_file(""), "");
 }
 
 TEST(FindFile, SeveralCaseTwinsGiveTheFirstInByteOrder) {
@@ -37,18 +37,18 @@ TEST(FindFile, SeveralCaseTwinsGiveTheFirstInByteOrder) {
   d.put("name.ap1", "c");
   d.put("Name.ap1", "b");
   d.put("NAME.Ap1", "a");
-  EXPECT_EQ(files::find_file(d / "NAME.AP1"), d / "NAME.Ap1");
+  EXPECT_EQ(platform::files::find_file(d / "NAME.AP1"), d / "NAME.Ap1");
 }
 
 TEST(NameOnDisk, TheFileFoundElseTheNameAsGiven) {
   temp_dir d;
   d.put("dos.ap1", "lower");
   d.put("FLEET.DES", "upper");
-  EXPECT_EQ(files::name_on_disk(d / "dos.AP1"), d / "dos.ap1");
-  EXPECT_EQ(files::name_on_disk(d / "fleet.DES"), d / "FLEET.DES");
-  EXPECT_EQ(files::name_on_disk(d / "dos.ap1"), d / "dos.ap1");
-  EXPECT_EQ(files::name_on_disk(d / "dos.AP6"), d / "dos.AP6") << "a new file keeps the spelling given";
-  EXPECT_EQ(files::name_on_disk(d / "nodir/dos.ap1"), d / "nodir/dos.ap1");
+  EXPECT_EQ(platform::files::name_on_disk(d / "dos.AP1"), d / "dos.ap1");
+  EXPECT_EQ(platform::files::name_on_disk(d / "fleet.DES"), d / "FLEET.DES");
+  EXPECT_EQ(platform::files::name_on_disk(d / "dos.ap1"), d / "dos.ap1");
+  EXPECT_EQ(platform::files::name_on_disk(d / "dos.AP6"), d / "dos.AP6") << "a new file keeps the spelling given";
+  EXPECT_EQ(platform::files::name_on_disk(d / "nodir/dos.ap1"), d / "nodir/dos.ap1");
 }
 
 TEST(ReadFile, GivesTheBytesAsTheyAre) {
@@ -56,12 +56,12 @@ TEST(ReadFile, GivesTheBytesAsTheyAre) {
   const std::string bytes("a\x84\x00\xff\r\nz", 7);
   d.put("DATA.BIN", bytes);
   std::string out;
-  ASSERT_TRUE(files::read_file(d / "data.bin", out));
+  ASSERT_TRUE(platform::files::read_file(d / "data.bin", out));
   EXPECT_EQ(out, bytes);
 
   d.put("EMPTY", "");
   out = "x";
-  ASSERT_TRUE(files::read_file(d / "EMPTY", out));
+  ASSERT_TRUE(platform::files::read_file(d / "EMPTY", out));
   EXPECT_EQ(out, "");
 }
 
@@ -69,9 +69,9 @@ TEST(ReadFile, FailsWithoutTouchingTheOutput) {
   temp_dir d;
   fs::create_directory(d / "adir");
   std::string out = "keep";
-  EXPECT_FALSE(files::read_file(d / "missing", out));
-  EXPECT_FALSE(files::read_file(d / "adir", out));
-  EXPECT_FALSE(files::read_file("", out));
+  EXPECT_FALSE(platform::files::read_file(d / "missing", out));
+  EXPECT_FALSE(platform::files::read_file(d / "adir", out));
+  EXPECT_FALSE(platform::files::read_file("", out));
   EXPECT_EQ(out, "keep");
 }
 
@@ -95,7 +95,7 @@ TEST(LineReader, SplitsOnLfCrLfAndALoneCr) {
       {"a\n\rb", {"a", "", "b"}},  // LF CR is two line ends
   };
   for (const auto &c : cases) {
-    files::line_reader r(c.data);
+    platform::files::line_reader r(c.data);
     std::vector<std::string> got;
     std::string_view l;
     while (r.next(l)) got.emplace_back(l);
@@ -107,19 +107,19 @@ TEST(ReadLines, ReadsAFileAsLines) {
   temp_dir d;
   d.put("T.TXT", "one\r\ntwo\nthree");
   std::vector<std::string> lines = {"old"};
-  ASSERT_TRUE(files::read_lines(d / "t.txt", lines));
+  ASSERT_TRUE(platform::files::read_lines(d / "t.txt", lines));
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three"}));
-  EXPECT_FALSE(files::read_lines(d / "none", lines));
+  EXPECT_FALSE(platform::files::read_lines(d / "none", lines));
   EXPECT_EQ(lines.size(), 3u);
 }
 
 TEST(WriteFile, CreatesAndReplacesLeavingNoTemporaryFile) {
   temp_dir d;
-  ASSERT_TRUE(files::write_file(d / "QUOR.CFG", "first\n"));
+  ASSERT_TRUE(platform::files::write_file(d / "QUOR.CFG", "first\n"));
   EXPECT_EQ(d.get("QUOR.CFG"), "first\n");
-  ASSERT_TRUE(files::write_file(d / "QUOR.CFG", "second, longer\n"));
+  ASSERT_TRUE(platform::files::write_file(d / "QUOR.CFG", "second, longer\n"));
   EXPECT_EQ(d.get("QUOR.CFG"), "second, longer\n");
-  ASSERT_TRUE(files::write_file(d / "QUOR.CFG", ""));
+  ASSERT_TRUE(platform::files::write_file(d / "QUOR.CFG", ""));
   EXPECT_EQ(d.get("QUOR.CFG"), "");
   EXPECT_EQ(d.count(), 1);
 }
@@ -128,7 +128,7 @@ TEST(WriteFile, KeepsThePermissionBitsOfTheOldFile) {
   temp_dir d;
   d.put("SET.AP1", "old");
   fs::permissions(d / "SET.AP1", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  ASSERT_TRUE(files::write_file(d / "SET.AP1", "new"));
+  ASSERT_TRUE(platform::files::write_file(d / "SET.AP1", "new"));
   EXPECT_EQ(fs::status(d / "SET.AP1").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
@@ -147,10 +147,10 @@ TEST(WriteFile, TheOwnerCanAlwaysReadAndWriteASavedFile) {
     temp_dir d;
     d.put("SET.AP1", "old");
     fs::permissions(d / "SET.AP1", c.before);
-    ASSERT_TRUE(files::write_file(d / "SET.AP1", "new"));
+    ASSERT_TRUE(platform::files::write_file(d / "SET.AP1", "new"));
     EXPECT_EQ(fs::status(d / "SET.AP1").permissions() & p::all, c.after);
     std::string back;
-    EXPECT_TRUE(files::read_file(d / "SET.AP1", back));
+    EXPECT_TRUE(platform::files::read_file(d / "SET.AP1", back));
     EXPECT_EQ(back, "new");
   }
 }
@@ -173,7 +173,7 @@ TEST(WriteFile, ASignalThatEndsTheProgramMidwayLeavesNoTemporaryFile) {
       setrlimit(RLIMIT_CORE, &no_core);  // SIGXFSZ would dump one
       struct rlimit rl = {100, 100};
       if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(99);
-      files::write_file(d / "SET.AP1", std::string(10000, 'n'));
+      platform::files::write_file(d / "SET.AP1", std::string(10000, 'n'));
       _exit(0);
     }
     int st = 0;
@@ -190,7 +190,7 @@ TEST(WriteFile, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
   fs::create_directory(d / "real");
   d.put("real/QUOR.CFG", "old");
   fs::create_symlink(d / "real/QUOR.CFG", d / "QUOR.CFG");
-  ASSERT_TRUE(files::write_file(d / "QUOR.CFG", "new"));
+  ASSERT_TRUE(platform::files::write_file(d / "QUOR.CFG", "new"));
   EXPECT_TRUE(fs::is_symlink(d / "QUOR.CFG"));
   EXPECT_EQ(d.get("real/QUOR.CFG"), "new");
 }
@@ -200,10 +200,10 @@ TEST(WriteFile, FailsWhenNothingCanBeCreated) {
   d.put("plain", "a file, not a directory");
   fs::create_directory(d / "adir");
   d.put("adir/inside", "kept");
-  EXPECT_FALSE(files::write_file(d / "plain/QUOR.CFG", "x"));  // parent is a file
-  EXPECT_FALSE(files::write_file(d / "nodir/QUOR.CFG", "x"));
-  EXPECT_FALSE(files::write_file(d / "adir", "x"));            // target is a directory
-  EXPECT_FALSE(files::write_file("", "x"));
+  EXPECT_FALSE(platform::files::write_file(d / "plain/QUOR.CFG", "x"));  // parent is a file
+  EXPECT_FALSE(platform::files::write_file(d / "nodir/QUOR.CFG", "x"));
+  EXPECT_FALSE(platform::files::write_file(d / "adir", "x"));            // target is a directory
+  EXPECT_FALSE(platform::files::write_file("", "x"));
   EXPECT_TRUE(fs::is_directory(d / "adir"));
   EXPECT_EQ(d.get("adir/inside"), "kept");
   EXPECT_EQ(d.get("plain"), "a file, not a directory");
@@ -216,25 +216,25 @@ TEST(WriteFile, AWriteThatFailsPartWayKeepsTheOldFile) {
   d.put("SET.AP1", old_content);
   const std::string big(64 * 1024, 'x');
   // The disk "fills up" after 4 KiB: the write fails in the middle.
-  const int rc = run_with_file_limit(4096, [&] { return files::write_file(d / "SET.AP1", big) ? 1 : 0; });
+  const int rc = run_with_file_limit(4096, [&] { return platform::files::write_file(d / "SET.AP1", big) ? 1 : 0; });
   EXPECT_EQ(rc, 0) << "the failed write must report failure";
   EXPECT_EQ(d.get("SET.AP1"), old_content);
   EXPECT_EQ(d.count(), 1) << "temporary file left behind";
 
   // The same limit lets a small file through, so the limit is what failed.
-  EXPECT_EQ(run_with_file_limit(4096, [&] { return files::write_file(d / "SET.AP1", "small") ? 1 : 0; }), 1);
+  EXPECT_EQ(run_with_file_limit(4096, [&] { return platform::files::write_file(d / "SET.AP1", "small") ? 1 : 0; }), 1);
   EXPECT_EQ(d.get("SET.AP1"), "small");
 }
 
 TEST(AppendFile, CreatesThenAppends) {
   temp_dir d;
-  ASSERT_TRUE(files::append_file(d / "debug.dat", "one\n"));
-  ASSERT_TRUE(files::append_file(d / "debug.dat", "two\n"));
-  ASSERT_TRUE(files::append_file(d / "debug.dat", ""));
+  ASSERT_TRUE(platform::files::append_file(d / "debug.dat", "one\n"));
+  ASSERT_TRUE(platform::files::append_file(d / "debug.dat", "two\n"));
+  ASSERT_TRUE(platform::files::append_file(d / "debug.dat", ""));
   EXPECT_EQ(d.get("debug.dat"), "one\ntwo\n");
-  EXPECT_FALSE(files::append_file(d / "nodir/debug.dat", "x"));
+  EXPECT_FALSE(platform::files::append_file(d / "nodir/debug.dat", "x"));
   fs::create_directory(d / "adir");
-  EXPECT_FALSE(files::append_file(d / "adir", "x"));
+  EXPECT_FALSE(platform::files::append_file(d / "adir", "x"));
 }
 
 TEST(AppendFile, OnlyARegularFileIsAppendedToAndNothingWaits) {
@@ -249,9 +249,9 @@ TEST(AppendFile, OnlyARegularFileIsAppendedToAndNothingWaits) {
     const int reader = open((d / "read").c_str(), O_RDONLY | O_NONBLOCK);  // reads nothing
     if (reader < 0) _exit(9);
     const std::string big(1 << 20, 'x');
-    if (files::append_file(d / "unread", "x")) _exit(1);
-    if (files::append_file(d / "read", big)) _exit(2);
-    if (files::append_file("/dev/null", "x")) _exit(3);
+    if (platform::files::append_file(d / "unread", "x")) _exit(1);
+    if (platform::files::append_file(d / "read", big)) _exit(2);
+    if (platform::files::append_file("/dev/null", "x")) _exit(3);
     _exit(0);
   }
   int st = 0;
@@ -265,7 +265,7 @@ TEST(AppendFile, AFailedAppendReportsFailure) {
   temp_dir d;
   d.put("LIST.TXT", "page 1\n");
   const std::string big(64 * 1024, 'y');
-  EXPECT_EQ(run_with_file_limit(4096, [&] { return files::append_file(d / "LIST.TXT", big) ? 1 : 0; }), 0);
+  EXPECT_EQ(run_with_file_limit(4096, [&] { return platform::files::append_file(d / "LIST.TXT", big) ? 1 : 0; }), 0);
 }
 
 TEST(FileStatus, ExistsAndModificationTimeFollowTheLookup) {
@@ -275,17 +275,17 @@ TEST(FileStatus, ExistsAndModificationTimeFollowTheLookup) {
   ASSERT_EQ(utimensat(AT_FDCWD, (d / "quor.exe").c_str(), times, 0), 0);
   fs::create_directory(d / "adir");
 
-  EXPECT_TRUE(files::file_exists(d / "quor.exe"));
-  EXPECT_TRUE(files::file_exists(d / "QUOR.EXE"));
-  EXPECT_TRUE(files::file_exists(d / "adir"));
-  EXPECT_FALSE(files::file_exists(d / "QUOR.CFG"));
-  EXPECT_FALSE(files::file_exists(""));
+  EXPECT_TRUE(platform::files::file_exists(d / "quor.exe"));
+  EXPECT_TRUE(platform::files::file_exists(d / "QUOR.EXE"));
+  EXPECT_TRUE(platform::files::file_exists(d / "adir"));
+  EXPECT_FALSE(platform::files::file_exists(d / "QUOR.CFG"));
+  EXPECT_FALSE(platform::files::file_exists(""));
 
   std::time_t t = 0;
-  ASSERT_TRUE(files::file_mtime(d / "QUOR.EXE", t));
+  ASSERT_TRUE(platform::files::file_mtime(d / "QUOR.EXE", t));
   EXPECT_EQ(t, 1234567890);
   t = 7;
-  EXPECT_FALSE(files::file_mtime(d / "missing", t));
+  EXPECT_FALSE(platform::files::file_mtime(d / "missing", t));
   EXPECT_EQ(t, 7);
 }
 
@@ -318,8 +318,8 @@ TEST(PatternMatch, DosStylePatterns) {
       {"a", "", false, false},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(files::pattern_match(c.pattern, c.name, false), c.exact) << c.pattern << " " << c.name;
-    EXPECT_EQ(files::pattern_match(c.pattern, c.name, true), c.nocase) << c.pattern << " " << c.name;
+    EXPECT_EQ(platform::files::pattern_match(c.pattern, c.name, false), c.exact) << c.pattern << " " << c.name;
+    EXPECT_EQ(platform::files::pattern_match(c.pattern, c.name, true), c.nocase) << c.pattern << " " << c.name;
   }
 }
 
@@ -333,31 +333,31 @@ TEST(DirSearch, NamesSortedWithTheirKind) {
   fs::create_directory(d / "other");
   fs::create_directory_symlink(d / "other", d / "link.AP1");
 
-  std::vector<files::dir_entry> out;
-  ASSERT_TRUE(files::dir_search(d.path(), "*.AP1", true, out));
+  std::vector<platform::files::dir_entry> out;
+  ASSERT_TRUE(platform::files::dir_search(d.path(), "*.AP1", true, out));
   std::vector<std::pair<std::string, bool>> got;
   for (const auto &e : out) got.emplace_back(e.name, e.is_dir);
   EXPECT_EQ(got, (std::vector<std::pair<std::string, bool>>{
                      {"B.AP1", false}, {"a.ap1", false}, {"dir.AP1", true}, {"link.AP1", true}}));
 
-  ASSERT_TRUE(files::dir_search(d.path(), "*.AP1", false, out));
+  ASSERT_TRUE(platform::files::dir_search(d.path(), "*.AP1", false, out));
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(out[0].name, "B.AP1");
 
-  ASSERT_TRUE(files::dir_search(d.path(), ".*", false, out));
+  ASSERT_TRUE(platform::files::dir_search(d.path(), ".*", false, out));
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].name, ".hidden.AP1");
 
   // Without a trailing '/', and a pattern that matches nothing.
   std::string dir = d.path();
   dir.pop_back();
-  ASSERT_TRUE(files::dir_search(dir, "*.*", false, out));
+  ASSERT_TRUE(platform::files::dir_search(dir, "*.*", false, out));
   EXPECT_EQ(out.size(), 6u);
-  ASSERT_TRUE(files::dir_search(dir, "*.XYZ", false, out));
+  ASSERT_TRUE(platform::files::dir_search(dir, "*.XYZ", false, out));
   EXPECT_TRUE(out.empty());
 
   out.push_back({"keep", false});
-  EXPECT_FALSE(files::dir_search(d / "missing", "*", false, out));
-  EXPECT_FALSE(files::dir_search(d / "B.AP1", "*", false, out));
+  EXPECT_FALSE(platform::files::dir_search(d / "missing", "*", false, out));
+  EXPECT_FALSE(platform::files::dir_search(d / "B.AP1", "*", false, out));
   EXPECT_EQ(out.size(), 1u);
 }

@@ -11,22 +11,22 @@ namespace {
 
 TEST(FilesRecord, MakeDirsMakesEveryMissingParent) {
   temp_dir dir;
-  EXPECT_TRUE(files::make_dirs(dir / "a/b/c"));
+  EXPECT_TRUE(platform::files::make_dirs(dir / "a/b/c"));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "a/b/c"));
-  EXPECT_TRUE(files::make_dirs(dir / "a/b/c/")) << "an existing directory is fine";
+  EXPECT_TRUE(platform::files::make_dirs(dir / "a/b/c/")) << "an existing directory is fine";
   dir.put("file", "x");
-  EXPECT_FALSE(files::make_dirs(dir / "file")) << "a file is no directory";
-  EXPECT_FALSE(files::make_dirs(dir / "file/d"));
-  EXPECT_FALSE(files::make_dirs(""));
+  EXPECT_FALSE(platform::files::make_dirs(dir / "file")) << "a file is no directory";
+  EXPECT_FALSE(platform::files::make_dirs(dir / "file/d"));
+  EXPECT_FALSE(platform::files::make_dirs(""));
 }
 
 TEST(FilesRecord, ANewFileStartsWithItsHeaderAndLinesAreAppended) {
   temp_dir dir;
   std::string why;
-  ASSERT_TRUE(files::append_record(dir / "log", "head\n", "", why)) << why;
+  ASSERT_TRUE(platform::files::append_record(dir / "log", "head\n", "", why)) << why;
   EXPECT_EQ(dir.get("log"), "head\n") << "an empty line only starts the file";
-  ASSERT_TRUE(files::append_record(dir / "log", "head\n", "one\n", why)) << why;
-  ASSERT_TRUE(files::append_record(dir / "log", "other head\n", "two\n", why)) << why;
+  ASSERT_TRUE(platform::files::append_record(dir / "log", "head\n", "one\n", why)) << why;
+  ASSERT_TRUE(platform::files::append_record(dir / "log", "other head\n", "two\n", why)) << why;
   EXPECT_EQ(dir.get("log"), "head\none\ntwo\n");
   EXPECT_EQ(dir.count(), 1) << "no temporary file is left";
 }
@@ -35,7 +35,7 @@ TEST(FilesRecord, AnExistingFileKeepsWhatItHolds) {
   temp_dir dir;
   dir.put("log", "begun by hand\n");
   std::string why;
-  ASSERT_TRUE(files::append_record(dir / "log", "head\n", "line\n", why)) << why;
+  ASSERT_TRUE(platform::files::append_record(dir / "log", "head\n", "line\n", why)) << why;
   EXPECT_EQ(dir.get("log"), "begun by hand\nline\n");
 }
 
@@ -52,7 +52,7 @@ TEST(FilesRecord, WhatCannotBeWrittenSaysWhy) {
   };
   for (const auto &c : cases) {
     std::string why;
-    EXPECT_FALSE(files::append_record(c.path, "head\n", "line\n", why)) << c.path;
+    EXPECT_FALSE(platform::files::append_record(c.path, "head\n", "line\n", why)) << c.path;
     EXPECT_NE(why.find(c.why), std::string::npos) << c.path << ": " << why;
   }
 }

@@ -35,37 +35,37 @@ class home_env {
 }  // namespace
 
 TEST(Paths, WithSlash) {
-  EXPECT_EQ(paths::with_slash(""), "");
-  EXPECT_EQ(paths::with_slash("/"), "/");
-  EXPECT_EQ(paths::with_slash("/opt/quor"), "/opt/quor/");
-  EXPECT_EQ(paths::with_slash("/opt/quor/"), "/opt/quor/");
+  EXPECT_EQ(platform::paths::with_slash(""), "");
+  EXPECT_EQ(platform::paths::with_slash("/"), "/");
+  EXPECT_EQ(platform::paths::with_slash("/opt/quor"), "/opt/quor/");
+  EXPECT_EQ(platform::paths::with_slash("/opt/quor/"), "/opt/quor/");
 }
 
 TEST(Paths, CurrentDirHasATrailingSlash) {
-  EXPECT_EQ(paths::current_dir(), std::filesystem::current_path().string() + "/");
+  EXPECT_EQ(platform::paths::current_dir(), std::filesystem::current_path().string() + "/");
 }
 
 TEST(Paths, ExecutableIsThisTestProgram) {
-  const std::string exe = paths::exe_path();
+  const std::string exe = platform::paths::exe_path();
   EXPECT_EQ(exe, std::string(QUOR_BIN_DIR) + "test_platform");
 }
 
 TEST(Paths, ProgramDirIsTheExecutablesDirectoryUnlessQuorHomeIsSet) {
   {
     home_env e(nullptr);
-    EXPECT_EQ(paths::program_dir(), QUOR_BIN_DIR);
+    EXPECT_EQ(platform::paths::program_dir(), QUOR_BIN_DIR);
   }
   {
     home_env e("");
-    EXPECT_EQ(paths::program_dir(), QUOR_BIN_DIR);
+    EXPECT_EQ(platform::paths::program_dir(), QUOR_BIN_DIR);
   }
   {
     home_env e("/srv/quor");
-    EXPECT_EQ(paths::program_dir(), "/srv/quor/");
+    EXPECT_EQ(platform::paths::program_dir(), "/srv/quor/");
   }
   {
     home_env e("/srv/quor/");
-    EXPECT_EQ(paths::program_dir(), "/srv/quor/");
+    EXPECT_EQ(platform::paths::program_dir(), "/srv/quor/");
   }
 }
 
@@ -79,10 +79,10 @@ TEST(Paths, InstalledExecutableFindsTheSharedDataDirectory) {
   const std::string bin = t / "bin/";
   const std::string shared = t / "share/quor/";
 
-  EXPECT_EQ(paths::program_dir_of(bin), bin) << "no QUOR.CFG anywhere";
+  EXPECT_EQ(platform::paths::program_dir_of(bin), bin) << "no QUOR.CFG anywhere";
   t.put("share/quor/QUOR.CFG", "1\n");
-  EXPECT_EQ(paths::program_dir_of(bin), shared);
+  EXPECT_EQ(platform::paths::program_dir_of(bin), shared);
   t.put("bin/QUOR.CFG", "1\n");
-  EXPECT_EQ(paths::program_dir_of(bin), bin) << "QUOR.CFG beside the executable wins";
-  EXPECT_EQ(paths::program_dir_of("/"), "/");
+  EXPECT_EQ(platform::paths::program_dir_of(bin), bin) << "QUOR.CFG beside the executable wins";
+  EXPECT_EQ(platform::paths::program_dir_of("/"), "/");
 }

@@ -22,10 +22,13 @@
 
 namespace fs = std::filesystem;
 
-// A reason as a failure message shows it.
+// A reason as a failure message shows it (beside its type, where the
+// messages look for it).
+namespace platform {
 static std::ostream &operator<<(std::ostream &os, const print_reason &r) {
   return os << "fault " << static_cast<int>(r.fault) << " file \"" << r.file << "\" detail \"" << r.detail << "\"";
 }
+}  // namespace platform
 
 namespace {
 
@@ -96,14 +99,14 @@ TEST(PrinterNames, PrinterDevicesInAnyCase) {
       {"LPT1:", true},  {"prn:", true},   {"LPT4", false}, {"LPT", false},  {"LPT10", false},
       {"", false},      {"PRN.TXT", false}, {"list.txt", false}, {"/dev/lp0", false},
       {" LPT1", false}, {"LPT1::", false}};
-  for (const auto &c : cases) EXPECT_EQ(is_printer_device(c.name), c.device) << c.name;
+  for (const auto &c : cases) EXPECT_EQ(platform::is_printer_device(c.name), c.device) << c.name;
 }
 
 TEST_F(PrintDest, FileDestinationIsAppendedTo) {
   fs::path f = dir / "list.txt";
   std::ofstream(f) << "old\n";
   for (int round = 0; round < 2; ++round) {
-    print_dest d;
+    platform::print_dest d;
     ASSERT_TRUE(d.open(f.string())) << d.reason();
     d.write("ab");
     d.put(0x1B);
@@ -118,7 +121,7 @@ TEST_F(PrintDest, FileDestinationLargerThanTheBuffer) {
   fs::path f = dir / "big.txt";
   std::string big;
   for (int i = 0; i < 20000; ++i) big.push_back(static_cast<char>('a' + i % 26));
-  print_dest d;
+  platform::print_dest d;
   ASSERT_TRUE(d.open(f.string()));
   d.write(big);
   ASSERT_TRUE(d.close());
@@ -126,20 +129,20 @@ TEST_F(PrintDest, FileDestinationLargerThanTheBuffer) {
 }
 
 TEST_F(PrintDest, FileThatCannotBeOpenedSaysWhy) {
-  print_dest d;
+  platform::print_dest d;
   std::string bad = (dir / "no" / "such" / "dir" / "list.txt").string();
   EXPECT_FALSE(d.open(bad));
   EXPECT_FALSE(d.is_open());
-  EXPECT_EQ(d.reason().fault, print_fault::no_directory) << d.reason();
+  EXPECT_EQ(d.reason().fault, platform::print_fault::no_directory) << d.reason();
   EXPECT_EQ(d.reason().file, bad);
   EXPECT_FALSE(d.close());
-  print_dest e;
+  platform::print_dest e;
   EXPECT_FALSE(e.open(""));
-  EXPECT_EQ(e.reason().fault, print_fault::no_dest) << e.reason();
+  EXPECT_EQ(e.reason().fault, platform::print_fault::no_dest) << e.reason();
   // A directory cannot take a listing: the system's words come along.
-  print_dest f;
+  platform::print_dest f;
   EXPECT_FALSE(f.open(dir.string()));
-  EXPECT_EQ(f.reason().fault, print_fault::file_error) << f.reason();
+  EXPECT_EQ(f.reason().fault, platform::print_fault::file_error) << f.reason();
   EXPECT_EQ(f.reason().file, dir.string());
   EXPECT_FALSE(f.reason().detail.empty());
 }
@@ -147,11 +150,11 @@ TEST_F(PrintDest, FileThatCannotBeOpenedSaysWhy) {
 TEST_F(PrintDest, AFullDiskIsSaidSo) {
   const std::string f = (dir / "list.txt").string();
   const int code = run_with_file_limit(100, [&] {
-    print_dest d;
+    platform::print_dest d;
     if (!d.open(f)) return 2;
     d.write(std::string(5000, 'x'));
     if (d.close()) return 3;
-    return d.reason().fault == print_fault::disk_full && d.reason().file == f ? 0 : 4;
+    return d.reason().fault == platform::print_fault::disk_full && d.reason().file == f ? 0 : 4;
   });
   EXPECT_EQ(code, 0);
 }
@@ -164,7 +167,7 @@ TEST_F(PrintDest, PrinterNamesReachTheSpoolerOnItsStandardInput) {
           out.string() + "'");
   const char *names[] = {"LPT1", "prn", "lpt3:"};
   for (const char *n : names) {
-    print_dest d;
+    platform::print_dest d;
     ASSERT_TRUE(d.open(n)) << n << ": " << d.reason();
     std::string bytes("listing\x0c\x1b@\0end", 15);
     d.write(bytes);
@@ -177,46 +180,46 @@ TEST_F(PrintDest, PrinterNamesReachTheSpoolerOnItsStandardInput) {
 
 TEST_F(PrintDest, SpoolerRefusalIsAFailureWithItsWords) {
   fake_lp("cat > /dev/null\necho 'lp: Error - No default destination.' >&2\nexit 1");
-  print_dest d;
+  platform::print_dest d;
   ASSERT_TRUE(d.open("LPT1"));
   d.write("text\n");
   EXPECT_FALSE(d.close());
-  EXPECT_EQ(d.reason().fault, print_fault::spooler_said) << d.reason();
+  EXPECT_EQ(d.reason().fault, platform::print_fault::spooler_said) << d.reason();
   EXPECT_EQ(d.reason().detail, "lp: Error - No default destination.");
   // Without a word it is a plain refusal.
   fake_lp("cat > /dev/null\nexit 1");
-  print_dest e;
+  platform::print_dest e;
   ASSERT_TRUE(e.open("LPT1"));
   e.write("text\n");
   EXPECT_FALSE(e.close());
-  EXPECT_EQ(e.reason().fault, print_fault::spooler_refused) << e.reason();
+  EXPECT_EQ(e.reason().fault, platform::print_fault::spooler_refused) << e.reason();
 }
 
 TEST_F(PrintDest, SpoolerThatStopsReadingFailsWithoutKillingUs) {
   fake_lp("exit 0");
-  print_dest d;
+  platform::print_dest d;
   ASSERT_TRUE(d.open("LPT2"));
   std::string chunk(100000, 'x');
   for (int i = 0; i < 20; ++i) d.write(chunk);
   EXPECT_FALSE(d.close());
-  EXPECT_EQ(d.reason().fault, print_fault::spooler_stopped) << d.reason();
+  EXPECT_EQ(d.reason().fault, platform::print_fault::spooler_stopped) << d.reason();
 }
 
 TEST_F(PrintDest, MissingSpoolerCannotBeOpened) {
   fs::create_directories(dir / "empty");
   setenv("PATH", (dir / "empty").string().c_str(), 1);
-  print_dest d;
+  platform::print_dest d;
   EXPECT_FALSE(d.open("PRN"));
-  EXPECT_EQ(d.reason().fault, print_fault::spooler_missing) << d.reason();
+  EXPECT_EQ(d.reason().fault, platform::print_fault::spooler_missing) << d.reason();
 }
 
 TEST_F(PrintDest, APipeThatNobodyReadsIsRefusedAtOnce) {
   const std::string fifo = (dir / "pipe").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(within_a_child([&] {
-              print_dest d;
+              platform::print_dest d;
               if (d.open(fifo)) return 1;
-              return d.reason().fault == print_fault::no_reader && d.reason().file == fifo ? 0 : 2;
+              return d.reason().fault == platform::print_fault::no_reader && d.reason().file == fifo ? 0 : 2;
             }),
             0);
 }
@@ -229,9 +232,9 @@ TEST_F(PrintDest, WhatIsNoFileAndNoDeviceIsRefused) {
   a.sun_family = AF_UNIX;
   std::snprintf(a.sun_path, sizeof a.sun_path, "%s", sock.c_str());
   ASSERT_EQ(bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-  print_dest d;
+  platform::print_dest d;
   EXPECT_FALSE(d.open(sock));
-  EXPECT_EQ(d.reason().fault, print_fault::not_file_or_device) << d.reason();
+  EXPECT_EQ(d.reason().fault, platform::print_fault::not_file_or_device) << d.reason();
   EXPECT_EQ(d.reason().file, sock);
   close(s);
 }
@@ -241,12 +244,12 @@ TEST_F(PrintDest, AReaderThatGoesAwayFailsThePrintWithoutKillingUs) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(within_a_child([&] {
               const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-              print_dest d;
+              platform::print_dest d;
               if (reader < 0 || !d.open(fifo)) return 1;
               ::close(reader);  // gone before the first byte
               d.write("listing\n");
               if (d.close()) return 2;
-              return d.reason().fault == print_fault::file_error ? 0 : 3;
+              return d.reason().fault == platform::print_fault::file_error ? 0 : 3;
             }),
             0);
 }
@@ -254,7 +257,7 @@ TEST_F(PrintDest, AReaderThatGoesAwayFailsThePrintWithoutKillingUs) {
 TEST_F(PrintDest, EscEndsASpoolerThatNeverFinishes) {
   fake_lp("exec sleep 600");
   EXPECT_EQ(within_a_child([&] {
-              print_dest d;
+              platform::print_dest d;
               if (!d.open("LPT1")) return 1;
               d.set_stop_check(&always_stop);
               d.write("a short listing\n");
@@ -269,7 +272,7 @@ TEST_F(PrintDest, EscAskedTwiceGivesUpADestinationThatTakesNothing) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(within_a_child([&] {
               const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // never reads
-              print_dest d;
+              platform::print_dest d;
               if (reader < 0 || !d.open(fifo)) return 1;
               d.set_stop_check(&always_stop);
               const std::string chunk(100000, 'x');
@@ -284,7 +287,7 @@ TEST_F(PrintDest, EscAskedTwiceGivesUpADestinationThatTakesNothing) {
 TEST_F(PrintDest, ASpoolerThatTakesNothingIsEndedWhenGivenUp) {
   fake_lp("exec sleep 600");  // reads nothing, never ends
   EXPECT_EQ(within_a_child([&] {
-              print_dest d;
+              platform::print_dest d;
               if (!d.open("PRN")) return 1;
               d.set_stop_check(&always_stop);
               const std::string chunk(100000, 'x');

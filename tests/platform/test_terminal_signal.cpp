@@ -29,7 +29,7 @@ namespace {
 [[noreturn]] void run_child(const std::string &dir) {
   std::string err;
   if (!platform::use_terminal(err)) {
-    files::write_file(dir + "ready", "error " + err + "\n");
+    platform::files::write_file(dir + "ready", "error " + err + "\n");
     _exit(3);
   }
   platform::compositor &c = platform::the_compositor();
@@ -37,11 +37,11 @@ namespace {
   c.show(w);
   c.write(w, 1, 2, "waiting for a signal");
   c.flush();
-  files::write_file(dir + "ready", std::to_string(getpid()) + "\n");
+  platform::files::write_file(dir + "ready", std::to_string(getpid()) + "\n");
   alarm(120);  // never outlives a test that lost track of it
   for (;;) {
     std::uint16_t k = platform::read_key();
-    files::append_file(dir + "keys", std::to_string(k) + "\n");
+    platform::files::append_file(dir + "keys", std::to_string(k) + "\n");
     if (k == 'c') __builtin_trap();
   }
 }
@@ -61,7 +61,7 @@ bool wait_for(const std::function<bool()> &done) {
 
 std::string read(const std::string &path) {
   std::string s;
-  files::read_file(path, s);
+  platform::files::read_file(path, s);
   return s;
 }
 
@@ -107,7 +107,7 @@ pid_t start_child(const tmux_server &t, const std::string &name, const std::stri
     why = read(dir + "tmux.err");
     return 0;
   }
-  if (!wait_for([&] { return files::file_exists(dir + "ready"); })) return -1;
+  if (!wait_for([&] { return platform::files::file_exists(dir + "ready"); })) return -1;
   const std::string ready = read(dir + "ready");
   why = ready;
   pid_t pid = static_cast<pid_t>(std::atol(ready.c_str()));
@@ -150,7 +150,7 @@ TEST_P(terminal_signal_as, every_way_out_under_tmux_leaves_the_terminal_as_it_wa
     } else {
       ASSERT_EQ(sh(t.cmd() + "send-keys -t " + w.name + " c"), 0);
     }
-    const bool ended = wait_for([&] { return files::file_exists(dir + "after"); });
+    const bool ended = wait_for([&] { return platform::files::file_exists(dir + "after"); });
     if (!ended) kill(pid, SIGKILL);
     ASSERT_TRUE(ended) << "the program did not end";
 
@@ -176,9 +176,9 @@ TEST(terminal_signal, ctrl_c_is_a_key_not_a_signal) {
   ASSERT_EQ(sh(t.cmd() + "send-keys -t ctrlc C-c x"), 0);
   ASSERT_TRUE(wait_for([&] { return read(dir + "keys") == "3\n120\n"; })) << read(dir + "keys");
   EXPECT_EQ(kill(pid, 0), 0) << "still running";
-  EXPECT_FALSE(files::file_exists(dir + "after"));
+  EXPECT_FALSE(platform::files::file_exists(dir + "after"));
   kill(pid, SIGTERM);
-  EXPECT_TRUE(wait_for([&] { return files::file_exists(dir + "after"); }));
+  EXPECT_TRUE(wait_for([&] { return platform::files::file_exists(dir + "after"); }));
 }
 
 }  // namespace

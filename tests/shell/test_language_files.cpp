@@ -1,4 +1,5 @@
-// The four shipped language files: every text number the program uses is
+// The four shipped language files: every text number the program names
+// (screen/text_numbers.h) and every number its master file refers to is
 // defined in each of them and fits the place its screen gives it, and every
 // file is clean UTF-8 whose characters all exist in code page 437.
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "screen/text_numbers.h"
 #include "shell/txt.h"
 
 namespace {
@@ -22,7 +24,10 @@ namespace {
 // hold where it stands (counted after every "#" became a blank): a label
 // ends before the next thing on its row with a blank between, and a button
 // (its label plus a frame on each side) keeps a blank before the box's
-// frame and before the next button. To require another number, add one line.
+// frame and before the next button. Every number the program names must lie
+// in a row that is not spare; the rows also hold the numbers only the
+// master file and the spare menu places use. To require another number, add
+// one line.
 struct required_text {
   int first, last;  // a range of numbers; first == last for a single one
   int max_len;
@@ -124,7 +129,7 @@ const txt &loaded(int lang) {
 
 std::string raw_file(const std::string &dir, int lang) {
   std::string raw;
-  EXPECT_TRUE(files::read_file(dir + txt::file_name(lang), raw)) << dir << txt::file_name(lang);
+  EXPECT_TRUE(platform::files::read_file(dir + txt::file_name(lang), raw)) << dir << txt::file_name(lang);
   return raw;
 }
 
@@ -138,7 +143,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // A loaded (code page 437) text in UTF-8, for failure messages.
 std::string shown(const char *s) {
   std::string out = "\"";
-  for (; s && *s; ++s) cp437::append_utf8(static_cast<std::uint8_t>(*s), out);
+  for (; s && *s; ++s) platform::cp437::append_utf8(static_cast<std::uint8_t>(*s), out);
   return out + "\"";
 }
 
@@ -160,7 +165,7 @@ TEST(LanguageFiles, TableOfRequiredNumbersIsOrdered) {
 void check_line(const std::string &where, std::string_view line, int no,
                 std::map<long, int> &defined_on) {
   std::string pc;
-  ASSERT_TRUE(cp437::utf8_to_cp437(line, pc)) << where << ": not UTF-8";
+  ASSERT_TRUE(platform::cp437::utf8_to_cp437(line, pc)) << where << ": not UTF-8";
   const auto questions = [](std::string_view s) { return std::count(s.begin(), s.end(), '?'); };
   EXPECT_EQ(questions(pc), questions(line)) << where << ": a character code page 437 lacks";
   EXPECT_LE(pc.size(), txt::max_line) << where << ": the loader cuts longer lines";
@@ -183,7 +188,7 @@ TEST(LanguageFiles, LinesAreCleanUtf8WithCodePage437Twins) {
     const std::string raw = raw_file(data_dir, lang);
     ASSERT_FALSE(raw.empty()) << name;
     EXPECT_EQ(raw.back(), '\n') << name << ": last line without a line end";
-    files::line_reader lines(raw);
+    platform::files::line_reader lines(raw);
     std::string_view line;
     std::map<long, int> defined_on;
     bool seen_marker = false;
@@ -215,6 +220,36 @@ TEST(LanguageFiles, EveryRequiredTextIsDefinedAndFits) {
   }
 }
 
+// The texts the program names, in every language: a name added to the
+// program without its text in each file fails here.
+TEST(LanguageFiles, EveryNamedTextIsDefined) {
+  for (int lang = 0; lang < languages; ++lang) {
+    const txt &t = loaded(lang);
+    for (const named_text &n : named_texts)
+      for (int num = n.first; num <= n.last; ++num) {
+        const char *s = t.get(num);
+        ASSERT_NE(s, nullptr) << txt::file_name(lang) << ": text " << num << " (" << n.name << ")";
+        if (num != txt_empty) {
+          EXPECT_NE(*s, '\0') << txt::file_name(lang) << ": text " << num << " (" << n.name << ") is empty";
+        }
+      }
+  }
+}
+
+// Every named number but the fixed empty text 0 has a row of the table
+// above, which says how long its text may be.
+TEST(LanguageFiles, EveryNamedTextHasARoom) {
+  const auto room_of = [](int num) -> const required_text * {
+    for (const auto &r : required_texts)
+      if (num >= r.first && num <= r.last && !r.spare) return &r;
+    return nullptr;
+  };
+  for (const named_text &n : named_texts)
+    for (int num = std::max(n.first, 1); num <= n.last; ++num) {
+      EXPECT_NE(room_of(num), nullptr) << n.name << " (" << num << ") has no row";
+    }
+}
+
 // A translation that lacks a text, or a text only one language has, shows up
 // as a number defined in some files and not in others.
 TEST(LanguageFiles, AllFourDefineTheSameNumbers) {
@@ -225,14 +260,14 @@ TEST(LanguageFiles, AllFourDefineTheSameNumbers) {
 }
 
 // The question box upper-cases the key and compares it with the first
-// characters of 810 (answer 0) and 811 (answer 1); the questions that wait
-// for that answer name the two letters.
+// characters of txt_answer_yes (answer 0) and txt_answer_no (answer 1); the
+// questions that wait for that answer name the two letters.
 TEST(LanguageFiles, QuestionAnswersUseDistinctCapitalLetters) {
   for (int lang = 0; lang < languages; ++lang) {
     const txt &t = loaded(lang);
     const std::string name = txt::file_name(lang);
-    const char *yes = t.get(810);
-    const char *no = t.get(811);
+    const char *yes = t.get(txt_answer_yes);
+    const char *no = t.get(txt_answer_no);
     ASSERT_TRUE(yes && no && *yes && *no) << name;
     EXPECT_TRUE(*yes >= 'A' && *yes <= 'Z') << name << ": 810 " << shown(yes);
     EXPECT_TRUE(*no >= 'A' && *no <= 'Z') << name << ": 811 " << shown(no);
@@ -240,7 +275,7 @@ TEST(LanguageFiles, QuestionAnswersUseDistinctCapitalLetters) {
               std::toupper(static_cast<unsigned char>(*no)))
         << name << ": 810 " << shown(yes) << " and 811 " << shown(no);
     const std::string hint = std::string("(") + *yes + "/" + *no + ")";
-    for (int num : {863, 865, 891}) {
+    for (int num : {txt_store_master_hint, txt_unsaved_changes_hint, txt_alignment_question_hint}) {
       const char *q = t.get(num);
       ASSERT_NE(q, nullptr) << name << ": " << num;
       EXPECT_NE(std::string_view(q).find(hint), std::string_view::npos)
@@ -279,9 +314,10 @@ TEST(LanguageFiles, ReasonsKeepTheirParameters) {
 TEST(LanguageFiles, HelpLineZeroFitsTheBottomRowWithEveryKey) {
   for (int lang = 0; lang < languages; ++lang) {
     const txt &t = loaded(lang);
-    EXPECT_LE(text_len(t, 500) + text_len(t, 501), 79u)
-        << txt::file_name(lang) << ": " << shown(t.get(500)) << " + " << shown(t.get(501));
-    const std::string line = std::string(t.get(500) ? t.get(500) : "") + (t.get(501) ? t.get(501) : "");
+    const char *first = t.get(txt_help_main), *second = t.get(txt_help_main_more);
+    EXPECT_LE(text_len(t, txt_help_main) + text_len(t, txt_help_main_more), 79u)
+        << txt::file_name(lang) << ": " << shown(first) << " + " << shown(second);
+    const std::string line = std::string(first ? first : "") + (second ? second : "");
     for (const char *key : {"F2 ", "F3 ", "F5 ", "F6 ", "F7 ", "Alt-F", "Alt-X "})
       EXPECT_NE(line.find(key), std::string::npos) << txt::file_name(lang) << ": " << shown(line.c_str())
                                                    << " does not name " << key;
@@ -293,8 +329,9 @@ TEST(LanguageFiles, HelpLineZeroFitsTheBottomRowWithEveryKey) {
 TEST(LanguageFiles, AskBoxLabelsAreEquallyWide) {
   for (int lang = 0; lang < languages; ++lang) {
     const txt &t = loaded(lang);
-    EXPECT_EQ(text_len(t, 886), text_len(t, 887))
-        << txt::file_name(lang) << ": " << shown(t.get(886)) << " and " << shown(t.get(887));
+    EXPECT_EQ(text_len(t, txt_pc_label), text_len(t, txt_radio_label))
+        << txt::file_name(lang) << ": " << shown(t.get(txt_pc_label)) << " and "
+        << shown(t.get(txt_radio_label));
   }
 }
 

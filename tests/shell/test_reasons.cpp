@@ -56,24 +56,24 @@ const port_case port_cases[] = {
 };
 
 struct print_case {
-  print_reason r;
+  platform::print_reason r;
   const char *english;
 };
 const print_case print_cases[] = {
-    {{print_fault::no_dest, "", ""}, "no printer or file is given"},
-    {{print_fault::no_directory, "/no/dir/list.txt", ""}, "/no/dir/list.txt: no such directory"},
-    {{print_fault::no_permission, "/etc/list.txt", ""}, "/etc/list.txt: no permission to write there"},
-    {{print_fault::disk_full, "/mnt/list.txt", ""}, "/mnt/list.txt: the disk is full"},
-    {{print_fault::file_error, "/tmp", "Is a directory"}, "/tmp: cannot be written (Is a directory)"},
-    {{print_fault::spooler_missing, "", ""}, "the print spooler lp is not installed"},
-    {{print_fault::spooler_not_started, "", ""}, "the print spooler lp could not be started"},
-    {{print_fault::spooler_refused, "", ""}, "the print spooler lp refused the listing"},
-    {{print_fault::spooler_said, "", "lp: Error - No default destination."},
+    {{platform::print_fault::no_dest, "", ""}, "no printer or file is given"},
+    {{platform::print_fault::no_directory, "/no/dir/list.txt", ""}, "/no/dir/list.txt: no such directory"},
+    {{platform::print_fault::no_permission, "/etc/list.txt", ""}, "/etc/list.txt: no permission to write there"},
+    {{platform::print_fault::disk_full, "/mnt/list.txt", ""}, "/mnt/list.txt: the disk is full"},
+    {{platform::print_fault::file_error, "/tmp", "Is a directory"}, "/tmp: cannot be written (Is a directory)"},
+    {{platform::print_fault::spooler_missing, "", ""}, "the print spooler lp is not installed"},
+    {{platform::print_fault::spooler_not_started, "", ""}, "the print spooler lp could not be started"},
+    {{platform::print_fault::spooler_refused, "", ""}, "the print spooler lp refused the listing"},
+    {{platform::print_fault::spooler_said, "", "lp: Error - No default destination."},
      "print spooler lp: lp: Error - No default destination."},
-    {{print_fault::spooler_stopped, "", ""}, "the print spooler lp stopped reading the listing"},
-    {{print_fault::no_reader, "/tmp/pipe", ""}, "/tmp/pipe: nobody is reading from it"},
-    {{print_fault::not_file_or_device, "/tmp/sock", ""}, "/tmp/sock: not a file or a device"},
-    {{print_fault::none, "", ""}, ""},
+    {{platform::print_fault::spooler_stopped, "", ""}, "the print spooler lp stopped reading the listing"},
+    {{platform::print_fault::no_reader, "/tmp/pipe", ""}, "/tmp/pipe: nobody is reading from it"},
+    {{platform::print_fault::not_file_or_device, "/tmp/sock", ""}, "/tmp/sock: not a file or a device"},
+    {{platform::print_fault::none, "", ""}, ""},
 };
 
 }  // namespace
@@ -104,7 +104,7 @@ TEST(Reasons, EveryLanguageHasItsOwnWords) {
     }
     for (const print_case &c : print_cases) {
       const std::string s = print_reason_text(c.r);
-      if (c.r.fault == print_fault::none) {
+      if (c.r.fault == platform::print_fault::none) {
         EXPECT_EQ(s, "");
         continue;
       }

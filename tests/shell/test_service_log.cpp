@@ -49,7 +49,7 @@ class env_guard {
 
 std::vector<std::string> lines_of(const std::string &path) {
   std::vector<std::string> lines;
-  files::read_lines(path, lines);
+  platform::files::read_lines(path, lines);
   return lines;
 }
 

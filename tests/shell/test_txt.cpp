@@ -210,7 +210,7 @@ TEST(Txt, TextsHandedOutStayValidWhenReplaced) {
 
 TEST(Txt, AFileWithoutTheNeededTextsIsNotALanguageFile) {
   std::string eng;
-  ASSERT_TRUE(files::read_file(std::string(QUOR_DATA_DIR) + "QV_TXT.ENG", eng));
+  ASSERT_TRUE(platform::files::read_file(std::string(QUOR_DATA_DIR) + "QV_TXT.ENG", eng));
   std::string binary;
   for (int i = 0; i < 3000; ++i) binary += static_cast<char>(i * 131 % 256);
   std::string cr_only = eng;

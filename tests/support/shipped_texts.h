@@ -19,8 +19,8 @@ inline void load_shipped_language(int lang) {
 // line end; "" when there is none.
 inline std::string shipped_line(int lang, int num) {
   std::string raw;
-  files::read_file(std::string(QUOR_DATA_DIR) + txt::file_name(lang), raw);
-  files::line_reader lines(raw);
+  platform::files::read_file(std::string(QUOR_DATA_DIR) + txt::file_name(lang), raw);
+  platform::files::line_reader lines(raw);
   std::string_view line;
   const std::string head = "#" + std::to_string(num) + ",";
   while (lines.next(line))

@@ -11,7 +11,7 @@
 // Every line of the log at `path`: frames and remarks, in order.
 inline std::vector<std::string> sim_log_lines(const std::string &path) {
   std::vector<std::string> lines;
-  files::read_lines(path, lines);
+  platform::files::read_lines(path, lines);
   return lines;
 }
 

@@ -132,7 +132,7 @@ TEST_F(Description, FileExistsAlsoWhenItCannotBeRead) {
                                fs::permissions(dir / "locked.AP1", fs::perms::owner_write);
                                int err = -1;
                                std::string content;
-                               if (files::read_file(dir / "locked.AP1", content)) return 2;
+                               if (platform::files::read_file(dir / "locked.AP1", content)) return 2;
                                return file_exists(dir / "locked.AP1", err) == 1 && err == 0 ? 0 : 1;
                              }),
             0);

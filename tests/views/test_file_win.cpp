@@ -52,7 +52,7 @@ protected:
 }  // namespace
 
 TEST(ResolvePath, AbsoluteAndRelativeMoves) {
-  const std::string cwd = paths::current_dir();
+  const std::string cwd = platform::paths::current_dir();
   struct { std::string path, part, want; } cases[] = {
       {"/a/b/x*", "", "/a/b/x*"},
       {"/a/b/x*", " ", "/a/b/x*"},
@@ -155,14 +155,14 @@ TEST_F(FileWin, ParentEntryAndSubdirectoriesAreWalked) {
 
 TEST_F(FileWin, EscLeavesThePatternMadeAbsolute) {
   sets();
-  const std::string old = paths::current_dir();
+  const std::string old = platform::paths::current_dir();
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
   keys({K_DOWN, K_ESC});
   std::string p = "sets/./*";
   const bool ok = run([&] { EXPECT_EQ(browse_files(p), K_ESC); });
   ASSERT_EQ(chdir(old.c_str()), 0);
   ASSERT_TRUE(ok);
-  EXPECT_EQ(p, paths::with_slash(fs::canonical(dir.path()).string()) + "sets/*");
+  EXPECT_EQ(p, platform::paths::with_slash(fs::canonical(dir.path()).string()) + "sets/*");
 }
 
 TEST_F(FileWin, PatternThatMatchesNothingSaysSo) {
