@@ -133,7 +133,7 @@ void tran_box::run_transfer() {
       case op_compare:
         result = compare_one(j, code, go_on);
         if (code != 0) differs = true;
-        if (code == 3) refused = true;
+        if (code == rl_refused) refused = true;
         break;
       default: break;
     }
