@@ -14,7 +14,8 @@
 // The file's text, or "" when the sample master cannot be read.
 inline std::string big_master_text(int count) {
   std::vector<std::string> sample;
-  if (!platform::files::read_lines(std::string(QUOR_BIN_DIR) + "QUOR_PAR.AP0", sample) || sample.size() < 2) return {};
+  if (!platform::files::read_lines(std::string(QUOR_BIN_DIR) + "QUOR_PAR.AP0", sample) || sample.size() < 2)
+    return {};
   std::string text = std::string(par_db::master_header) + "\n";
   qv_str line(par_db::line_keep + 1);
   int made = 0;

@@ -26,8 +26,7 @@ double ms_since(std::chrono::steady_clock::time_point t0) {
 
 int main() {
   const int count = 5000;
-  const std::string dir =
-      std::filesystem::temp_directory_path() / ("quor_bench_" + std::to_string(getpid()));
+  const std::string dir = std::filesystem::temp_directory_path() / ("quor_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
 
   const std::string text = big_master_text(count);
@@ -62,7 +61,7 @@ int main() {
   std::printf("  all eleven set files: save %.1f ms (target < 100 ms), load %.1f ms (target <= 10 ms)\n",
               set_save_ms, set_load_ms);
   if (again != text) std::printf("  the saved master differs from the one loaded\n");
-  const bool ok = r == 0 && again == text && load_ms < 100 && save_ms < 100 && set_save_ms < 100 &&
-                  set_load_ms <= 10;
+  const bool ok =
+      r == 0 && again == text && load_ms < 100 && save_ms < 100 && set_save_ms < 100 && set_load_ms <= 10;
   return ok ? 0 : 1;
 }

@@ -169,7 +169,8 @@ std::string make_home(const std::string &root, const std::string &name, const st
   std::filesystem::create_directories(home);
   for (const char *f : {"QUOR.CFG", "QV_TXT.ENG", "QV_TXT.FIN", "QV_TXT.SWE", "QV_TXT.GER", "QUOR_PAR.AP0"}) {
     std::string data;
-    if (platform::files::read_file(std::string(QUOR_BIN_DIR) + f, data)) platform::files::write_file(home + f, data);
+    if (platform::files::read_file(std::string(QUOR_BIN_DIR) + f, data))
+      platform::files::write_file(home + f, data);
   }
   if (!master.empty()) platform::files::write_file(home + "QUOR_PAR.AP0", master);
   return home;
@@ -217,8 +218,7 @@ pid_t start_radiosim(const std::string &link) {
 
 // Share of CPU over wall time of quor during a read and a comparison of
 // the files ticked at start (AP1 and AP6), in per cent.
-double transfer_cpu_share(const std::string &home, const std::string &cwd, long &peak_kib,
-                          double &wall_s) {
+double transfer_cpu_share(const std::string &home, const std::string &cwd, long &peak_kib, double &wall_s) {
   const std::string link = cwd + "/radio";
   const pid_t sim = start_radiosim(link);
   if (sim < 0) return -1;

@@ -115,8 +115,9 @@ int run(const char *term, const char *locale) {
   // lines that change, not every line of the page.
   const bool scroll_ok = 2 * scroll < page;
   bool ok = open_bytes < full && bar <= 300 && scroll_ok;
-  std::printf("  targets: window < full redraw (%s), bar <= 300 bytes (%s), scroll step < page down / 2 (%s)\n",
-              open_bytes < full ? "met" : "MISSED", bar <= 300 ? "met" : "MISSED", scroll_ok ? "met" : "MISSED");
+  std::printf(
+      "  targets: window < full redraw (%s), bar <= 300 bytes (%s), scroll step < page down / 2 (%s)\n",
+      open_bytes < full ? "met" : "MISSED", bar <= 300 ? "met" : "MISSED", scroll_ok ? "met" : "MISSED");
   platform::use_headless(3);
   return ok ? 0 : 1;
 }

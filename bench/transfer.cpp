@@ -50,10 +50,14 @@ line_use count(const std::string &log) {
     ++u.program_frames;
     u.program_bytes += static_cast<long>(b.size());
     if (b.size() < 5 || b[2] == 0x7F) continue;  // an acknowledgement
-    if (b[0] == 0x0A && b[4] == 6) u.pauses_ms += 200;             // access start
-    else if (b[0] == 0x0A && b[4] == 5) u.pauses_ms += 1500 + 200;  // access end
-    else if (b[0] == 0x0A) u.pauses_ms += 20;                      // memory
-    else u.pauses_ms += 30;                                        // texts and digits
+    if (b[0] == 0x0A && b[4] == 6)
+      u.pauses_ms += 200;  // access start
+    else if (b[0] == 0x0A && b[4] == 5)
+      u.pauses_ms += 1500 + 200;  // access end
+    else if (b[0] == 0x0A)
+      u.pauses_ms += 20;  // memory
+    else
+      u.pauses_ms += 30;  // texts and digits
   }
   return u;
 }
@@ -96,7 +100,8 @@ int main() {
         ++failures;
       }
     }
-  const double wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  const double wall_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
 
@@ -115,8 +120,8 @@ int main() {
   the_db.list_position(pos, params);
   std::printf("write and read of the sample set (%d parameters, %d operations) at 9600 baud:\n", params,
               operations);
-  std::printf("  wall %.0f ms; floor %.0f ms (pauses %.0f ms, %ld + %ld bytes on the line)\n", wall_ms, floor_ms,
-              fixed_ms, u.program_bytes, u.radio_bytes);
+  std::printf("  wall %.0f ms; floor %.0f ms (pauses %.0f ms, %ld + %ld bytes on the line)\n", wall_ms,
+              floor_ms, fixed_ms, u.program_bytes, u.radio_bytes);
   std::printf("  ratio to the floor %.3f; without the unpaced program bytes %.3f (target < 1.05)\n", ratio,
               strict);
   return failures == 0 && strict < 1.05 ? 0 : 1;

@@ -62,8 +62,7 @@ button_pair::button_pair(int ok_text, int ok_row, int ok_col, int cancel_text, i
   ok_text_[0] = text_of(ok_text);
   cancel_text_[0] = text_of(cancel_text);
   ok_ = std::make_unique<dial_grp>(GRP_BUTTON, "", ok_row, ok_col, 1, ok_ptr_, ok_text_);
-  cancel_ = std::make_unique<dial_grp>(GRP_BUTTON, "", cancel_row, cancel_col, 1, cancel_ptr_,
-                                       cancel_text_);
+  cancel_ = std::make_unique<dial_grp>(GRP_BUTTON, "", cancel_row, cancel_col, 1, cancel_ptr_, cancel_text_);
 }
 
 void button_pair::add_to(dial_box &box) {

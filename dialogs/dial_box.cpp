@@ -77,8 +77,14 @@ int dial_box::run() {
     // Nothing can take the focus: wait for Enter or Esc all the same.
     for (;;) {
       const key_code k = dial_io::read_key();
-      if (k == K_ENTER || k == K_CTRL_ENTER) { result = 1; break; }
-      if (k == K_ESC) { result = 0; break; }
+      if (k == K_ENTER || k == K_CTRL_ENTER) {
+        result = 1;
+        break;
+      }
+      if (k == K_ESC) {
+        result = 0;
+        break;
+      }
     }
   } else {
     for (;;) {

@@ -47,13 +47,17 @@ dial_grp::dial_grp(int type, const char *title, int row, int col, int count, std
     c->set_pos(type == GRP_BUTTON ? row + 4 * i + 1 : row + i + 1, col);
     switch (type) {
       case GRP_CHECK:
-        if (start && *start == 1) c->set_on();
-        else if (start && *start == 0) c->set_off();
+        if (start && *start == 1)
+          c->set_on();
+        else if (start && *start == 0)
+          c->set_off();
         break;  // any other value: left hidden
       case GRP_RADIO:
       case GRP_BUTTON:
-        if (start && *start == 1) c->set_on();
-        else c->set_off();
+        if (start && *start == 1)
+          c->set_on();
+        else
+          c->set_off();
         break;
       case GRP_INPUT: {
         const std::size_t n = text ? std::strlen(text) : 0;
@@ -61,11 +65,8 @@ dial_grp::dial_grp(int type, const char *title, int row, int col, int count, std
         if (suffixes) static_cast<input_box *>(c.get())->set_suffix(suffixes[i]);
         break;
       }
-      case GRP_FILE:
-        c->set_width(45);
-        break;
-      default:
-        break;
+      case GRP_FILE: c->set_width(45); break;
+      default: break;
     }
     if (values) values[i] = c->get_value();
     c->set_text(text);
@@ -159,9 +160,7 @@ key_code dial_grp::run() {
         end = true;
         break;
       case K_CTRL_ENTER:
-      case K_ENTER:
-        end = true;
-        break;
+      case K_ENTER: end = true; break;
       case K_ESC:
         focus->leave();
         end = true;
@@ -197,8 +196,7 @@ key_code dial_grp::run() {
         focus->leave();
         move_next();
         break;
-      default:
-        break;
+      default: break;
     }
     if (end) {
       rewind();

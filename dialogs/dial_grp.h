@@ -11,14 +11,14 @@
 
 // Control types a group is made of.
 enum grp_type : int {
-  GRP_CHECK = 0,    // check_box
-  GRP_RADIO = 1,    // radio_button
-  GRP_INPUT = 2,    // input_box
-  GRP_FILE = 3,     // file_input_box
-  GRP_EDITOR = 4,   // editor_box
-  GRP_BUTTON = 5,   // activation_box
-  GRP_PROMPT = 6,   // prompt_box
-  GRP_MLEDIT = 7,   // mledit_box
+  GRP_CHECK = 0,   // check_box
+  GRP_RADIO = 1,   // radio_button
+  GRP_INPUT = 2,   // input_box
+  GRP_FILE = 3,    // file_input_box
+  GRP_EDITOR = 4,  // editor_box
+  GRP_BUTTON = 5,  // activation_box
+  GRP_PROMPT = 6,  // prompt_box
+  GRP_MLEDIT = 7,  // mledit_box
 };
 
 class dial_grp : public dial_lst {

@@ -18,12 +18,12 @@ void copy_cut(char *dst, std::size_t cap, const char *src);
 std::size_t bounded_len(const char *s, std::size_t cap);
 
 // Output into `cur_win`; nothing happens while it is null.
-void at(int row, int col);                 // place the output cursor
-void text(const char *s);                  // write at the output cursor
+void at(int row, int col);  // place the output cursor
+void text(const char *s);   // write at the output cursor
 void text(const std::string &s);
 void chr(char c);
-void highlight();                          // following text in the highlight colour
-void normal();                             // following text in the normal colour
+void highlight();  // following text in the highlight colour
+void normal();     // following text in the normal colour
 
 // Focus: the window cursor at (row, col), shown as a block.
 void focus(int row, int col);

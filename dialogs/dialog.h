@@ -8,13 +8,13 @@
 
 // What sort of control a `dialog` is; the group's key handling depends on it.
 enum dial_kind : std::int16_t {
-  KIND_CHECK = 0,    // check_box (and the base class)
-  KIND_RADIO = 1,    // radio_button
-  KIND_INPUT = 2,    // input_box
-  KIND_FILE = 3,     // file_input_box
-  KIND_EDITOR = 4,   // editor_box, mledit_box
-  KIND_BUTTON = 5,   // activation_box
-  KIND_PROMPT = 6,   // prompt_box
+  KIND_CHECK = 0,   // check_box (and the base class)
+  KIND_RADIO = 1,   // radio_button
+  KIND_INPUT = 2,   // input_box
+  KIND_FILE = 3,    // file_input_box
+  KIND_EDITOR = 4,  // editor_box, mledit_box
+  KIND_BUTTON = 5,  // activation_box
+  KIND_PROMPT = 6,  // prompt_box
 };
 
 class dialog : public location {

@@ -26,30 +26,30 @@ void message(int first, int second) { ask_key(msg_win, first, second, 4, 40); }
 
 // How a field maps onto the value bytes.
 enum field_kind {
-  f_u8,    // one byte
-  f_u16,   // two bytes, low byte first
-  f_s32,   // four bytes as a signed number, checked by num_chk
-  f_long,  // four bytes as a signed number, read by the plain text-to-long rule
-  f_text,  // a zero-terminated text
-  f_editor // a zero-terminated text in the flowing editor
+  f_u8,     // one byte
+  f_u16,    // two bytes, low byte first
+  f_s32,    // four bytes as a signed number, checked by num_chk
+  f_long,   // four bytes as a signed number, read by the plain text-to-long rule
+  f_text,   // a zero-terminated text
+  f_editor  // a zero-terminated text in the flowing editor
 };
 
 struct field_spec {
-  int label;       // group title text; 0 for the one field titled by the heading
+  int label;  // group title text; 0 for the one field titled by the heading
   int row;
   field_kind kind;
-  int offset;      // first value byte
-  int chars;       // numbers: first text cut to this; texts: most characters
-  int width = 0;   // box width when the table sets one
+  int offset;     // first value byte
+  int chars;      // numbers: first text cut to this; texts: most characters
+  int width = 0;  // box width when the table sets one
   bool upper = false;
-  int chk = 0;     // num_chk kind of a number field
+  int chk = 0;  // num_chk kind of a number field
 };
 
 struct dialog_spec {
   int heading = index_never;
   std::vector<field_spec> fields;
-  int present_row = -1;          // -1: no present box
-  bool present_first = false;    // present decides whether the range check runs
+  int present_row = -1;        // -1: no present box
+  bool present_first = false;  // present decides whether the range check runs
   int box_row = 2, box_col = 2, box_rows = 10, box_cols = 60;
   int ok_row = 1, ok_col = 49, cancel_row = 5, cancel_col = 49;
 };
@@ -239,8 +239,7 @@ struct spec_box {
       box.add(head.grp.get());
     }
     add_fields(box, spec, bytes, heading, fields);
-    if (spec.present_row >= 0)
-      add_single(box, present, GRP_CHECK, txt_value_in_use, spec.present_row, 1, 1);
+    if (spec.present_row >= 0) add_single(box, present, GRP_CHECK, txt_value_in_use, spec.present_row, 1, 1);
     add_single(box, ok, GRP_BUTTON, txt_ok, spec.ok_row, spec.ok_col, 1);
     add_single(box, cancel, GRP_BUTTON, txt_cancel, spec.cancel_row, spec.cancel_col, 0);
   }
@@ -425,8 +424,7 @@ void edit_box::edit_nor_channel() {
   dialog_spec s;
   s.heading = index_when_set;
   s.fields = {{txt_channel, 3, f_u16, 0, 5, 0, false, num_chk::u16}};
-  if (copy_->chan_flag())
-    s.fields.push_back({txt_channel_flag, 5, f_u8, 2, 5, 0, false, num_chk::u8});
+  if (copy_->chan_flag()) s.fields.push_back({txt_channel_flag, 5, f_u8, 2, 5, 0, false, num_chk::u8});
   if (copy_->ones_unset()) s.present_row = 7;
   run_spec(*copy_, s);
 }

@@ -45,9 +45,7 @@ void editor_box::draw() {
   dial_io::normal();
 }
 
-void editor_box::place() {
-  dial_io::cursor_to(row() + index_ / line_width_, col() + index_ % line_width_);
-}
+void editor_box::place() { dial_io::cursor_to(row() + index_ / line_width_, col() + index_ % line_width_); }
 
 void editor_box::insert(char c) {
   if (index_ >= max_len_) return;
@@ -103,12 +101,8 @@ bool editor_box::key(key_code k, const char *kept) {
       if (index_ < max_len_ - line_width_ && index_ + line_width_ < n)
         index_ = static_cast<std::int16_t>(index_ + line_width_);
       return false;
-    case K_HOME:
-      index_ = 0;
-      return false;
-    case K_END:
-      index_ = static_cast<std::int16_t>(end_index());
-      return false;
+    case K_HOME: index_ = 0; return false;
+    case K_END: index_ = static_cast<std::int16_t>(end_index()); return false;
     case K_CTRL_BS:
     case K_CTRL_HOME:
       text_[0] = '\0';
@@ -118,15 +112,13 @@ bool editor_box::key(key_code k, const char *kept) {
     case K_TAB:
     case K_CTRL_ENTER:
     case K_ENTER:
-    case K_SHIFT_TAB:
-      return true;
+    case K_SHIFT_TAB: return true;
     case K_ESC:
       dial_io::copy_cut(text_, TEXT_MAX, kept);
       index_ = static_cast<std::int16_t>(std::min(static_cast<int>(index_), len()));
       draw();
       return true;
-    default:
-      break;
+    default: break;
   }
   if (const char c = dial_io::typed(k)) insert(c);
   return false;
@@ -137,7 +129,8 @@ key_code editor_box::run() {
   std::memcpy(kept, text_, sizeof kept);
   draw();
   index_ = static_cast<std::int16_t>(end_index());
-  return dial_io::edit_loop(row(), col(), [this] { place(); }, [&](key_code k) { return key(k, kept); });
+  return dial_io::edit_loop(
+      row(), col(), [this] { place(); }, [&](key_code k) { return key(k, kept); });
 }
 
 void editor_box::leave() { dial_io::unfocus(); }

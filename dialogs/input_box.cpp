@@ -58,17 +58,13 @@ bool input_box::key(key_code k, const char *kept) {
     case K_ENTER:
     case K_SHIFT_TAB:
     case K_UP:
-    case K_DOWN:
-      return true;
-    case K_ESC:
-      dial_io::copy_cut(text_, TEXT_MAX, kept);
-      return true;
+    case K_DOWN: return true;
+    case K_ESC: dial_io::copy_cut(text_, TEXT_MAX, kept); return true;
     case K_CTRL_BS:
       edited_ = 1;
       text_[0] = '\0';
       return false;
-    default:
-      break;
+    default: break;
   }
   // Only character keys: the whole key word is tested, so extended keys
   // (scan code in the high byte) never pass.

@@ -141,9 +141,7 @@ bool mledit_box::key(key_code k, const char *kept) {
       // Only the first five display lines are reachable.
       if (index_ < n && index_ < ROOM - 1 && line_of(index_ + 1) < LINES) ++index_;
       return false;
-    case K_UP:
-      index_ = static_cast<std::int16_t>(line_ == 0 ? 0 : in_line(line_ - 1, column_));
-      return false;
+    case K_UP: index_ = static_cast<std::int16_t>(line_ == 0 ? 0 : in_line(line_ - 1, column_)); return false;
     case K_DOWN: {
       const int count = static_cast<int>(layout(text_).size());
       if (line_ >= LINES - 1 || line_ + 1 >= count)
@@ -152,12 +150,8 @@ bool mledit_box::key(key_code k, const char *kept) {
         index_ = static_cast<std::int16_t>(in_line(line_ + 1, column_));
       return false;
     }
-    case K_HOME:
-      index_ = 0;
-      return false;
-    case K_END:
-      index_ = static_cast<std::int16_t>(end_index());
-      return false;
+    case K_HOME: index_ = 0; return false;
+    case K_END: index_ = static_cast<std::int16_t>(end_index()); return false;
     case K_CTRL_HOME:
       text_[0] = '\0';
       index_ = 0;
@@ -168,15 +162,13 @@ bool mledit_box::key(key_code k, const char *kept) {
       return false;
     case K_TAB:
     case K_CTRL_ENTER:
-    case K_SHIFT_TAB:
-      return true;
+    case K_SHIFT_TAB: return true;
     case K_ESC:
       dial_io::copy_cut(text_, TEXT_MAX, kept);
       index_ = static_cast<std::int16_t>(std::min<int>(index_, len()));
       draw();
       return true;
-    default:
-      break;
+    default: break;
   }
   if (const char c = dial_io::typed(k)) insert(c);
   return false;
@@ -187,12 +179,13 @@ key_code mledit_box::run() {
   std::memcpy(kept, text_, sizeof kept);
   draw();
   index_ = static_cast<std::int16_t>(end_index());
-  const key_code k = dial_io::edit_loop(row(), col(),
-                                        [this] {
-                                          locate();
-                                          place();
-                                        },
-                                        [&](key_code key_word) { return key(key_word, kept); });
+  const key_code k = dial_io::edit_loop(
+      row(), col(),
+      [this] {
+        locate();
+        place();
+      },
+      [&](key_code key_word) { return key(key_word, kept); });
   locate();
   return k;
 }

@@ -43,7 +43,7 @@ class mledit_box : public dialog {
 
  private:
   int len() const;
-  void locate();              // line and column from the index
+  void locate();  // line and column from the index
   int line_of(int pos) const;
   int end_index() const;
   int in_line(int target_line, int col) const;

@@ -21,11 +21,10 @@ void check(bool ok) {
 }
 
 bool same(const qv_cfg &a, const qv_cfg &b) {
-  return a.screen_opt() == b.screen_opt() && a.port_opt() == b.port_opt() &&
-         a.lang_opt() == b.lang_opt() && a.reserved() == b.reserved() &&
-         a.lines_per_page() == b.lines_per_page() && a.chars_per_line() == b.chars_per_line() &&
-         a.prn_start() == b.prn_start() && a.prn_end() == b.prn_end() &&
-         a.prn_device() == b.prn_device();
+  return a.screen_opt() == b.screen_opt() && a.port_opt() == b.port_opt() && a.lang_opt() == b.lang_opt() &&
+         a.reserved() == b.reserved() && a.lines_per_page() == b.lines_per_page() &&
+         a.chars_per_line() == b.chars_per_line() && a.prn_start() == b.prn_start() &&
+         a.prn_end() == b.prn_end() && a.prn_device() == b.prn_device();
 }
 
 }  // namespace

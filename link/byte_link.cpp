@@ -12,9 +12,7 @@ class serial_line final : public byte_link {
   int open(const std::string &device) override { return port_.open(device); }
   void close() override { port_.close(); }
   const platform::port_reason &error() const override { return port_.error(); }
-  int write_frame(const std::uint8_t *data, std::size_t n) override {
-    return port_.write_all(data, n);
-  }
+  int write_frame(const std::uint8_t *data, std::size_t n) override { return port_.write_all(data, n); }
   int read_byte(std::int64_t deadline) override {
     const int b = port_.read_byte(deadline + platform::start_ms());
     if (b >= 0) return b;

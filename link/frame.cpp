@@ -53,8 +53,7 @@ void trace_line(const frame_head &h, const std::uint8_t *data, std::size_t n, ch
   std::string line;
   std::snprintf(buf, sizeof buf, "%c> ", dir);
   line += buf;
-  std::snprintf(buf, sizeof buf, "%02x  %02x %02x %02x %02x  ", h.seq, h.dest, h.src,
-                h.len, h.cmd);
+  std::snprintf(buf, sizeof buf, "%02x  %02x %02x %02x %02x  ", h.seq, h.dest, h.src, h.len, h.cmd);
   line += buf;
   for (std::size_t i = 0; i < n; ++i) {
     std::snprintf(buf, sizeof buf, "%02x ", data[i]);
@@ -105,8 +104,8 @@ int link_close() {
 
 const platform::port_reason &link_error() { return port_error; }
 
-std::uint8_t frame_sum(std::uint8_t dest, std::uint8_t src, std::uint8_t len,
-                       std::uint8_t cmd, const std::uint8_t *data, std::uint8_t seq) {
+std::uint8_t frame_sum(std::uint8_t dest, std::uint8_t src, std::uint8_t len, std::uint8_t cmd,
+                       const std::uint8_t *data, std::uint8_t seq) {
   std::uint8_t s = dest ^ src ^ len ^ cmd;
   for (int i = 0; i < (len & 0x7F); ++i) s ^= data[i];
   return s ^ seq;
@@ -160,8 +159,7 @@ bool ask_stop() {
 // stop check, each 50 ms without a byte asks it (got_stopped).
 int next_byte(std::int64_t until) {
   for (;;) {
-    const std::int64_t slice =
-        stop_check ? std::min(until, link_time().now_ms() + stop_poll_ms) : until;
+    const std::int64_t slice = stop_check ? std::min(until, link_time().now_ms() + stop_poll_ms) : until;
     const int b = line().read_byte(slice);
     if (b >= 0) return b;
     if (b == link_gone || slice >= until) return -1;
@@ -333,8 +331,8 @@ int wait_ack(std::uint8_t addr) {
   const char cmd[2] = {static_cast<char>(cmd_ack), 0};
   set_dest_filter(dest);
   set_cmd_filter(cmd);
-  int r = frame_recv(ctrl_head.dest, ctrl_head.src, ctrl_head.len, ctrl_head.cmd, ctrl_buf,
-                     sizeof ctrl_buf, ctrl_head.seq);
+  int r = frame_recv(ctrl_head.dest, ctrl_head.src, ctrl_head.len, ctrl_head.cmd, ctrl_buf, sizeof ctrl_buf,
+                     ctrl_head.seq);
   clear_filters();
   return r;
 }

@@ -13,9 +13,9 @@
 #include "platform/serial.h"
 
 // Line addresses and the two command bytes that change the framing.
-inline constexpr std::uint8_t addr_pc = 0x30;   // the program, sender of every frame
-inline constexpr std::uint8_t cmd_ack = 0x7F;   // acknowledgement: no length, no data
-inline constexpr std::uint8_t cmd_three = 0x7E; // no length byte, three data bytes
+inline constexpr std::uint8_t addr_pc = 0x30;    // the program, sender of every frame
+inline constexpr std::uint8_t cmd_ack = 0x7F;    // acknowledgement: no length, no data
+inline constexpr std::uint8_t cmd_three = 0x7E;  // no length byte, three data bytes
 
 // Size of ctrl_buf, the buffer for acknowledgements and access replies.
 inline constexpr std::size_t ctrl_buf_size = 80;
@@ -46,20 +46,18 @@ std::string link_device(int port);
 
 // Sends one frame; advances the sequence counter first unless cmd is the
 // acknowledgement. 0 on success, 1 when the port is closed or gone.
-int frame_send(std::uint8_t dest, std::uint8_t src, std::uint8_t len,
-               std::uint8_t cmd, const std::uint8_t *data);
+int frame_send(std::uint8_t dest, std::uint8_t src, std::uint8_t len, std::uint8_t cmd,
+               const std::uint8_t *data);
 
 // Receives until a frame passes the filters (0), the reply time-out has
 // passed since the call began -- however many frames were refused
 // meanwhile -- or the device is gone (1), or the stop check asked to stop
 // (2). Data bytes beyond `cap` are read and dropped.
-int frame_recv(std::uint8_t &dest, std::uint8_t &src, std::uint8_t &len,
-               std::uint8_t &cmd, std::uint8_t *data, std::size_t cap,
-               std::uint8_t &seq);
+int frame_recv(std::uint8_t &dest, std::uint8_t &src, std::uint8_t &len, std::uint8_t &cmd,
+               std::uint8_t *data, std::size_t cap, std::uint8_t &seq);
 
-std::uint8_t frame_sum(std::uint8_t dest, std::uint8_t src, std::uint8_t len,
-                       std::uint8_t cmd, const std::uint8_t *data,
-                       std::uint8_t seq);
+std::uint8_t frame_sum(std::uint8_t dest, std::uint8_t src, std::uint8_t len, std::uint8_t cmd,
+                       const std::uint8_t *data, std::uint8_t seq);
 
 // Next byte 0..255, or -1 when none came within 10 seconds (or the device
 // is gone).
@@ -98,8 +96,7 @@ int send_ack(std::uint8_t dest, std::uint8_t seq);
 
 void trace_open();
 void trace_close();
-void trace_frame(std::uint8_t dest, std::uint8_t src, std::uint8_t len,
-                 std::uint8_t cmd, const std::uint8_t *data, std::uint8_t seq,
-                 char dir);
+void trace_frame(std::uint8_t dest, std::uint8_t src, std::uint8_t len, std::uint8_t cmd,
+                 const std::uint8_t *data, std::uint8_t seq, char dir);
 
 int link_pause(std::uint32_t ms);

@@ -100,8 +100,8 @@ int qv_rlink::mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply) {
     set_dest_filter(dest);
     set_cmd_filter(cmd);
     set_seq_filter(0);
-    r = frame_recv(ctrl_head.dest, ctrl_head.src, ctrl_head.len, ctrl_head.cmd, ctrl_buf,
-                   sizeof ctrl_buf, ctrl_head.seq);
+    r = frame_recv(ctrl_head.dest, ctrl_head.src, ctrl_head.len, ctrl_head.cmd, ctrl_buf, sizeof ctrl_buf,
+                   ctrl_head.seq);
     if (r == 0) {
       clear_filters();
       send_ack(ctrl_head.src, ctrl_head.seq);
@@ -129,8 +129,7 @@ int qv_rlink::exchange(std::uint8_t dest, std::uint8_t cmd, int len, frame_head 
   if (link_stopped()) return rl_stopped;
   frame_send(dest, addr_pc, static_cast<std::uint8_t>(len), cmd, cmd_buf);
   int r = wait_ack(addr_pc);
-  if (r == 0)
-    r = frame_recv(reply.dest, reply.src, reply.len, reply.cmd, cmd_buf, sizeof cmd_buf, reply.seq);
+  if (r == 0) r = frame_recv(reply.dest, reply.src, reply.len, reply.cmd, cmd_buf, sizeof cmd_buf, reply.seq);
   return receive_result(r);
 }
 
@@ -146,9 +145,7 @@ int qv_rlink::write_mem(std::uint16_t addr, const std::uint8_t *data, int count)
   if (res == rl_done) {
     ack_reply(r);
     int st = reply_status(r);
-    res = st == st_write_ok                        ? rl_done
-          : st == st_refused_7 || st == st_refused_9 ? rl_refused
-                                                     : rl_failed;
+    res = st == st_write_ok ? rl_done : st == st_refused_7 || st == st_refused_9 ? rl_refused : rl_failed;
   }
   link_pause(mem_pause_ms);
   return res;
@@ -227,8 +224,7 @@ int qv_rlink::read_digits(std::uint8_t index, std::string &digits) {
   return res;
 }
 
-int qv_rlink::write_text(std::uint8_t cmd, std::uint8_t index, std::string_view text,
-                         int field) {
+int qv_rlink::write_text(std::uint8_t cmd, std::uint8_t index, std::string_view text, int field) {
   step_alive();
   cmd_buf[0] = sub_write_text;
   cmd_buf[1] = index;
@@ -251,8 +247,7 @@ int qv_rlink::write_text(std::uint8_t cmd, std::uint8_t index, std::string_view 
   return res;
 }
 
-int qv_rlink::read_text(std::uint8_t cmd, std::uint8_t index, std::string &text, int field,
-                        bool stop_at_ff) {
+int qv_rlink::read_text(std::uint8_t cmd, std::uint8_t index, std::string &text, int field, bool stop_at_ff) {
   step_alive();
   cmd_buf[0] = sub_read;
   cmd_buf[1] = index;
@@ -305,8 +300,7 @@ int qv_rlink::read_word(std::uint16_t &value) {
 }
 
 int qv_rlink::write_word(std::uint16_t value) {
-  const std::uint8_t b[2] = {static_cast<std::uint8_t>(value >> 8),
-                             static_cast<std::uint8_t>(value)};
+  const std::uint8_t b[2] = {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
   int r = write_mem(radio_word_addr, b, 2);
   if (r == rl_done) state_ = xs_word_done;
   return r;
@@ -326,9 +320,8 @@ int qv_rlink::read_record(std::uint16_t addr, radio_record &rec) {
 }
 
 int qv_rlink::select_bank(int file_index, std::uint8_t selector) {
-  std::uint16_t addr = file_index >= 6 && file_index <= 11
-                           ? static_cast<std::uint16_t>(file_index - 5)
-                           : std::uint16_t(1);
+  std::uint16_t addr =
+      file_index >= 6 && file_index <= 11 ? static_cast<std::uint16_t>(file_index - 5) : std::uint16_t(1);
   return write_mem(addr, &selector, 1);
 }
 
@@ -344,6 +337,4 @@ int callnbr_from_radio(callnbr_val &v, const std::uint8_t rec[4]) {
   return 0;
 }
 
-int callnbr_valid(const callnbr_val &v) {
-  return v.prefix > 127 || v.ident < 1 || v.ident > 8100 ? 1 : 0;
-}
+int callnbr_valid(const callnbr_val &v) { return v.prefix > 127 || v.ident < 1 || v.ident > 8100 ? 1 : 0; }

@@ -22,15 +22,15 @@ inline constexpr int rl_refused = 3;  // the radio answered a memory command wit
 // themselves; the engine moves it on after its other steps. Files 1, 2 and
 // 6 to 11 move inside the access, files 3 to 5 after it.
 enum xfer_state : std::int16_t {
-  xs_idle = 0,           // the port not opened yet
-  xs_opened = 1,         // next: transfer start
-  xs_started = 2,        // next: access start, or past the access
-  xs_access = 3,         // the access started; next: the word step or the files
-  xs_word = 4,           // next: the word at 600 written or read, or the history
-  xs_word_done = 5,      // next: the files, or access end
+  xs_idle = 0,       // the port not opened yet
+  xs_opened = 1,     // next: transfer start
+  xs_started = 2,    // next: access start, or past the access
+  xs_access = 3,     // the access started; next: the word step or the files
+  xs_word = 4,       // next: the word at 600 written or read, or the history
+  xs_word_done = 5,  // next: the files, or access end
   xs_file1 = 6,
   xs_file2 = 7,
-  xs_bank = 8,           // next: the selector byte of files 6 to 11
+  xs_bank = 8,  // next: the selector byte of files 6 to 11
   xs_file6 = 9,
   xs_file7 = 10,
   xs_file8 = 11,
@@ -42,7 +42,7 @@ enum xfer_state : std::int16_t {
   xs_file3 = 17,
   xs_file4 = 18,
   xs_file5 = 19,
-  xs_end = 20,           // next: transfer end
+  xs_end = 20,  // next: transfer end
 };
 
 // Line addresses of the radio's three request handlers.
@@ -51,8 +51,8 @@ inline constexpr std::uint8_t addr_radio_text = 0x0B;    // the three text table
 inline constexpr std::uint8_t addr_radio_digits = 0x0C;  // dialling-digit strings
 
 // Command bytes of requests and replies.
-inline constexpr std::uint8_t cmd_mem = 0x3F;          // memory and access requests
-inline constexpr std::uint8_t cmd_mem_reply = 0x40;    // their replies
+inline constexpr std::uint8_t cmd_mem = 0x3F;        // memory and access requests
+inline constexpr std::uint8_t cmd_mem_reply = 0x40;  // their replies
 inline constexpr std::uint8_t cmd_digits = 0x09;
 inline constexpr std::uint8_t cmd_digits_reply = 0x0A;
 inline constexpr std::uint8_t cmd_status_text = 0x50;  // replies carry the same byte
@@ -62,16 +62,16 @@ inline constexpr std::uint8_t cmd_code_text = 0x52;
 // Sub-commands: the first data byte of a request.
 inline constexpr std::uint8_t sub_read = 1;
 inline constexpr std::uint8_t sub_write_text = 2;
-inline constexpr std::uint8_t sub_write = 3;   // memory or digits
+inline constexpr std::uint8_t sub_write = 3;  // memory or digits
 inline constexpr std::uint8_t sub_access_end = 5;
 inline constexpr std::uint8_t sub_access_start = 6;
 
 // Status bytes of replies (first reply data byte).
-inline constexpr std::uint8_t st_read_ok = 1;     // read_mem
-inline constexpr std::uint8_t st_write_ok = 3;    // write_mem
-inline constexpr std::uint8_t st_digits_ok = 1;   // write_digits
-inline constexpr std::uint8_t st_digits_read = 5; // read_digits
-inline constexpr std::uint8_t st_text_ok = 0;     // text reads and writes
+inline constexpr std::uint8_t st_read_ok = 1;      // read_mem
+inline constexpr std::uint8_t st_write_ok = 3;     // write_mem
+inline constexpr std::uint8_t st_digits_ok = 1;    // write_digits
+inline constexpr std::uint8_t st_digits_read = 5;  // read_digits
+inline constexpr std::uint8_t st_text_ok = 0;      // text reads and writes
 inline constexpr std::uint8_t st_refused_7 = 7;
 inline constexpr std::uint8_t st_refused_9 = 9;
 
@@ -154,10 +154,8 @@ class qv_rlink {
   void set_state(std::int16_t state) { state_ = state; }
 
  private:
-  int write_text(std::uint8_t cmd, std::uint8_t index, std::string_view text,
-                 int field);
-  int read_text(std::uint8_t cmd, std::uint8_t index, std::string &text,
-                int field, bool stop_at_ff);
+  int write_text(std::uint8_t cmd, std::uint8_t index, std::string_view text, int field);
+  int read_text(std::uint8_t cmd, std::uint8_t index, std::string &text, int field, bool stop_at_ff);
   int mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply);
   int exchange(std::uint8_t dest, std::uint8_t cmd, int len, frame_head &reply);
 

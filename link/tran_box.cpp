@@ -56,11 +56,10 @@ tran_report box_report(int operation) {
 
 }  // namespace
 
-std::string history_line(std::uint16_t word, std::uint8_t day, std::uint8_t month,
-                         std::uint8_t year) {
+std::string history_line(std::uint16_t word, std::uint8_t day, std::uint8_t month, std::uint8_t year) {
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%6xh   %2u.%2u.%u", static_cast<unsigned>(word),
-                static_cast<unsigned>(day), static_cast<unsigned>(month), year + 1900u);
+  std::snprintf(buf, sizeof buf, "%6xh   %2u.%2u.%u", static_cast<unsigned>(word), static_cast<unsigned>(day),
+                static_cast<unsigned>(month), year + 1900u);
   return buf;
 }
 
@@ -74,8 +73,7 @@ void tran_box::run_transfer() {
   const char *prompt_text[1] = {""};
   std::unique_ptr<dial_grp> prompt;
   if (operation_ == op_write || operation_ == op_compare) {
-    prompt = std::make_unique<dial_grp>(GRP_PROMPT, set_name.c_str(), 1, 1, 1, nullptr,
-                                        prompt_text);
+    prompt = std::make_unique<dial_grp>(GRP_PROMPT, set_name.c_str(), 1, 1, 1, nullptr, prompt_text);
     box.add(prompt.get());
   }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 class tran_box {
-public:
+ public:
   // Operation codes.
   static constexpr int op_write = 4;
   static constexpr int op_read = 5;
@@ -28,7 +28,7 @@ public:
   int read_one(int j, bool ask, int &refusal, int &go_on);
   int compare_one(int j, int &difference, int &go_on);
 
-private:
+ private:
   void progress_open(int text, int j);
   void progress_close();
   void no_answer();
@@ -39,5 +39,4 @@ private:
 
 // One line of the history as the box shows it: the word in hexadecimal,
 // "h", the day, month and year of the record.
-std::string history_line(std::uint16_t word, std::uint8_t day, std::uint8_t month,
-                         std::uint8_t year);
+std::string history_line(std::uint16_t word, std::uint8_t day, std::uint8_t month, std::uint8_t year);

@@ -114,9 +114,7 @@ int tran_eng::file_step(run_args &a, int file_of_state, xfer_state next) {
   int r = rl_done;
   if (file_of_state == a.file) {
     switch (a.kind) {
-      case op::write:
-        r = db_->write_file_to_radio(a.file, a.only_changed, a.ask, *a.code, *a.go_on);
-        break;
+      case op::write: r = db_->write_file_to_radio(a.file, a.only_changed, a.ask, *a.code, *a.go_on); break;
       case op::read: r = db_->read_file_from_radio(a.file, a.ask, *a.code, *a.go_on); break;
       case op::compare: r = db_->compare_file_with_radio(a.file, *a.code, *a.go_on); break;
       default: return rl_failed;  // no file steps in the word and history sequences
@@ -171,8 +169,7 @@ int tran_eng::step(run_args &a, xfer_state st, bool &done) {
     case xs_opened: return step_to(rl.xfer_start(), xs_started);
     case xs_started:
       return frames_access(a) ? step_to(rl.mode_start(), xs_access) : step_to(rl_done, xs_access_ended);
-    case xs_access:
-      return step_to(rl_done, a.kind == op::read || a.kind == op::compare ? xs_file1 : xs_word);
+    case xs_access: return step_to(rl_done, a.kind == op::read || a.kind == op::compare ? xs_file1 : xs_word);
     case xs_word: return word_step(a);
     case xs_word_done:
       if (a.kind == op::compare) return rl_failed;
@@ -210,10 +207,14 @@ bool parse_install_id(std::string_view text, std::uint16_t &word) {
   std::uint32_t v = 0;
   for (char c : text) {
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return false;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return false;
     v = v * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(d);
     if (v > 0xFFFF) return false;
   }

@@ -41,7 +41,7 @@ class tran_eng {
     int file;
     bool only_changed;
     bool ask;
-    int *code;   // refusal or difference code
+    int *code;  // refusal or difference code
     int *go_on;
     radio_record *rec;
     int next_record;

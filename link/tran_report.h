@@ -25,10 +25,10 @@ struct tran_report {
   std::vector<int> files;   // the set files transferred, in order (1..11)
   bool wrote_word = false;  // the word at radio address 600 was written ...
   std::uint16_t written = 0;
-  bool read_word = false;   // ... or read
+  bool read_word = false;  // ... or read
   std::uint16_t read = 0;
   int outcome = out_done;
-  int differences = -1;     // parameters found to differ; -1 when none were compared
+  int differences = -1;  // parameters found to differ; -1 when none were compared
 };
 
 // The writes that frame a file with the access commands also write the word

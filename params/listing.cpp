@@ -29,9 +29,12 @@ bool esc_key_waiting() { return poll_keyboard() == K_ESC; }
 
 int digit_value(char ch, int base) {
   int v = -1;
-  if (ch >= '0' && ch <= '9') v = ch - '0';
-  else if (ch >= 'a' && ch <= 'f') v = ch - 'a' + 10;
-  else if (ch >= 'A' && ch <= 'F') v = ch - 'A' + 10;
+  if (ch >= '0' && ch <= '9')
+    v = ch - '0';
+  else if (ch >= 'a' && ch <= 'f')
+    v = ch - 'a' + 10;
+  else if (ch >= 'A' && ch <= 'F')
+    v = ch - 'A' + 10;
   return v >= 0 && v < base ? v : -1;
 }
 
@@ -61,10 +64,15 @@ std::string description(const std::string &base) {
 }
 
 class listing_run {
-public:
+ public:
   listing_run(platform::print_dest &out, par_db &db, int j, bool page_per_group, const list_date &date)
-      : out_(out), db_(db), j_(j), page_per_group_(page_per_group), date_(date),
-        lines_(the_cfg.lines_per_page()), width_(the_cfg.chars_per_line()) {
+      : out_(out),
+        db_(db),
+        j_(j),
+        page_per_group_(page_per_group),
+        date_(date),
+        lines_(the_cfg.lines_per_page()),
+        width_(the_cfg.chars_per_line()) {
     base_ = db.file_loaded(j) ? db.set_base() : db.master_base();
   }
 
@@ -76,7 +84,7 @@ public:
     return result_;
   }
 
-private:
+ private:
   void send(unsigned char ch) { out_.put(ch); }
   void send(const char *s) {
     if (s)
@@ -242,8 +250,7 @@ int print_listing(par_db &db, const std::string &dest, int j, bool page_per_grou
   return print_listing(db, dest, j, page_per_group, today());
 }
 
-int print_listing(par_db &db, const std::string &dest, int j, bool page_per_group,
-                  const list_date &date) {
+int print_listing(par_db &db, const std::string &dest, int j, bool page_per_group, const list_date &date) {
   last_error.clear();
   platform::print_dest out;
   if (!out.open(dest)) {

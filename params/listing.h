@@ -26,8 +26,7 @@ inline constexpr int list_stopped = 2;  // stopped with Esc (also while the dest
 // of the configuration. `page_per_group` ends every group that printed
 // something with a form feed.
 int print_listing(par_db &db, const std::string &dest, int j, bool page_per_group);
-int print_listing(par_db &db, const std::string &dest, int j, bool page_per_group,
-                  const list_date &date);
+int print_listing(par_db &db, const std::string &dest, int j, bool page_per_group, const list_date &date);
 
 // Why the last listing could not reach its destination ("" after success).
 const std::string &listing_error();

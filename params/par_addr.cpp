@@ -288,8 +288,10 @@ void par_nor_channel::format_view(qv_str &line) const {
 int par_nor_channel::format_print(qv_str &line) const {
   print_prefix(line, true);
   pad_to(line, 43);
-  if (!is_present()) line.append_char('-');
-  else value_part(line);
+  if (!is_present())
+    line.append_char('-');
+  else
+    value_part(line);
   return 43;
 }
 
@@ -317,8 +319,10 @@ int par_nor_channel::from_radio() {
     set_present();
   }
   std::uint16_t w = word_at(b);
-  if (chan_flag()) set_value(w & 0x7FFF, (w & 0x8000) ? 1 : 0);
-  else set_value(w, flag());
+  if (chan_flag())
+    set_value(w & 0x7FFF, (w & 0x8000) ? 1 : 0);
+  else
+    set_value(w, flag());
   return rl_done;
 }
 
@@ -361,8 +365,10 @@ void par_aad::format_view(qv_str &line) const {
 int par_aad::format_print(qv_str &line) const {
   print_prefix(line, true);
   pad_to(line, 43);
-  if (!is_present()) line.append_char('-');
-  else value_part(line);
+  if (!is_present())
+    line.append_char('-');
+  else
+    value_part(line);
   return 43;
 }
 
@@ -417,8 +423,10 @@ void par_ccir::format_view(qv_str &line) const {
 int par_ccir::format_print(qv_str &line) const {
   print_prefix(line, i_ != 0);
   pad_to(line, 43);
-  if (!is_present()) line.append_char('-');
-  else line.append_num(static_cast<std::int32_t>(number()), 6);
+  if (!is_present())
+    line.append_char('-');
+  else
+    line.append_num(static_cast<std::int32_t>(number()), 6);
   return 43;
 }
 

@@ -1,7 +1,7 @@
 // par_db: the parameter database. It owns every parameter, keeps the master
-// list and the 87 group lists (which point at the parameters it owns), loads and saves the parameter files, keeps
-// the per-file changed and loaded marks and the key-value table, and moves
-// the parameters of one file to or from the radio.
+// list and the 87 group lists (which point at the parameters it owns), loads and saves the parameter files,
+// keeps the per-file changed and loaded marks and the key-value table, and moves the parameters of one file
+// to or from the radio.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -70,8 +70,7 @@ int par_byte::to_radio() { return the_rlink.write_mem(num_, v_, 1); }
 
 int par_byte::from_radio() {
   std::uint8_t buf[4] = {};
-  int r = is_key_code(fg_) ? the_rlink.read_mem(key_address, buf, 4)
-                           : the_rlink.read_mem(num_, buf, 1);
+  int r = is_key_code(fg_) ? the_rlink.read_mem(key_address, buf, 4) : the_rlink.read_mem(num_, buf, 1);
   if (r == rl_done) {
     v_[0] = buf[0];
     mark_changed();
@@ -179,8 +178,10 @@ void par_word::format_line(qv_str &line, bool full) {
 }
 
 void par_word::value_part(qv_str &line) const {
-  if (is_present()) line.append_num(value(), 6);
-  else not_present_part(line);
+  if (is_present())
+    line.append_num(value(), 6);
+  else
+    not_present_part(line);
 }
 
 void par_word::format_view(qv_str &line) const {
@@ -246,8 +247,10 @@ void par_dword::format_line(qv_str &line, bool full) {
 }
 
 void par_dword::value_part(qv_str &line) const {
-  if (is_present()) line.append_num(static_cast<std::int32_t>(value()), 6);
-  else not_present_part(line);
+  if (is_present())
+    line.append_num(static_cast<std::int32_t>(value()), 6);
+  else
+    not_present_part(line);
 }
 
 void par_dword::format_view(qv_str &line) const {

@@ -133,8 +133,10 @@ void par_table_text<Type, Max>::format_line(qv_str &line, bool full) {
 template <std::uint8_t Type, int Max>
 void par_table_text<Type, Max>::format_view(qv_str &line) const {
   this->view_prefix(line, true);
-  if constexpr (Type == t_data_txt) append_cut(line, this->v_, 27);
-  else append_text(line, this->v_);
+  if constexpr (Type == t_data_txt)
+    append_cut(line, this->v_, 27);
+  else
+    append_text(line, this->v_);
 }
 
 template <std::uint8_t Type, int Max>
@@ -147,8 +149,10 @@ int par_table_text<Type, Max>::format_print(qv_str &line) const {
 
 template <std::uint8_t Type, int Max>
 int par_table_text<Type, Max>::to_radio() {
-  if constexpr (Type == t_data_txt) return the_rlink.write_data_text(this->i_, this->v_);
-  else return the_rlink.write_status_text(this->i_, this->v_);
+  if constexpr (Type == t_data_txt)
+    return the_rlink.write_data_text(this->i_, this->v_);
+  else
+    return the_rlink.write_status_text(this->i_, this->v_);
 }
 
 template <std::uint8_t Type, int Max>
@@ -156,8 +160,10 @@ int par_table_text<Type, Max>::from_radio() {
   this->mark_changed();
   std::string buf;
   int r;
-  if constexpr (Type == t_data_txt) r = the_rlink.read_data_text(this->i_, buf);
-  else r = the_rlink.read_status_text(this->i_, buf);
+  if constexpr (Type == t_data_txt)
+    r = the_rlink.read_data_text(this->i_, buf);
+  else
+    r = the_rlink.read_status_text(this->i_, buf);
   if (r == rl_done) set_value(buf.c_str());
   return r;
 }
@@ -225,8 +231,10 @@ void par_sel_table::format_view(qv_str &line) const {
 int par_sel_table::format_print(qv_str &line) const {
   print_prefix(line, true);
   pad_to(line, 43);
-  if (is_present()) value_part(line);
-  else line.append_char('-');
+  if (is_present())
+    value_part(line);
+  else
+    line.append_char('-');
   return 43;
 }
 

@@ -16,36 +16,23 @@ template <typename P, typename F>
 bool with_class(P &a, const parameter &b, F f) {
   if (a.t() != b.t()) return false;
   switch (a.t()) {
-    case t_byte:
-      return f(static_cast<like<P, par_byte> &>(a), static_cast<const par_byte &>(b));
-    case t_bit:
-      return f(static_cast<like<P, par_bit> &>(a), static_cast<const par_bit &>(b));
-    case t_word:
-      return f(static_cast<like<P, par_word> &>(a), static_cast<const par_word &>(b));
-    case t_call_nbr:
-      return f(static_cast<like<P, par_call_nbr> &>(a), static_cast<const par_call_nbr &>(b));
-    case t_secur:
-      return f(static_cast<like<P, par_secur> &>(a), static_cast<const par_secur &>(b));
-    case t_channel:
-      return f(static_cast<like<P, par_channel> &>(a), static_cast<const par_channel &>(b));
+    case t_byte: return f(static_cast<like<P, par_byte> &>(a), static_cast<const par_byte &>(b));
+    case t_bit: return f(static_cast<like<P, par_bit> &>(a), static_cast<const par_bit &>(b));
+    case t_word: return f(static_cast<like<P, par_word> &>(a), static_cast<const par_word &>(b));
+    case t_call_nbr: return f(static_cast<like<P, par_call_nbr> &>(a), static_cast<const par_call_nbr &>(b));
+    case t_secur: return f(static_cast<like<P, par_secur> &>(a), static_cast<const par_secur &>(b));
+    case t_channel: return f(static_cast<like<P, par_channel> &>(a), static_cast<const par_channel &>(b));
     case t_nor_channel:
       return f(static_cast<like<P, par_nor_channel> &>(a), static_cast<const par_nor_channel &>(b));
-    case t_aad:
-      return f(static_cast<like<P, par_aad> &>(a), static_cast<const par_aad &>(b));
-    case t_trim:
-      return f(static_cast<like<P, par_trim> &>(a), static_cast<const par_trim &>(b));
-    case t_short_code:
-      return f(static_cast<like<P, short_code> &>(a), static_cast<const short_code &>(b));
-    case t_status_txt:
-      return f(static_cast<like<P, status_txt> &>(a), static_cast<const status_txt &>(b));
-    case t_data_txt:
-      return f(static_cast<like<P, data_txt> &>(a), static_cast<const data_txt &>(b));
-    case t_ccir:
-      return f(static_cast<like<P, par_ccir> &>(a), static_cast<const par_ccir &>(b));
+    case t_aad: return f(static_cast<like<P, par_aad> &>(a), static_cast<const par_aad &>(b));
+    case t_trim: return f(static_cast<like<P, par_trim> &>(a), static_cast<const par_trim &>(b));
+    case t_short_code: return f(static_cast<like<P, short_code> &>(a), static_cast<const short_code &>(b));
+    case t_status_txt: return f(static_cast<like<P, status_txt> &>(a), static_cast<const status_txt &>(b));
+    case t_data_txt: return f(static_cast<like<P, data_txt> &>(a), static_cast<const data_txt &>(b));
+    case t_ccir: return f(static_cast<like<P, par_ccir> &>(a), static_cast<const par_ccir &>(b));
     case t_sel_table:
       return f(static_cast<like<P, par_sel_table> &>(a), static_cast<const par_sel_table &>(b));
-    case t_dword:
-      return f(static_cast<like<P, par_dword> &>(a), static_cast<const par_dword &>(b));
+    case t_dword: return f(static_cast<like<P, par_dword> &>(a), static_cast<const par_dword &>(b));
     case t_quick_code:
       return f(static_cast<like<P, par_quick_code> &>(a), static_cast<const par_quick_code &>(b));
     case t_oper_name:

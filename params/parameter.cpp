@@ -144,8 +144,10 @@ void parameter::title_line(qv_str &line, bool with_index) const {
 }
 
 void parameter::mark_changed() {
-  if (state_ == st_master) state_ = st_master_changed;
-  else if (state_ == st_set) state_ = st_set_changed;
+  if (state_ == st_master)
+    state_ = st_master_changed;
+  else if (state_ == st_set)
+    state_ = st_set_changed;
 }
 
 void parameter::set_present() {

@@ -41,9 +41,7 @@ constexpr std::uint16_t st_set_changed = 4;     // ... and changed since
 
 // Value bytes (what `value_ptr` points at) keep their multi-byte numbers low
 // byte first; the edit dialogs address them that way.
-inline std::uint16_t get16(const std::uint8_t *p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+inline std::uint16_t get16(const std::uint8_t *p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 inline void put16(std::uint8_t *p, std::uint16_t v) {
   p[0] = static_cast<std::uint8_t>(v);
   p[1] = static_cast<std::uint8_t>(v >> 8);
@@ -130,8 +128,8 @@ class parameter {
 
 // Small line helpers shared by the parameter classes.
 void append_text(qv_str &line, const char *s, int max_chars = -1);
-void pad_to(qv_str &line, int column);     // blanks until the line holds `column` characters
-int line_length(const qv_str &line);       // characters in the buffer
+void pad_to(qv_str &line, int column);  // blanks until the line holds `column` characters
+int line_length(const qv_str &line);    // characters in the buffer
 void append_padded(qv_str &line, std::int32_t v, int width, char fill);
 // A text between double quotes; a quote inside it is written as an
 // apostrophe, a line end as a blank.

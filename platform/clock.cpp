@@ -23,9 +23,7 @@ namespace {
 [[maybe_unused]] const std::int64_t start_taken = start_ms();
 }  // namespace
 
-std::uint32_t clock_ms() {
-  return static_cast<std::uint32_t>(monotonic_ms() - start_ms());
-}
+std::uint32_t clock_ms() { return static_cast<std::uint32_t>(monotonic_ms() - start_ms()); }
 
 std::int64_t monotonic_us() {
   timespec ts{};

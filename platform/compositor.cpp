@@ -50,11 +50,16 @@ struct compositor::window {
     k.attr = frame_attr;
     bool top_line = r == row - 1, bottom_line = r == row + rows;
     bool left_line = c == col - 1, right_line = c == col + cols;
-    if (top_line && left_line) k.ch = frame[2];
-    else if (top_line && right_line) k.ch = frame[3];
-    else if (bottom_line && right_line) k.ch = frame[4];
-    else if (bottom_line && left_line) k.ch = frame[5];
-    else if (left_line || right_line) k.ch = frame[1];
+    if (top_line && left_line)
+      k.ch = frame[2];
+    else if (top_line && right_line)
+      k.ch = frame[3];
+    else if (bottom_line && right_line)
+      k.ch = frame[4];
+    else if (bottom_line && left_line)
+      k.ch = frame[5];
+    else if (left_line || right_line)
+      k.ch = frame[1];
     else {
       k.ch = frame[0];
       if (top_line && !title.empty()) {

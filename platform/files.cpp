@@ -87,8 +87,7 @@ int create_temp(const std::string &target, std::string &name) {
   split(target, dir, base);
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = dir + "." + base + "." + std::to_string(getpid()) + "." + std::to_string(counter++) +
-           ".tmp";
+    name = dir + "." + base + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp";
     const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -286,8 +285,7 @@ bool append_record(const std::string &path, std::string_view header, std::string
 bool file_exists(const std::string &path) {
   const std::string real = find_file(path);
   struct stat st;
-  return !real.empty() && stat(real.c_str(), &st) == 0 &&
-         (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+  return !real.empty() && stat(real.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
 }
 
 bool is_directory(const std::string &path) {

@@ -47,7 +47,7 @@ class headless_backend : public backend {
   std::string row_text(int row) const;  // 80 code page 437 bytes
   std::string text(int row, int col, int n) const;
   std::string row_utf8(int row) const;
-  std::string attrs(int row) const;     // 80 attribute bytes
+  std::string attrs(int row) const;  // 80 attribute bytes
   // The screen as UTF-8 text with row numbers and the cursor, for test
   // failure messages.
   std::string dump() const;

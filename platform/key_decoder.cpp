@@ -15,9 +15,32 @@ namespace {
 constexpr char esc = 0x1B;
 
 // Keys that have a row in the table below.
-enum key_id { k_up, k_down, k_left, k_right, k_home, k_end, k_pgup, k_pgdn, k_ins, k_del,
-              k_f1, k_f2, k_f3, k_f4, k_f5, k_f6, k_f7, k_f8, k_f9, k_f10, k_f11, k_f12,
-              k_tab, k_none };
+enum key_id {
+  k_up,
+  k_down,
+  k_left,
+  k_right,
+  k_home,
+  k_end,
+  k_pgup,
+  k_pgdn,
+  k_ins,
+  k_del,
+  k_f1,
+  k_f2,
+  k_f3,
+  k_f4,
+  k_f5,
+  k_f6,
+  k_f7,
+  k_f8,
+  k_f9,
+  k_f10,
+  k_f11,
+  k_f12,
+  k_tab,
+  k_none
+};
 
 struct mods {
   bool shift = false, ctrl = false, alt = false;
@@ -36,14 +59,10 @@ constexpr std::uint16_t words[][4] = {
     {0x5200, 0x5200, 0x9200, 0xA200},  // insert
     {0x5300, 0x5300, 0x9300, 0xA300},  // delete
     {0x3B00, 0x5400, 0x5E00, 0x6800},  // F1
-    {0x3C00, 0x5500, 0x5F00, 0x6900},
-    {0x3D00, 0x5600, 0x6000, 0x6A00},
-    {0x3E00, 0x5700, 0x6100, 0x6B00},
-    {0x3F00, 0x5800, 0x6200, 0x6C00},
-    {0x4000, 0x5900, 0x6300, 0x6D00},
-    {0x4100, 0x5A00, 0x6400, 0x6E00},
-    {0x4200, 0x5B00, 0x6500, 0x6F00},
-    {0x4300, 0x5C00, 0x6600, 0x7000},
+    {0x3C00, 0x5500, 0x5F00, 0x6900}, {0x3D00, 0x5600, 0x6000, 0x6A00},
+    {0x3E00, 0x5700, 0x6100, 0x6B00}, {0x3F00, 0x5800, 0x6200, 0x6C00},
+    {0x4000, 0x5900, 0x6300, 0x6D00}, {0x4100, 0x5A00, 0x6400, 0x6E00},
+    {0x4200, 0x5B00, 0x6500, 0x6F00}, {0x4300, 0x5C00, 0x6600, 0x7000},
     {0x4400, 0x5D00, 0x6700, 0x7100},  // F10
     {0x8500, 0x8700, 0x8900, 0x8B00},  // F11
     {0x8600, 0x8800, 0x8A00, 0x8C00},  // F12
@@ -127,9 +146,7 @@ key_id csi_key(const std::vector<int> &p, char final, mods &m) {
   if (p.size() > 1) m = xterm_mods(p[1]);
   if (key_id k = cursor_or_pf_key(final); k != k_none) return k;
   switch (final) {
-    case 'Z':
-      m.shift = true;
-      return k_tab;
+    case 'Z': m.shift = true; return k_tab;
     // rxvt: Shift with arrows in lower case.
     case 'a': m.shift = true; return k_up;
     case 'b': m.shift = true; return k_down;
@@ -140,10 +157,12 @@ key_id csi_key(const std::vector<int> &p, char final, mods &m) {
       [[fallthrough]];
     case '~':
       switch (p0) {
-        case 1: case 7: return k_home;
+        case 1:
+        case 7: return k_home;
         case 2: return k_ins;
         case 3: return k_del;
-        case 4: case 8: return k_end;
+        case 4:
+        case 8: return k_end;
         case 5: return k_pgup;
         case 6: return k_pgdn;
         case 11: return k_f1;
@@ -193,8 +212,7 @@ result no_key(std::size_t len) { return {len, false, 0}; }
 enum class seq_state { complete, incomplete, invalid };
 
 // Parses a sequence that starts with '[' or 'O' (after the Esc).
-seq_state parse_seq(std::string_view t, std::size_t &len, bool &has_key, std::uint16_t &key,
-                    bool alt) {
+seq_state parse_seq(std::string_view t, std::size_t &len, bool &has_key, std::uint16_t &key, bool alt) {
   has_key = false;
   if (t.size() < 2) return seq_state::incomplete;
   mods m;
@@ -356,9 +374,7 @@ bool key_decoder::ready(std::int64_t now_ms) {
   return !keys_.empty();
 }
 
-std::int64_t key_decoder::deadline() const {
-  return buf_.empty() ? -1 : since_ + cfg_.esc_delay_ms;
-}
+std::int64_t key_decoder::deadline() const { return buf_.empty() ? -1 : since_ + cfg_.esc_delay_ms; }
 
 void key_decoder::reset() {
   buf_.clear();

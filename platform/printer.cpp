@@ -36,8 +36,7 @@ constexpr int wait_slice_ms = 100;
 
 // The last line of what the spooler said, for the reason text.
 std::string last_line(std::string said) {
-  while (!said.empty() && (said.back() == '\n' || said.back() == '\r' || said.back() == ' '))
-    said.pop_back();
+  while (!said.empty() && (said.back() == '\n' || said.back() == '\r' || said.back() == ' ')) said.pop_back();
   std::size_t nl = said.rfind('\n');
   if (nl != std::string::npos) said.erase(0, nl + 1);
   return said;
@@ -90,8 +89,7 @@ bool print_dest::open(std::string_view dest) {
     }
     // Without blocking: a pipe that nobody reads would otherwise hold the
     // open for good.
-    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                    0666);
+    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) {
       reason_ = file_fault(errno);
       return false;
@@ -177,7 +175,9 @@ bool print_dest::user_stops() { return stop_ && stop_(); }
 // Waits a little for the destination to take bytes again; a stop asked for
 // while it does not first lets the listing end, a second gives it up.
 void print_dest::wait_writable() {
-  struct pollfd p {fd_, POLLOUT, 0};
+  struct pollfd p {
+    fd_, POLLOUT, 0
+  };
   ::poll(&p, 1, wait_slice_ms);
   if (!user_stops()) return;
   if (stop_asked_) stopped_ = true;
@@ -252,7 +252,9 @@ void print_dest::wait_spooler() {
       if (errno == EINTR) continue;
       break;
     }
-    struct pollfd p {err_fd_, POLLIN, 0};
+    struct pollfd p {
+      err_fd_, POLLIN, 0
+    };
     if (::poll(&p, err_fd_ >= 0 ? 1 : 0, wait_slice_ms) > 0) {
       char chunk[512];
       const ssize_t n = ::read(err_fd_, chunk, sizeof chunk);

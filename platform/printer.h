@@ -42,7 +42,7 @@ struct print_reason {
 // program waiting (a slow reader, a spooler that does not finish) the stop
 // check is asked, so that the user can end the print.
 class print_dest {
-public:
+ public:
   // Asked while the destination keeps the program waiting: true when the
   // user wants the print to stop (Esc was pressed).
   using stop_fn = bool (*)();
@@ -76,7 +76,7 @@ public:
 
   const print_reason &reason() const { return reason_; }
 
-private:
+ private:
   void flush();
   void fail(print_reason why);
   // The reason for a failed call on the destination file (errno `e`).

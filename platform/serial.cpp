@@ -32,7 +32,7 @@ namespace {
 
 // Name of the group owning the device, for the "no permission" advice.
 std::string owner_group(const std::string &device) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(device.c_str(), &st) != 0) return "";
   if (const group *g = ::getgrgid(st.st_gid)) return g->gr_name;
   return std::to_string(st.st_gid);
@@ -47,7 +47,7 @@ bool terminal_id(int fd, unsigned long long &id) {
     id = dev;
     return true;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0) return false;
   id = (1ull << 63) | st.st_rdev;
   return true;
@@ -76,22 +76,16 @@ port_reason serial_open_reason(const std::string &device, int err) {
     case ENOENT:
     case ENXIO:
     case ENODEV:
-    case ENOTDIR:
-      r.fault = port_fault::no_device;
-      break;
+    case ENOTDIR: r.fault = port_fault::no_device; break;
     case EBUSY:
-    case EWOULDBLOCK:
-      r.fault = port_fault::busy;
-      break;
+    case EWOULDBLOCK: r.fault = port_fault::busy; break;
     case EACCES:
     case EPERM:
       r.fault = port_fault::no_permission;
       r.group = owner_group(device);
       if (r.group == "root") r.group.clear();
       break;
-    default:
-      r.fault = port_fault::cannot_open;
-      break;
+    default: r.fault = port_fault::cannot_open; break;
   }
   return r;
 }
@@ -99,12 +93,10 @@ port_reason serial_open_reason(const std::string &device, int err) {
 namespace {
 
 bool settings_hold(const termios &t) {
-  return cfgetispeed(&t) == B9600 && cfgetospeed(&t) == B9600 &&
-         (t.c_cflag & CSIZE) == CS8 && !(t.c_cflag & (PARENB | CSTOPB | CRTSCTS)) &&
-         (t.c_cflag & (CLOCAL | CREAD)) == (CLOCAL | CREAD) &&
-         !(t.c_iflag & (IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP)) &&
-         !(t.c_oflag & OPOST) && !(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) &&
-         t.c_cc[VMIN] == 0 && t.c_cc[VTIME] == 0;
+  return cfgetispeed(&t) == B9600 && cfgetospeed(&t) == B9600 && (t.c_cflag & CSIZE) == CS8 &&
+         !(t.c_cflag & (PARENB | CSTOPB | CRTSCTS)) && (t.c_cflag & (CLOCAL | CREAD)) == (CLOCAL | CREAD) &&
+         !(t.c_iflag & (IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP)) && !(t.c_oflag & OPOST) &&
+         !(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) && t.c_cc[VMIN] == 0 && t.c_cc[VTIME] == 0;
 }
 
 }  // namespace
@@ -162,8 +154,7 @@ int serial_port::open(const std::string &device) {
   cfsetispeed(&t, B9600);
   cfsetospeed(&t, B9600);
   termios back{};
-  if (::tcsetattr(fd, TCSANOW, &t) != 0 || ::tcgetattr(fd, &back) != 0 ||
-      !settings_hold(back)) {
+  if (::tcsetattr(fd, TCSANOW, &t) != 0 || ::tcgetattr(fd, &back) != 0 || !settings_hold(back)) {
     error_ = {port_fault::line_not_set, device, ""};
     close();
     return 1;

@@ -64,7 +64,7 @@ int pty_line::open() {
 }
 
 int pty_line::link(const std::string &path) {
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) == 0) {
     if (!S_ISLNK(st.st_mode)) {
       error_ = "cannot make the link " + path + ": something other than a link stands there";
@@ -141,7 +141,7 @@ void exit_on_signals(const std::string &link_path, bool with_parent) {
   std::size_t n = std::min(link_path.size(), sizeof exit_link - 1);
   std::memcpy(exit_link, link_path.data(), n);
   exit_link[n] = 0;
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = exit_now;
   sigemptyset(&sa.sa_mask);
   ::sigaction(SIGTERM, &sa, nullptr);

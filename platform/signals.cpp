@@ -15,7 +15,7 @@ namespace platform {
 
 namespace {
 
-const int exit_signals[] = {SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGXFSZ,
+const int exit_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGXFSZ,
                             SIGSEGV, SIGBUS, SIGFPE, SIGILL,  SIGABRT};
 
 void (*volatile g_restore)() = nullptr;

@@ -37,15 +37,15 @@ namespace {
 
 // ---- State the signal handlers may touch ----------------------------------
 
-volatile sig_atomic_t g_active = 0;  // the terminal is in the program's mode
-volatile sig_atomic_t g_winch = 0;   // the window size changed
-volatile sig_atomic_t g_resumed = 0; // continued after a stop: redraw all
+volatile sig_atomic_t g_active = 0;   // the terminal is in the program's mode
+volatile sig_atomic_t g_winch = 0;    // the window size changed
+volatile sig_atomic_t g_resumed = 0;  // continued after a stop: redraw all
 int g_in_fd = -1, g_out_fd = -1;
 struct termios g_saved;  // the mode found at the start
 struct termios g_raw;    // the program's mode
 char g_leave[256];       // bytes that leave the program's screen
 std::size_t g_leave_len = 0;
-char g_enter[128];       // bytes that enter it again after a stop
+char g_enter[128];  // bytes that enter it again after a stop
 std::size_t g_enter_len = 0;
 
 void write_all(int fd, const char *p, std::size_t n) {
@@ -263,8 +263,10 @@ look terminal_backend::state::look_of(std::uint8_t a) {
   }
   switch (depth) {
     case colour_depth::none:
-      if (luminance[bg] > luminance[fg]) lk.attrs |= A_REVERSE;
-      else if (fg & 8) lk.attrs |= A_BOLD;
+      if (luminance[bg] > luminance[fg])
+        lk.attrs |= A_REVERSE;
+      else if (fg & 8)
+        lk.attrs |= A_BOLD;
       if (fg == bg) lk.blank = true;
       break;
     case colour_depth::eight:
@@ -285,8 +287,10 @@ void terminal_backend::state::put(int r, int c) {
   look lk = look_of(k.attr);
   wchar_t w[2] = {L' ', 0};
   if (!lk.blank && k.ch != 0) {
-    if (utf8) w[0] = static_cast<wchar_t>(cp437::to_unicode(k.ch));
-    else w[0] = static_cast<wchar_t>(static_cast<unsigned char>(ascii_of(k.ch)));
+    if (utf8)
+      w[0] = static_cast<wchar_t>(cp437::to_unicode(k.ch));
+    else
+      w[0] = static_cast<wchar_t>(static_cast<unsigned char>(ascii_of(k.ch)));
   }
   short pair = lk.fg >= 0 ? pair_of(lk.fg, lk.bg) : 0;
   cchar_t cc;
@@ -334,7 +338,9 @@ void terminal_backend::state::signals() {
 // Reads what the terminal has sent within `timeout_ms` (-1: wait) and
 // feeds it to the decoder. False when the terminal is gone.
 bool terminal_backend::state::fill_decoder(int timeout_ms) {
-  struct pollfd p {in_fd, POLLIN, 0};
+  struct pollfd p {
+    in_fd, POLLIN, 0
+  };
   int r = poll(&p, 1, timeout_ms);
   if (r < 0) return errno == EINTR;
   if (r == 0) return true;
@@ -400,10 +406,14 @@ std::unique_ptr<terminal_backend> terminal_backend::open(const terminal_options 
   s.in_fp = in_dup >= 0 ? fdopen(in_dup, "r") : nullptr;
   s.out_fp = out_dup >= 0 ? fdopen(out_dup, "w") : nullptr;
   if (!s.in_fp || !s.out_fp) {
-    if (s.in_fp) std::fclose(s.in_fp);
-    else if (in_dup >= 0) close(in_dup);
-    if (s.out_fp) std::fclose(s.out_fp);
-    else if (out_dup >= 0) close(out_dup);
+    if (s.in_fp)
+      std::fclose(s.in_fp);
+    else if (in_dup >= 0)
+      close(in_dup);
+    if (s.out_fp)
+      std::fclose(s.out_fp);
+    else if (out_dup >= 0)
+      close(out_dup);
     s.in_fp = s.out_fp = nullptr;
     error = "cannot open the terminal";
     return nullptr;
@@ -535,8 +545,10 @@ void terminal_backend::flush() {
     curs_set(want);
     s.shown_cursor = want;
   }
-  if (on) wmove(stdscr, s.caret_row, s.caret_col);
-  else if (s.small) wmove(stdscr, 0, 0);
+  if (on)
+    wmove(stdscr, s.caret_row, s.caret_col);
+  else if (s.small)
+    wmove(stdscr, 0, 0);
   wnoutrefresh(stdscr);
   doupdate();
 }

@@ -16,9 +16,9 @@ namespace platform {
 struct terminal_options {
   int in_fd = 0;
   int out_fd = 1;
-  std::string term;              // terminal type; empty: $TERM
-  bool signal_handlers = true;   // restore the terminal from signals and at exit
-  int esc_delay_ms = -1;         // -1: $ESCDELAY, else 25
+  std::string term;             // terminal type; empty: $TERM
+  bool signal_handlers = true;  // restore the terminal from signals and at exit
+  int esc_delay_ms = -1;        // -1: $ESCDELAY, else 25
 };
 
 // How many colours the terminal offers the PC colours.

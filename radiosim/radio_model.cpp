@@ -30,8 +30,7 @@ void fill_empty_text(std::array<std::array<std::uint8_t, N>, 256> &table) {
 }
 
 template <std::size_t N>
-void put_rows(std::string &out, const char *name,
-              const std::array<std::array<std::uint8_t, N>, 256> &table,
+void put_rows(std::string &out, const char *name, const std::array<std::array<std::uint8_t, N>, 256> &table,
               const std::array<std::uint8_t, N> &empty) {
   char head[32];
   for (std::size_t i = 0; i < table.size(); ++i) {
@@ -61,15 +60,13 @@ radio_model::radio_model() : mem_((1 + banks) * mem_size, 0xFF) {
 }
 
 std::uint8_t radio_model::peek(std::uint16_t addr, int offset, int bank) const {
-  if (bank == 0 && addr >= history_addr && addr < history_addr + history_count &&
-      offset < history_len)
+  if (bank == 0 && addr >= history_addr && addr < history_addr + history_count && offset < history_len)
     return history_[addr - history_addr][static_cast<std::size_t>(offset)];
   return mem(bank)[static_cast<std::uint16_t>(addr + offset)];
 }
 
 void radio_model::poke(std::uint16_t addr, int offset, std::uint8_t b, int bank) {
-  if (bank == 0 && addr >= history_addr && addr < history_addr + history_count &&
-      offset < history_len)
+  if (bank == 0 && addr >= history_addr && addr < history_addr + history_count && offset < history_len)
     history_[addr - history_addr][static_cast<std::size_t>(offset)] = b;
   else
     mem(bank)[static_cast<std::uint16_t>(addr + offset)] = b;
@@ -115,8 +112,7 @@ void radio_model::answer_memory(const std::vector<std::uint8_t> &d, sim_frame &r
     std::uint8_t status = ref != refusals_.end() ? ref->second : sub;
     // Inside an access one byte written at 1..6 selects that bank and is
     // kept there as its selector.
-    if (sub == 3 && ref == refusals_.end() && access_ && n == 1 && addr >= 1 && addr <= banks)
-      bank_ = addr;
+    if (sub == 3 && ref == refusals_.end() && access_ && n == 1 && addr >= 1 && addr <= banks) bank_ = addr;
     reply.data = {status, d[1], d[2]};
     if (sub == 1) {
       for (int i = 0; i < n; ++i) reply.data.push_back(peek(addr, i, bank_));
@@ -217,12 +213,10 @@ bool state_number(const std::string &word, int base, unsigned long &at) {
 
 // The version line, which comes first if at all: "" when understood, else
 // why not.
-std::string version_line(std::istringstream &in, const std::string &where, int &version,
-                         bool any_data) {
+std::string version_line(std::istringstream &in, const std::string &where, int &version, bool any_data) {
   unsigned long at = 0;
   std::string extra;
-  if (version != 0 || any_data || !state_number(where, 10, at) || (in >> extra))
-    return "is not understood";
+  if (version != 0 || any_data || !state_number(where, 10, at) || (in >> extra)) return "is not understood";
   if (at != static_cast<unsigned long>(radio_model::state_version))
     return "gives version " + where + ", and this radiosim reads version " +
            std::to_string(radio_model::state_version) + " and the files without a version";

@@ -64,9 +64,7 @@ class radio_model {
   bool load_row(const std::string &kind, int bank, unsigned long at, const std::vector<std::uint8_t> &bytes);
 
   std::uint8_t *mem(int bank) { return mem_.data() + static_cast<std::size_t>(bank) * mem_size; }
-  const std::uint8_t *mem(int bank) const {
-    return mem_.data() + static_cast<std::size_t>(bank) * mem_size;
-  }
+  const std::uint8_t *mem(int bank) const { return mem_.data() + static_cast<std::size_t>(bank) * mem_size; }
 
   std::vector<std::uint8_t> mem_;  // the common memory, then the banks
   std::array<std::array<std::uint8_t, status_len>, 256> status_;

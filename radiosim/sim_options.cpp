@@ -10,13 +10,11 @@
 namespace {
 
 // A number lo..hi in decimal or 0x-hex; false with `why` set otherwise.
-bool number(const std::string &opt, const std::string &text, long lo, long hi, long &v,
-            std::string &why) {
+bool number(const std::string &opt, const std::string &text, long lo, long hi, long &v, std::string &why) {
   char *end = nullptr;
   v = std::strtol(text.c_str(), &end, 0);
   if (text.empty() || *end != 0 || v < lo || v > hi) {
-    why = opt + ": " + text + " is not a number from " + std::to_string(lo) + " to " +
-          std::to_string(hi);
+    why = opt + ": " + text + " is not a number from " + std::to_string(lo) + " to " + std::to_string(hi);
     return false;
   }
   return true;
@@ -132,8 +130,8 @@ std::string parse_sim_options(const std::vector<std::string> &words, sim_options
       (a == "--pace" ? opt.pace : opt.stay) = true;
       continue;
     }
-    const bool takes_value = word_of(a, opt) || count_of(a, opt).value || is_hex_option(a) ||
-                             is_address_option(a);
+    const bool takes_value =
+        word_of(a, opt) || count_of(a, opt).value || is_hex_option(a) || is_address_option(a);
     if (!takes_value) return "unknown option " + a;
     // The option's value is the next word.
     if (i + 1 >= words.size()) return a + " needs a value";
@@ -151,7 +149,6 @@ std::string prepare_radio(const sim_options &opt, radio_model &radio) {
       return opt.state + ": " + (why.empty() ? "cannot be read" : why);
   }
   for (const auto &p : opt.presets)
-    for (std::size_t k = 0; k < p.second.size(); ++k)
-      radio.poke(p.first, static_cast<int>(k), p.second[k]);
+    for (std::size_t k = 0; k < p.second.size(); ++k) radio.poke(p.first, static_cast<int>(k), p.second[k]);
   return "";
 }

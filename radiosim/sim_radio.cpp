@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::int64_t gap_us = 1000 * 1000;     // longer than this ends a frame coming in
+constexpr std::int64_t gap_us = 1000 * 1000;           // longer than this ends a frame coming in
 constexpr std::int64_t byte_us = 10 * 1000000 / 9600;  // ten bits a byte at 9600 baud
 constexpr std::int64_t noise_step_us = 10 * 1000;
 
@@ -45,8 +45,9 @@ sim_frame decode(const std::vector<std::uint8_t> &raw) {
 std::vector<std::uint8_t> gps_sentence(std::int64_t t) {
   const long s = static_cast<long>(t / 1000000) + 12 * 3600;
   char body[96];
-  std::snprintf(body, sizeof body, "GPGGA,%02ld%02ld%02ld.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
-                s / 3600 % 24, s / 60 % 60, s % 60);
+  std::snprintf(body, sizeof body,
+                "GPGGA,%02ld%02ld%02ld.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", s / 3600 % 24,
+                s / 60 % 60, s % 60);
   unsigned sum = 0;
   for (const char *c = body; *c; ++c) sum ^= static_cast<unsigned char>(*c);
   char line[112];

@@ -54,8 +54,7 @@ class sim_radio {
   void change_reply(sim_frame &reply);
   // `flip`: the data byte that a bit error on the line spoils (-1: none).
   void send(const sim_frame &f, bool faulty, bool may_stall, std::int64_t t, int flip = -1);
-  void put(const std::vector<std::uint8_t> &bytes, std::size_t from, std::size_t to,
-           std::int64_t t);
+  void put(const std::vector<std::uint8_t> &bytes, std::size_t from, std::size_t to, std::int64_t t);
   void flood(std::int64_t t);
   void log(const std::string &line);
   void keep_state();

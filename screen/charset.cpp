@@ -28,9 +28,12 @@ std::uint8_t pc_to_radio(std::uint8_t c) {
     case '#': return 10;
     case '*': return 11;
     case '_': return 12;
-    case 0x84: case 0x8E: return 0x5C;  // ä Ä
-    case 0x86: case 0x8F: return 0x5B;  // å Å
-    case 0x94: case 0x99: return 0x5D;  // ö Ö
+    case 0x84:
+    case 0x8E: return 0x5C;  // ä Ä
+    case 0x86:
+    case 0x8F: return 0x5B;  // å Å
+    case 0x94:
+    case 0x99: return 0x5D;  // ö Ö
     default: return 0;
   }
 }

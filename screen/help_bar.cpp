@@ -4,8 +4,7 @@
 #include "screen/text_numbers.h"
 
 void help_bar::fill_lines(text_lookup text) {
-  static constexpr int line_texts[lines - 1] = {txt_help_dialog, txt_help_file_list,
-                                                txt_help_editor};
+  static constexpr int line_texts[lines - 1] = {txt_help_dialog, txt_help_file_list, txt_help_editor};
   lines_[0] = std::string(text(txt_help_main)) + text(txt_help_main_more);
   for (int i = 1; i < lines; ++i) lines_[i] = text(line_texts[i - 1]);
   for (std::string &l : lines_)

@@ -8,13 +8,13 @@
 using key_code = std::uint16_t;
 
 // Ordinary keys.
-inline constexpr key_code K_BS = 8;            // Backspace
+inline constexpr key_code K_BS = 8;  // Backspace
 inline constexpr key_code K_TAB = 9;
-inline constexpr key_code K_CTRL_ENTER = 10;   // Ctrl-Enter (Ctrl-J)
+inline constexpr key_code K_CTRL_ENTER = 10;  // Ctrl-Enter (Ctrl-J)
 inline constexpr key_code K_ENTER = 13;
 inline constexpr key_code K_ESC = 27;
 inline constexpr key_code K_SPACE = 32;
-inline constexpr key_code K_CTRL_BS = 127;     // Ctrl-Backspace
+inline constexpr key_code K_CTRL_BS = 127;  // Ctrl-Backspace
 
 // Cursor block and editing keys.
 inline constexpr key_code K_SHIFT_TAB = 0x0F00;

@@ -86,7 +86,6 @@ bool page_key(qv_win &w, paged_list &list, std::int16_t &top, key_code key) {
       w.set_bar(last_row, 0, -1);
       w.draw_bar();
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }

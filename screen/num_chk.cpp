@@ -10,8 +10,8 @@ namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 bool allowed(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') ||
-         is_blank(c) || c == '+' || c == '-';
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || is_blank(c) ||
+         c == '+' || c == '-';
 }
 
 }  // namespace
@@ -25,8 +25,7 @@ long dec_to_long(std::string_view s, bool *digits) {
   long v = 0;
   for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
     const int d = s[i] - '0';
-    v = v > (std::numeric_limits<long>::max() - d) / 10 ? std::numeric_limits<long>::max()
-                                                       : v * 10 + d;
+    v = v > (std::numeric_limits<long>::max() - d) / 10 ? std::numeric_limits<long>::max() : v * 10 + d;
   }
   if (digits) *digits = i > first;
   return neg ? -v : v;

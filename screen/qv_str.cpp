@@ -82,8 +82,8 @@ char qv_str::next_char() {
 std::int32_t qv_str::read_num(std::int32_t def, std::int32_t lo, std::int32_t hi) {
   const char *t = text();
   int i = count_;
-  while (i < cap_ && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r' ||
-                      t[i] == '\v' || t[i] == '\f'))
+  while (i < cap_ &&
+         (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r' || t[i] == '\v' || t[i] == '\f'))
     ++i;
   bool neg = false;
   if (i < cap_ && (t[i] == '+' || t[i] == '-')) {

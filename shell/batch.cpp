@@ -219,8 +219,9 @@ int batch_job::file_op(tran_kind kind, int file, bool only_changed) {
   each_parameter([&](parameter &p) {
     if (p.sg() == file && (!only_changed || p.is_changed())) ++total;
   });
-  const int verb =
-      kind == tran_kind::write ? txt_writing : kind == tran_kind::read ? txt_reading : txt_comparing;
+  const int verb = kind == tran_kind::write  ? txt_writing
+                   : kind == tran_kind::read ? txt_reading
+                                             : txt_comparing;
   progress_.begin(std::string(text_of(verb)) + " " + text_of(set_file_text(file)), total);
   file_ = file;
   only_changed_ = only_changed;

@@ -16,16 +16,15 @@ struct command_word {
 };
 
 constexpr command_word commands[] = {
-    {"--read", batch_cmd::read, true},         {"--write", batch_cmd::write, true},
-    {"--compare", batch_cmd::compare, true},   {"--service-id", batch_cmd::service_id, false},
-    {"--history", batch_cmd::history, false},  {"--log", batch_cmd::log, false},
+    {"--read", batch_cmd::read, true},        {"--write", batch_cmd::write, true},
+    {"--compare", batch_cmd::compare, true},  {"--service-id", batch_cmd::service_id, false},
+    {"--history", batch_cmd::history, false}, {"--log", batch_cmd::log, false},
 };
 
 // The commands an option belongs to, as bits of (1 << batch_cmd).
 constexpr unsigned bit(batch_cmd c) { return 1u << static_cast<unsigned>(c); }
-constexpr unsigned radio_cmds = bit(batch_cmd::read) | bit(batch_cmd::write) |
-                                bit(batch_cmd::compare) | bit(batch_cmd::service_id) |
-                                bit(batch_cmd::history);
+constexpr unsigned radio_cmds = bit(batch_cmd::read) | bit(batch_cmd::write) | bit(batch_cmd::compare) |
+                                bit(batch_cmd::service_id) | bit(batch_cmd::history);
 constexpr unsigned set_cmds = bit(batch_cmd::read) | bit(batch_cmd::write) | bit(batch_cmd::compare);
 
 enum class opt { files, verify, only_changed, keep, backup, alignment, port, lang };
@@ -96,8 +95,8 @@ bool parse_list(std::string_view text, long lo, long hi, Word word, std::vector<
     if (dash == std::string_view::npos) {
       if (!number_in(item, lo, hi, a) && !word(item, a)) return false;
       b = a;
-    } else if (!number_in(item.substr(0, dash), lo, hi, a) ||
-               !number_in(item.substr(dash + 1), lo, hi, b) || b < a) {
+    } else if (!number_in(item.substr(0, dash), lo, hi, a) || !number_in(item.substr(dash + 1), lo, hi, b) ||
+               b < a) {
       return false;
     }
     for (long v = a; v <= b; ++v) got.push_back(static_cast<int>(v));
@@ -118,8 +117,7 @@ bool problem(batch_args &a, int text, std::string_view word) {
   return false;
 }
 
-bool take_option(batch_args &a, const option_word &o, const std::string &word,
-                 const std::string &value) {
+bool take_option(batch_args &a, const option_word &o, const std::string &word, const std::string &value) {
   switch (o.what) {
     case opt::files:
       a.files_given = true;
@@ -169,7 +167,8 @@ bool parse_file_list(std::string_view text, std::vector<int> &files) {
 }
 
 bool parse_number_list(std::string_view text, std::vector<int> &numbers) {
-  return parse_list(text, 0, 65535, [](std::string_view, long &) { return false; }, numbers);
+  return parse_list(
+      text, 0, 65535, [](std::string_view, long &) { return false; }, numbers);
 }
 
 batch_args parse_batch(const std::vector<std::string> &words) {
@@ -228,7 +227,6 @@ batch_args parse_batch(const std::vector<std::string> &words) {
   }
   // Options that the command has no use for are mistakes, not silence.
   for (const given &g : seen)
-    if (a.cmd != batch_cmd::none && !(g.o->cmds & bit(a.cmd)))
-      problem(a, txt_not_for_command, g.word);
+    if (a.cmd != batch_cmd::none && !(g.o->cmds & bit(a.cmd))) problem(a, txt_not_for_command, g.word);
   return a;
 }

@@ -11,8 +11,8 @@ enum class batch_cmd { none, read, write, compare, service_id, history, log };
 
 struct batch_args {
   batch_cmd cmd = batch_cmd::none;
-  std::string set;             // the parameter set of --read, --write, --compare
-  std::vector<int> files;      // --files: set file indexes 1..11, ascending
+  std::string set;         // the parameter set of --read, --write, --compare
+  std::vector<int> files;  // --files: set file indexes 1..11, ascending
   bool files_given = false;
   bool verify = false;         // --verify
   bool only_changed = false;   // --only-changed

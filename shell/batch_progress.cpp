@@ -79,8 +79,7 @@ void batch_progress::end() {
     draw();
     finish_line();
   } else {
-    const std::string line =
-        progress_text(label_, done_, total_, clock_() - start_ms_, false);
+    const std::string line = progress_text(label_, done_, total_, clock_() - start_ms_, false);
     std::fprintf(err_, "%s\n", line.c_str());
     std::fflush(err_);
   }
@@ -96,8 +95,7 @@ void batch_progress::message_to(std::FILE *out, const std::string &text) {
 }
 
 void batch_progress::draw() {
-  const std::string line =
-      progress_text(label_, done_, total_, clock_() - start_ms_, true);
+  const std::string line = progress_text(label_, done_, total_, clock_() - start_ms_, true);
   if (line == shown_) return;
   // Blanks cover what a longer line before left behind; no escape sequence
   // is needed, and none reaches the terminal.

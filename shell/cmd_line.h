@@ -6,13 +6,13 @@
 #include <vector>
 
 struct cmd_line {
-  int text_mode = 0;      // 2, 3 or 7 from the last B, C or M word; 0 when none
-  bool debug = false;     // the word DEBUG in any case
-  bool set_named = false; // the first -L/-T with a path named a set
-  bool test_start = false;// ... and it was -T: start by writing to the radio
-  std::string set_base;   // the path of that set, without extension
-  bool help = false;      // --help
-  bool version = false;   // --version
+  int text_mode = 0;                 // 2, 3 or 7 from the last B, C or M word; 0 when none
+  bool debug = false;                // the word DEBUG in any case
+  bool set_named = false;            // the first -L/-T with a path named a set
+  bool test_start = false;           // ... and it was -T: start by writing to the radio
+  std::string set_base;              // the path of that set, without extension
+  bool help = false;                 // --help
+  bool version = false;              // --version
   std::vector<std::string> invalid;  // words to report as invalid switches, in order
 };
 

@@ -68,10 +68,14 @@ int crit_error(int code, int flags) {
   int answer = -1;
   while (answer < 0) {
     switch (platform::read_key() & 0xFF) {
-      case 'R': case 'r': answer = crit_retry; break;
-      case 'I': case 'i': answer = crit_ignore; break;
-      case 'F': case 'f': answer = crit_fail; break;
-      case 'A': case 'a': answer = crit_abort; break;
+      case 'R':
+      case 'r': answer = crit_retry; break;
+      case 'I':
+      case 'i': answer = crit_ignore; break;
+      case 'F':
+      case 'f': answer = crit_fail; break;
+      case 'A':
+      case 'a': answer = crit_abort; break;
       default: break;
     }
   }

@@ -71,8 +71,8 @@ int run_buttons(const std::vector<prompt_line> &prompts, int row, int col, int h
   std::vector<const char *> texts(prompts.size());
   for (std::size_t i = 0; i < prompts.size(); ++i) {
     texts[i] = prompts[i].text.c_str();
-    groups.push_back(std::make_unique<dial_grp>(GRP_PROMPT, "", prompts[i].row, prompts[i].col, 1,
-                                                nullptr, &texts[i]));
+    groups.push_back(
+        std::make_unique<dial_grp>(GRP_PROMPT, "", prompts[i].row, prompts[i].col, 1, nullptr, &texts[i]));
     box.add(groups.back().get());
   }
   std::int16_t *state[2] = {first.start, second.start};
@@ -166,8 +166,8 @@ int ask_box::ask_param(int keep, const parameter &p) {
   }
   qv_str title(100);
   p.title_line(title, true);
-  return run_buttons({{0, 1, text_of(txt_refused_parameter)}, {1, 1, title.text()}, {4, 5, question_}},
-                     15, 1, 7, 78, {txt_yes, 22, &param_yes}, {txt_no, 32, &param_no});
+  return run_buttons({{0, 1, text_of(txt_refused_parameter)}, {1, 1, title.text()}, {4, 5, question_}}, 15, 1,
+                     7, 78, {txt_yes, 22, &param_yes}, {txt_no, 32, &param_no});
 }
 
 bool ask_transfer(const parameter &p, const parameter *radio) {

@@ -92,8 +92,8 @@ void opti_box::run() {
   g_device.item(0)->set_limit(qv_cfg::prn_device_max);  // longer paths scroll in the field
   g_start.item(0)->set_width(36);
   g_end.item(0)->set_width(36);
-  for (dial_grp *g : {&g_screen, &g_port, &g_lang, &g_lines, &g_chars, &g_device, &g_start, &g_end,
-                      &g_ok, &g_cancel})
+  for (dial_grp *g :
+       {&g_screen, &g_port, &g_lang, &g_lines, &g_chars, &g_device, &g_start, &g_end, &g_ok, &g_cancel})
     box.add(g);
 
   const int result = box.run();

@@ -8,9 +8,9 @@
 
 class qv_cfg {
  public:
-  static constexpr int screen_count = 3;    // 0 black-and-white, 1 colour, 2 monochrome
-  static constexpr int port_count = 2;      // 0 COM1, 1 COM2
-  static constexpr int lang_count = 4;      // 0 English, 1 Finnish, 2 Swedish, 3 German
+  static constexpr int screen_count = 3;  // 0 black-and-white, 1 colour, 2 monochrome
+  static constexpr int port_count = 2;    // 0 COM1, 1 COM2
+  static constexpr int lang_count = 4;    // 0 English, 1 Finnish, 2 Swedish, 3 German
   static constexpr std::size_t prn_str_max = 35;
   static constexpr std::size_t prn_device_max = 80;
   static constexpr int reserved_count = 10;

@@ -24,35 +24,43 @@ namespace {
 // Title columns and bar widths of the four menus on the bar.
 constexpr int title_col[4] = {0, 15, 35, 50};
 constexpr int title_width[4] = {15, 20, 15, 15};
-constexpr int title_texts[4] = {txt_title_file, txt_title_parameters, txt_title_radio,
-                                txt_title_options};
+constexpr int title_texts[4] = {txt_title_file, txt_title_parameters, txt_title_radio, txt_title_options};
 
 // The pull-downs: texts (ended by 0), values, box column and width.
-constexpr int menu0_texts[] = {txt_menu_load_set, txt_menu_save_set, txt_menu_restore_master,
-                               txt_menu_store_master, txt_menu_print, txt_menu_quit, 0};
+constexpr int menu0_texts[] = {txt_menu_load_set,
+                               txt_menu_save_set,
+                               txt_menu_restore_master,
+                               txt_menu_store_master,
+                               txt_menu_print,
+                               txt_menu_quit,
+                               0};
 constexpr int menu0_values[] = {0, 1, 2, 3, 5, 4};
-constexpr int menu1_texts[] = {txt_menu_all, txt_menu_basic, txt_menu_own_addresses,
-                               txt_menu_channels, txt_menu_call_numbers, txt_menu_timers,
-                               txt_menu_features, txt_menu_codes_texts, txt_menu_audio,
-                               txt_menu_keys_display, txt_menu_alignment, txt_menu_network_1,
-                               txt_menu_network_2, txt_menu_network_3, txt_menu_network_4,
-                               txt_menu_network_5, txt_menu_network_6, 0};
+constexpr int menu1_texts[] = {txt_menu_all,          txt_menu_basic,        txt_menu_own_addresses,
+                               txt_menu_channels,     txt_menu_call_numbers, txt_menu_timers,
+                               txt_menu_features,     txt_menu_codes_texts,  txt_menu_audio,
+                               txt_menu_keys_display, txt_menu_alignment,    txt_menu_network_1,
+                               txt_menu_network_2,    txt_menu_network_3,    txt_menu_network_4,
+                               txt_menu_network_5,    txt_menu_network_6,    0};
 constexpr int menu1_values[] = {0, 1, 2, 4, 5, 6, 7, 8, 18, 19, 20, 30, 40, 50, 60, 70, 80};
-constexpr int menu2_texts[] = {txt_menu_read, txt_menu_write, txt_menu_compare, txt_menu_service_id,
-                               txt_menu_history, 0};
+constexpr int menu2_texts[] = {txt_menu_read,       txt_menu_write,   txt_menu_compare,
+                               txt_menu_service_id, txt_menu_history, 0};
 constexpr int menu2_values[] = {0, 1, 2, 3, 4};
 constexpr int menu3_texts[] = {txt_menu_change_options, txt_menu_save_options, 0};
 constexpr int menu3_values[] = {0, 1};
 constexpr int pull_row = 2;
 
 // Sub-menu A serves value 8, sub-menu B the values 30..80.
-constexpr int sub_a_texts[] = {txt_menu_short_codes, txt_menu_status_texts, txt_menu_data_texts,
-                               txt_menu_quick_codes, txt_menu_operator_names,
-                               txt_menu_selection_tables, 0};
+constexpr int sub_a_texts[] = {txt_menu_short_codes,
+                               txt_menu_status_texts,
+                               txt_menu_data_texts,
+                               txt_menu_quick_codes,
+                               txt_menu_operator_names,
+                               txt_menu_selection_tables,
+                               0};
 constexpr int sub_a_values[] = {0, 1, 2, 5, 7, 9};
-constexpr int sub_b_texts[] = {txt_menu_basic, txt_menu_own_addresses, txt_menu_channels,
-                               txt_menu_call_numbers, txt_menu_channel_hunting, txt_menu_timers,
-                               txt_menu_features, 0};
+constexpr int sub_b_texts[] = {
+    txt_menu_basic,           txt_menu_own_addresses, txt_menu_channels, txt_menu_call_numbers,
+    txt_menu_channel_hunting, txt_menu_timers,        txt_menu_features, 0};
 constexpr int sub_b_values[] = {0, 1, 3, 4, 5, 6, 7};
 constexpr int sub_col = 18, sub_width = 30, sub_a_row = 4, sub_b_row = 8;
 
@@ -319,11 +327,13 @@ void qv_menu::cmd_view(int value) {
   menu_box *sub = nullptr;
   int last = 0;
   if (value == 8) {
-    if (!sub_a_) sub_a_ = std::make_unique<menu_box>(sub_a_texts, sub_a_values, sub_width, sub_a_row, sub_col);
+    if (!sub_a_)
+      sub_a_ = std::make_unique<menu_box>(sub_a_texts, sub_a_values, sub_width, sub_a_row, sub_col);
     sub = sub_a_.get();
     last = 9;
   } else if (value >= 30 && value <= 80 && value % 10 == 0) {
-    if (!sub_b_) sub_b_ = std::make_unique<menu_box>(sub_b_texts, sub_b_values, sub_width, sub_b_row, sub_col);
+    if (!sub_b_)
+      sub_b_ = std::make_unique<menu_box>(sub_b_texts, sub_b_values, sub_width, sub_b_row, sub_col);
     sub = sub_b_.get();
     last = 7;
   }

@@ -116,7 +116,7 @@ bool ready(std::string &why) {
 bool append(const tran_report &r, std::string &why) {
   if (!ready(why)) return false;
   return platform::files::append_record(path(), std::string(header) + "\n",
-                              line(r, iso_time(std::time(nullptr))) + "\n", why);
+                                        line(r, iso_time(std::time(nullptr))) + "\n", why);
 }
 
 bool tail(std::size_t n, std::vector<std::string> &out, std::string &why) {

@@ -192,8 +192,7 @@ void file_box::run_file_box() {
   // A load that reported unusable lines has said its last word; a print
   // stopped with Esc was the user's choice, not a failure.
   const int first = stopped_ ? txt_print_stopped : ok_done ? txt_file_done : txt_failed;
-  const int last =
-      stopped_ ? txt_print_stopped_hint : ok_done ? txt_file_done_hint : txt_failed_hint;
+  const int last = stopped_ ? txt_print_stopped_hint : ok_done ? txt_file_done_hint : txt_failed_hint;
   if (!ok_done || !reported_) ask_key(file_msg_win, first, last, 4, 40);
   if (why.is_open()) why.close();
   box.close();
@@ -227,8 +226,10 @@ bool file_box::load_set(const std::string &name, const file_checks &files) {
   the_db.set_set_base(name);
   for (int j = 1; j <= file_kinds && !failed; ++j) {
     if (!files.ticked(j)) continue;
-    if (the_db.load(j) == 1) failed = true;
-    else loaded.push_back(j);
+    if (the_db.load(j) == 1)
+      failed = true;
+    else
+      loaded.push_back(j);
   }
   note_close(file_prog_win);
   reported_ = report_unused_lines(file_msg_win, loaded);

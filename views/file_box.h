@@ -10,7 +10,7 @@
 class file_checks;
 
 class file_box {
-public:
+ public:
   // Modes: 0 save, 1 load, 3 revert, 8 print.
   static constexpr int mode_save = 0;
   static constexpr int mode_load = 1;
@@ -22,7 +22,7 @@ public:
   // Shows the box and carries out the chosen command.
   void run_file_box();
 
-private:
+ private:
   bool save_set(const std::string &name, bool only_changed, const file_checks &files);
   bool load_set(const std::string &name, const file_checks &files);
   void revert_set(const file_checks &files);
@@ -30,7 +30,7 @@ private:
 
   const char *title_;
   std::int16_t mode_;
-  std::string reason_;  // why a print destination failed
+  std::string reason_;     // why a print destination failed
   bool reported_ = false;  // a load showed the lines it could not use
   bool stopped_ = false;   // a print was stopped with Esc
 };

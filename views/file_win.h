@@ -15,7 +15,7 @@ extern std::int16_t file_top;
 extern std::string pattern_path;
 
 class file_win : public qv_win, private paged_list {
-public:
+ public:
   file_win() = default;
   file_win(const file_win &) = delete;
   file_win &operator=(const file_win &) = delete;
@@ -37,7 +37,7 @@ public:
   const std::string &title() const { return title_; }
   int out_row() const { return out_row_; }
 
-private:
+ private:
   // The file name list as the pager sees it.
   void position(int &pos, int &count) override;
   bool at_first() override;

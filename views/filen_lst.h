@@ -7,7 +7,7 @@
 #include <vector>
 
 class filen_lst {
-public:
+ public:
   static constexpr std::uint8_t attr_dir = 0x10;  // the entry is a directory
   static constexpr int file_kinds = 12;           // extensions AP0 .. APB
 
@@ -51,7 +51,7 @@ public:
   // head); count: the number of real entries.
   void list_pos(int &position, int &count) const;
 
-private:
+ private:
   std::vector<entry> items_;  // items_[0] is the head and never holds a name
   std::size_t cur_ = 0;
 };

@@ -72,17 +72,9 @@ TEST(Destchk, ExitCodeTellsWhetherDestpathEndsWithABackslash) {
     std::optional<std::string> dest;
     int code;
   } cases[] = {
-      {"C:\\QUOR\\", 0},
-      {"C:\\QUOR", 1},
-      {"C:\\", 0},
-      {"\\", 0},
-      {"C:/QUOR/", 1},
-      {"/opt/quor/", 1},
-      {"C:\\QUOR\\ ", 1},  // trailing blank, not trimmed
-      {"C:\\QUOR\\\t", 1},
-      {"\\\\", 0},
-      {"", 1},
-      {std::nullopt, 1},
+      {"C:\\QUOR\\", 0},   {"C:\\QUOR", 1},    {"C:\\", 0}, {"\\", 0},         {"C:/QUOR/", 1},
+      {"/opt/quor/", 1},   {"C:\\QUOR\\ ", 1},  // trailing blank, not trimmed
+      {"C:\\QUOR\\\t", 1}, {"\\\\", 0},        {"", 1},     {std::nullopt, 1},
   };
   for (const auto &c : cases) {
     const outcome o = run_destchk(c.dest);

@@ -94,9 +94,7 @@ class param_world {
     ADD_FAILURE() << "no parameter " << num << " in list " << group;
   }
 
-  static std::string T(int n) {
-    return text_of(n);
-  }
+  static std::string T(int n) { return text_of(n); }
   bool on_screen(const std::string &s) const {
     for (int r = 0; r < 25; ++r)
       if (b->row_text(r).find(s) != std::string::npos) return true;

@@ -24,8 +24,8 @@ namespace {
 // keys in between; line breaks only for the multi-line editor, where Enter
 // does not end editing.
 std::vector<key_code> flood(int n, key_code end, bool with_enter) {
-  const key_code mix[] = {'a', 'Z', 0x84, 165, 127, K_ENTER, K_HOME, K_RIGHT, K_DOWN, K_UP,
-                          K_LEFT, K_END, K_DEL, K_BS, '0', ' ', 0xA4, 0x1E61};
+  const key_code mix[] = {'a',  'Z',    0x84,  165,   127,  K_ENTER, K_HOME, K_RIGHT, K_DOWN,
+                          K_UP, K_LEFT, K_END, K_DEL, K_BS, '0',     ' ',    0xA4,    0x1E61};
   const int count = sizeof mix / sizeof mix[0];
   std::vector<key_code> k;
   for (int i = 0; i < n; ++i) {

@@ -154,8 +154,8 @@ TEST_F(controls, input_box_draws_field_suffix_and_cursor) {
   b.set_suffix("kHz");
   b.draw();
   EXPECT_EQ(scr(4, 10, 14), "12        kHz ");
-  EXPECT_TRUE(all_attr(4, 10, 9, colour(9)));   // the field in the highlight colour
-  EXPECT_EQ(attr(4, 19), colour(2));            // the suffix in the normal one
+  EXPECT_TRUE(all_attr(4, 10, 9, colour(9)));  // the field in the highlight colour
+  EXPECT_EQ(attr(4, 19), colour(2));           // the suffix in the normal one
   EXPECT_EQ(hb().caret_col(), 12);
 
   // A text longer than the width is drawn whole, the suffix one blank after it.
@@ -191,9 +191,11 @@ TEST_F(controls, push_button_width_grows_to_its_label) {
     int width;
     const char *middle;
   } cases[] = {
-      {"X", 3, "\xB3X \xB3"},                  // a blank fills the second place
-      {"Cancel", 3, "\xB3" "Cancel\xB3"},      // raised to 7
-      {"No", 6, "\xB3No   \xB3"},              // wider than needed: blanks
+      {"X", 3, "\xB3X \xB3"},  // a blank fills the second place
+      {"Cancel", 3,
+       "\xB3"
+       "Cancel\xB3"},              // raised to 7
+      {"No", 6, "\xB3No   \xB3"},  // wider than needed: blanks
       {"", 3, "\xB3  \xB3"},
   };
   for (const auto &c : cases) {

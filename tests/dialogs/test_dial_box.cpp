@@ -121,7 +121,9 @@ TEST_F(box, window_geometry_title_and_cur_win) {
   EXPECT_EQ(scr(R + 1, C + 1, 5), "Value");
   EXPECT_EQ(scr(R + 2, C + 1, 9), "12       ");
   EXPECT_EQ(attr(R + 2, C + 1), colour(3));
-  EXPECT_EQ(scr(R + 7, C + 49, 8), "\xB3" "Cancel\xB3");
+  EXPECT_EQ(scr(R + 7, C + 49, 8),
+            "\xB3"
+            "Cancel\xB3");
   d.box.close();
   EXPECT_EQ(cur_win, before);
   EXPECT_FALSE(d.box.window().is_open());

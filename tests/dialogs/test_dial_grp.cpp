@@ -224,7 +224,7 @@ TEST_F(group, input_boxes_move_with_up_and_down) {
   EXPECT_EQ(g.run(), K_ENTER);
   EXPECT_STREQ(texts[0], "9");
   EXPECT_STREQ(texts[1], "85");  // a second visit appends
-  EXPECT_STREQ(a, "1");  // the caller's buffers are not written
+  EXPECT_STREQ(a, "1");          // the caller's buffers are not written
 }
 
 namespace {
@@ -256,8 +256,12 @@ TEST_F(group, file_box_pattern_opens_the_file_list) {
     const char *result;
   } cases[] = {
       {"esc in the list puts the text back", typed("*", {K_ENTER, K_ENTER}), K_ESC, "", {"*"}, "OLD"},
-      {"a choice replaces the text", typed("A?", {K_ENTER, K_ENTER}), K_ENTER, "/home/set/RADIO",
-       {"A?"}, "/home/set/RADIO"},
+      {"a choice replaces the text",
+       typed("A?", {K_ENTER, K_ENTER}),
+       K_ENTER,
+       "/home/set/RADIO",
+       {"A?"},
+       "/home/set/RADIO"},
       {"the box keeps the focus", typed("*", {K_ENTER, 'X', K_ENTER}), K_ESC, "", {"*"}, "OLDX"},
       {"a plain name ends the group", typed("NAME", {K_ENTER}), K_ENTER, "", {}, "NAME"},
       {"tab never opens the list", typed("*", {K_TAB}), K_ENTER, "", {}, "*"},

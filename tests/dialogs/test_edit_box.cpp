@@ -96,7 +96,8 @@ TEST(EditBox, ByteAcceptedCancelledAndRefused) {
   } cases[] = {
       {"accepted", typed("7") + std::vector<std::uint16_t>{K_ENTER}, false, "", 7, true},
       {"Esc", typed("7") + std::vector<std::uint16_t>{K_ESC}, false, "", 12, false},
-      {"Tab to Cancel, Enter", typed("7") + std::vector<std::uint16_t>{K_TAB, K_TAB, K_ENTER}, false, "", 12, false},
+      {"Tab to Cancel, Enter", typed("7") + std::vector<std::uint16_t>{K_TAB, K_TAB, K_ENTER}, false, "", 12,
+       false},
       {"number check", typed("300") + std::vector<std::uint16_t>{K_ENTER}, true, "836", 12, false},
       {"empty field", ctrl_bs + std::vector<std::uint16_t>{K_ENTER}, true, "836", 12, false},
       {"bad character", typed("1.5") + std::vector<std::uint16_t>{K_ENTER}, true, "836", 12, false},
@@ -218,13 +219,16 @@ TEST(EditBox, PresentBoxRules) {
 TEST(EditBox, CallNumberWithoutPresentSkipsTheRangeCheck) {
   {
     edit_run r;  // ident 9999 is out of range for a present call number
-    r.edit(7, 130, std::vector<std::uint16_t>{K_TAB} + typed("9999") + std::vector<std::uint16_t>{K_ENTER}, true);
+    r.edit(7, 130, std::vector<std::uint16_t>{K_TAB} + typed("9999") + std::vector<std::uint16_t>{K_ENTER},
+           true);
     EXPECT_EQ(r.message_seen, "840");
     EXPECT_EQ(param<par_call_nbr>(130).value_ptr()[1] + 256 * param<par_call_nbr>(130).value_ptr()[2], 345);
   }
   {
     edit_run r;
-    r.edit(7, 130, std::vector<std::uint16_t>{K_TAB} + typed("9999") + std::vector<std::uint16_t>{K_TAB, K_SPACE, K_ENTER});
+    r.edit(7, 130,
+           std::vector<std::uint16_t>{K_TAB} + typed("9999") +
+               std::vector<std::uint16_t>{K_TAB, K_SPACE, K_ENTER});
     const par_call_nbr &p = param<par_call_nbr>(130);
     EXPECT_FALSE(p.is_present());
     EXPECT_EQ(get16(const_cast<par_call_nbr &>(p).value_ptr() + 1), 9999);
@@ -238,15 +242,15 @@ TEST(EditBox, FieldsOfTheOtherTypes) {
     std::vector<std::uint16_t> keys;
     std::function<void()> check;
   } cases[] = {
-      {"channel both fields", 9, 150, typed("111") + std::vector<std::uint16_t>{K_TAB} + typed("222") +
-                                          std::vector<std::uint16_t>{K_ENTER},
+      {"channel both fields", 9, 150,
+       typed("111") + std::vector<std::uint16_t>{K_TAB} + typed("222") + std::vector<std::uint16_t>{K_ENTER},
        [] {
          std::uint8_t *v = param<par_channel>(150).value_ptr();
          EXPECT_EQ(get16(v), 111);
          EXPECT_EQ(get16(v + 2), 222);
        }},
-      {"nor_channel with flag field", 10, 155, typed("300") + std::vector<std::uint16_t>{K_TAB} + typed("0") +
-                                                  std::vector<std::uint16_t>{K_ENTER},
+      {"nor_channel with flag field", 10, 155,
+       typed("300") + std::vector<std::uint16_t>{K_TAB} + typed("0") + std::vector<std::uint16_t>{K_ENTER},
        [] {
          std::uint8_t *v = param<par_nor_channel>(155).value_ptr();
          EXPECT_EQ(get16(v), 300);
@@ -258,8 +262,8 @@ TEST(EditBox, FieldsOfTheOtherTypes) {
          EXPECT_EQ(get16(v), 500);
          EXPECT_EQ(v[2], 1);
        }},
-      {"aad keeps byte 0", 11, 160, typed("3") + std::vector<std::uint16_t>{K_TAB} + typed("2000") +
-                                        std::vector<std::uint16_t>{K_ENTER},
+      {"aad keeps byte 0", 11, 160,
+       typed("3") + std::vector<std::uint16_t>{K_TAB} + typed("2000") + std::vector<std::uint16_t>{K_ENTER},
        [] {
          std::uint8_t *v = param<par_aad>(160).value_ptr();
          EXPECT_EQ(v[1], 3);
@@ -267,13 +271,15 @@ TEST(EditBox, FieldsOfTheOtherTypes) {
        }},
       {"trim edits as a byte", 12, 170, typed("200") + std::vector<std::uint16_t>{K_ENTER},
        [] { EXPECT_EQ(param<par_trim>(170).value(), 200); }},
-      {"short code name in capitals", 13, 5, typed("99*") + std::vector<std::uint16_t>{K_TAB} + typed("depot") +
-                                                 std::vector<std::uint16_t>{K_ENTER},
+      {"short code name in capitals", 13, 5,
+       typed("99*") + std::vector<std::uint16_t>{K_TAB} + typed("depot") +
+           std::vector<std::uint16_t>{K_ENTER},
        [] {
          EXPECT_STREQ(param<short_code>(5).digits(), "99*");
          EXPECT_STREQ(param<short_code>(5).name(), "DEPOT");
        }},
-      {"short code without name keeps the second text", 28, 6, typed("456") + std::vector<std::uint16_t>{K_ENTER},
+      {"short code without name keeps the second text", 28, 6,
+       typed("456") + std::vector<std::uint16_t>{K_ENTER},
        [] {
          EXPECT_STREQ(param<short_code>(6).digits(), "456");
          EXPECT_STREQ(param<short_code>(6).name(), "");
@@ -287,10 +293,10 @@ TEST(EditBox, FieldsOfTheOtherTypes) {
        [] { EXPECT_EQ(get32(param<par_ccir>(220).value_ptr()), 12u); }},
       {"ccir empty gives 0", 16, 220, ctrl_bs + std::vector<std::uint16_t>{K_ENTER},
        [] { EXPECT_EQ(get32(param<par_ccir>(220).value_ptr()), 0u); }},
-      {"selection table", 17, 230, typed("101") + std::vector<std::uint16_t>{K_TAB} + typed("13") +
-                                       std::vector<std::uint16_t>{K_TAB} + typed("346") +
-                                       std::vector<std::uint16_t>{K_TAB} + typed("201") +
-                                       std::vector<std::uint16_t>{K_ENTER},
+      {"selection table", 17, 230,
+       typed("101") + std::vector<std::uint16_t>{K_TAB} + typed("13") + std::vector<std::uint16_t>{K_TAB} +
+           typed("346") + std::vector<std::uint16_t>{K_TAB} + typed("201") +
+           std::vector<std::uint16_t>{K_ENTER},
        [] {
          std::uint8_t *v = param<par_sel_table>(230).value_ptr();
          EXPECT_EQ(get16(v), 101);
@@ -327,10 +333,10 @@ struct dialog_of {
   int group, num;
 };
 const dialog_of every_dialog[] = {
-    {"byte", 4, 100},      {"bit", 5, 110},          {"word", 6, 120},        {"call number", 7, 130},
-    {"channel", 9, 150},   {"nor channel", 10, 155}, {"aad", 11, 160},        {"trim", 12, 170},
-    {"short code", 13, 5}, {"status text", 14, 200}, {"data text", 15, 210},  {"ccir", 16, 220},
-    {"sel table", 17, 230}, {"dword", 18, 240},      {"quick code", 19, 250}, {"operator", 20, 260},
+    {"byte", 4, 100},       {"bit", 5, 110},          {"word", 6, 120},        {"call number", 7, 130},
+    {"channel", 9, 150},    {"nor channel", 10, 155}, {"aad", 11, 160},        {"trim", 12, 170},
+    {"short code", 13, 5},  {"status text", 14, 200}, {"data text", 15, 210},  {"ccir", 16, 220},
+    {"sel table", 17, 230}, {"dword", 18, 240},       {"quick code", 19, 250}, {"operator", 20, 260},
 };
 
 }  // namespace
@@ -361,8 +367,8 @@ TEST(EditBox, NumberFieldsRefuseBadNumbers) {
   // A letter that is no digit in the first number field: 836/837.
   for (const dialog_of &d : every_dialog) {
     const std::string w = d.what;
-    const bool numbers = w == "byte" || w == "word" || w == "call number" || w == "channel" || w == "nor channel" ||
-                         w == "aad" || w == "trim" || w == "sel table" || w == "dword";
+    const bool numbers = w == "byte" || w == "word" || w == "call number" || w == "channel" ||
+                         w == "nor channel" || w == "aad" || w == "trim" || w == "sel table" || w == "dword";
     if (!numbers) continue;
     SCOPED_TRACE(d.what);
     edit_run r;
@@ -380,8 +386,8 @@ TEST(EditBox, RangeCheckRefusalsPutTheValueBack) {
     std::vector<std::uint16_t> keys;
   } cases[] = {
       {"word below its minimum", 6, 120, typed("50") + std::vector<std::uint16_t>{K_ENTER}},
-      {"sel table ident", 17, 230, std::vector<std::uint16_t>{K_TAB, K_TAB} + typed("8101") +
-                                       std::vector<std::uint16_t>{K_ENTER}},
+      {"sel table ident", 17, 230,
+       std::vector<std::uint16_t>{K_TAB, K_TAB} + typed("8101") + std::vector<std::uint16_t>{K_ENTER}},
       {"quick code with a letter", 19, 250, typed("12A") + std::vector<std::uint16_t>{K_ENTER}},
   };
   for (const auto &c : cases) {

@@ -122,7 +122,9 @@ TEST_F(editor, upper_case_on_request) {
   e.set_upper(1);
   script({'a', 'b', 0x84, '1', K_ENTER});
   e.run();
-  EXPECT_STREQ(e.get_text(), "AB\x84" "1");
+  EXPECT_STREQ(e.get_text(),
+               "AB\x84"
+               "1");
 }
 
 TEST_F(editor, draws_four_lines_of_25_in_the_highlight_colour) {

@@ -32,8 +32,13 @@ TEST_F(input, key_loop_table) {
       {"ctrl-backspace then type", "12", 9, false, {K_CTRL_BS, '5', K_UP}, "5", K_UP},
       {"upper case, accents kept", "", 9, true, {'a', 0x84, 'z', '1', K_SHIFT_TAB}, "A\x84Z1", K_SHIFT_TAB},
       {"lower case kept without flag", "", 9, false, {'a', 0x84, K_ENTER}, "a\x84", K_ENTER},
-      {"other keys ignored", "12", 9, false,
-       {K_RIGHT, K_HOME, K_END, K_DEL, K_F1, 0x1E61, 166, 255, 31, K_ENTER}, "12", K_ENTER},
+      {"other keys ignored",
+       "12",
+       9,
+       false,
+       {K_RIGHT, K_HOME, K_END, K_DEL, K_F1, 0x1E61, 166, 255, 31, K_ENTER},
+       "12",
+       K_ENTER},
       {"ignored keys keep first-key replace", "12", 9, false, {K_RIGHT, '9', K_ENTER}, "9", K_ENTER},
       {"backspace on empty text", "", 9, false, {K_BS, K_BS, '4', K_ENTER}, "4", K_ENTER},
       {"range ends at 165", "", 9, false, {32, 126, 165, K_ENTER}, " ~\xA5", K_ENTER},
@@ -137,14 +142,28 @@ TEST_F(input, a_box_taking_more_than_its_width_scrolls) {
   } cases[] = {
       {"short text as before", "12", {K_BS, '7', K_ENTER}, "17", "17         s", 12},
       {"one short of the width", "", typed("abcdefghi", {K_ENTER}), "abcdefghi", "abcdefghi  s", 19},
-      {"as wide as the box", "", typed("abcdefghij", {K_ENTER}), "abcdefghij", "\x11" "cdefghij  s", 19},
-      {"a long path typed whole", "", typed(long_text, {K_ENTER}), long_text, "\x11" "ting.txt  s", 19},
+      {"as wide as the box", "", typed("abcdefghij", {K_ENTER}), "abcdefghij",
+       "\x11"
+       "cdefghij  s",
+       19},
+      {"a long path typed whole", "", typed(long_text, {K_ENTER}), long_text,
+       "\x11"
+       "ting.txt  s",
+       19},
       {"backspace scrolls back", "", typed("abcdefghijkl", {K_BS, K_BS, K_BS, K_ENTER}), "abcdefghi",
        "abcdefghi  s", 19},
-      {"the buffer limits", "", std::vector<key_code>(90, 'x'), std::string(80, 'x'), "\x11" "xxxxxxxx  s", 19},
+      {"the buffer limits", "", std::vector<key_code>(90, 'x'), std::string(80, 'x'),
+       "\x11"
+       "xxxxxxxx  s",
+       19},
       {"first key replaces a long text", "0123456789012345", {'a', K_TAB}, "a", "a          s", 11},
-      {"esc brings a long text back", "0123456789012345", {K_BS, 'x', K_ESC}, "0123456789012345",
-       "\x11" "89012345  s", 19},
+      {"esc brings a long text back",
+       "0123456789012345",
+       {K_BS, 'x', K_ESC},
+       "0123456789012345",
+       "\x11"
+       "89012345  s",
+       19},
       {"ctrl-backspace empties", "0123456789012345", {K_CTRL_BS, K_UP}, "", "           s", 10},
   };
   for (auto &c : cases) {
@@ -175,7 +194,9 @@ TEST_F(input, a_scrolling_box_keeps_to_its_width) {
   b.set_limit(40);
   b.set_text("a-long-printer-destination");
   b.draw();
-  EXPECT_EQ(scr(1, 0, 9), "\x11" "nation  ");
+  EXPECT_EQ(scr(1, 0, 9),
+            "\x11"
+            "nation  ");
   EXPECT_TRUE(all_attr(1, 0, 8, colour(9)));
   EXPECT_FALSE(all_attr(1, 8, 1, colour(9))) << "nothing highlighted past the field";
   // A limit below the width takes that many characters.
@@ -186,4 +207,3 @@ TEST_F(input, a_scrolling_box_keeps_to_its_width) {
   small.run();
   EXPECT_STREQ(small.get_text(), "abc");
 }
-

@@ -60,7 +60,11 @@ TEST_F(mledit, seventy_characters_cursor_moves) {
       {"down from 5 to 65", {K_LEFT, K_LEFT, K_LEFT, K_LEFT, K_LEFT, K_UP, K_DOWN, K_TAB}, 65, 1, 5},
       {"up on line 0 is home", {K_UP, K_UP, K_TAB}, 0, 0, 0},
       {"down on the last line is end", {K_HOME, K_DOWN, K_DOWN, K_TAB}, 70, 1, 10},
-      {"down stops at the end of a shorter line", {K_UP, K_RIGHT, K_RIGHT, K_RIGHT, K_DOWN, K_TAB}, 70, 1, 10},
+      {"down stops at the end of a shorter line",
+       {K_UP, K_RIGHT, K_RIGHT, K_RIGHT, K_DOWN, K_TAB},
+       70,
+       1,
+       10},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,9 +108,14 @@ TEST_F(mledit, up_and_down_stop_at_line_breaks) {
     int index;
   } cases[] = {
       {"up stops at the break of a short line", "ab\nabcdef", {K_UP, K_TAB}, 2},
-      {"down to a shorter last line", "abcdefgh\nab", {K_HOME, K_RIGHT, K_RIGHT, K_RIGHT, K_RIGHT, K_RIGHT,
-                                                        K_RIGHT, K_DOWN, K_TAB}, 11},
-      {"down stops at a break", "abcdefgh\nab\ncd", {K_HOME, K_RIGHT, K_RIGHT, K_RIGHT, K_RIGHT, K_DOWN, K_TAB}, 11},
+      {"down to a shorter last line",
+       "abcdefgh\nab",
+       {K_HOME, K_RIGHT, K_RIGHT, K_RIGHT, K_RIGHT, K_RIGHT, K_RIGHT, K_DOWN, K_TAB},
+       11},
+      {"down stops at a break",
+       "abcdefgh\nab\ncd",
+       {K_HOME, K_RIGHT, K_RIGHT, K_RIGHT, K_RIGHT, K_DOWN, K_TAB},
+       11},
       {"up from a shorter line keeps the column", "abcdefgh\nab", {K_UP, K_TAB}, 2},
       {"down onto an empty last line", "ab\n", {K_HOME, K_RIGHT, K_DOWN, K_TAB}, 3},
   };

@@ -24,7 +24,7 @@
 #include "tests/support/temp_dir.h"
 
 class command_run : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     keep_env("QUOR_HOME", script.home.path());
     keep_env("QUOR_LOG", work / "service.log");
@@ -145,8 +145,8 @@ protected:
     bool had;
   };
 
-  temp_dir work;   // the working directory
-  temp_dir radio;  // radiosim's files
+  temp_dir work;       // the working directory
+  temp_dir radio;      // radiosim's files
   quor_script script;  // with the program directory
   std::unique_ptr<virtual_radio> sim;
   std::unique_ptr<sim_child> pty_sim;
@@ -158,7 +158,9 @@ protected:
   std::string state =
       "version 2\n"
       "mem 0000 ff ff ff ff ff ff ff ff ff ff 03 ff ff ff ff ff\n"
-      "mem 0190" + blanks(63) + "\n"
+      "mem 0190" +
+      blanks(63) +
+      "\n"
       "mem 0250 ff ff ff ff ff ff ff ff 00 07 ff ff ff ff ff ff\n"
       "history 0 00 1a 05 0b 61\n"
       "history 1 00 02 01 01 62\n"

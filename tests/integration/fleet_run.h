@@ -157,12 +157,17 @@ class fleet_base : public command_run {
     auto r = std::make_unique<radio>();
     char id[64], bytes[64], word[16];
     std::snprintf(id, sizeof id, "716=0c00%02x%02x", ident >> 8, ident & 0xFF);
-    std::snprintf(bytes, sizeof bytes, "720=%02x%02x%02x%02x%02x%02x", first, first + 1, first + 2,
-                  first + 3, first + 4, first + 5);
+    std::snprintf(bytes, sizeof bytes, "720=%02x%02x%02x%02x%02x%02x", first, first + 1, first + 2, first + 3,
+                  first + 4, first + 5);
     std::snprintf(word, sizeof word, "600=%02x%02x", service_id >> 8, service_id & 0xFF);
-    std::vector<std::string> args = {"--state", r->dir / "state.txt", "--mem", "10=02",
-                                     "--mem", "12=0078", "--mem", "20=0c000159", "--mem",
-                                     "30=0305", "--mem", id, "--mem", bytes, "--mem", word};
+    std::vector<std::string> args = {"--state", r->dir / "state.txt",
+                                     "--mem",   "10=02",
+                                     "--mem",   "12=0078",
+                                     "--mem",   "20=0c000159",
+                                     "--mem",   "30=0305",
+                                     "--mem",   id,
+                                     "--mem",   bytes,
+                                     "--mem",   word};
     args.insert(args.end(), faults.begin(), faults.end());
     start_radio(*r, std::move(args));
     radios.push_back(std::move(r));
@@ -226,13 +231,14 @@ class fleet_base : public command_run {
   }
 
   // Log columns.
-  static constexpr int col_op = 1, col_set = 2, col_files = 3, col_written = 4, col_read = 5,
-                       col_result = 6, col_diffs = 7;
+  static constexpr int col_op = 1, col_set = 2, col_files = 3, col_written = 4, col_read = 5, col_result = 6,
+                       col_diffs = 7;
 
   // A language text as the program prints it (UTF-8).
   static std::string said(int n) {
     std::string out;
-    for (const char *c = text_of(n); *c; ++c) platform::cp437::append_utf8(static_cast<std::uint8_t>(*c), out);
+    for (const char *c = text_of(n); *c; ++c)
+      platform::cp437::append_utf8(static_cast<std::uint8_t>(*c), out);
     return out;
   }
 

@@ -92,8 +92,7 @@ TEST_F(batch_run, WriteThenCompareFindsTheRadioEqualThenTheDifference) {
 }
 
 TEST_F(batch_run, ServiceIdAndHistoryAsTheBoxesShowThem) {
-  radio &r = add_radio(2001, 21, 0x1A2B,
-                       {"--mem", "620=001a050b61", "--mem", "624=0005040465"});
+  radio &r = add_radio(2001, 21, 0x1A2B, {"--mem", "620=001a050b61", "--mem", "624=0005040465"});
   quor_result q = quor({"--service-id", "--port", r.link()});
   EXPECT_EQ(q.code, 0) << q.err;
   std::string label = said(632);

@@ -24,8 +24,8 @@ bool wait_for_log_start(const fleet_radio &r, const std::string &start, int limi
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
   bool seen = r.logged_start(start);
   while (!seen) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        until - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
@@ -48,13 +48,13 @@ TEST_F(fleet_run, AShellLoopWritesOneSetAndEachRadioKeepsItsIdentity) {
   keep_env("SET", set);
   // The loop of the README, without the backup, which costs a transfer
   // more and is seen in-process.
-  const quor_result q = wait_for(spawn(
-      {"/bin/sh", "-c",
-       "for radio in \"$@\"; do\n"
-       "  \"$QUOR\" --write \"$SET\" --verify --keep 716,720-725 --port \"$radio\"\n"
-       "  echo \"exit $?\"\n"
-       "done",
-       "sh", a.link(), b.link()}));
+  const quor_result q =
+      wait_for(spawn({"/bin/sh", "-c",
+                      "for radio in \"$@\"; do\n"
+                      "  \"$QUOR\" --write \"$SET\" --verify --keep 716,720-725 --port \"$radio\"\n"
+                      "  echo \"exit $?\"\n"
+                      "done",
+                      "sh", a.link(), b.link()}));
   ASSERT_EQ(q.code, 0) << q.err;
   int zeros = 0;
   for (const auto &l : lines_of(q.out)) zeros += l == "exit 0" ? 1 : 0;

@@ -81,8 +81,7 @@ TEST_F(batch_run, TheBackupReloadsAsTheRadioBeforeTheWrite) {
 
 TEST_F(batch_run, WriteVerifyCatchesAByteSpoiledOnTheLine) {
   radio &a = add_radio(2001, 21, 7, {"--flip", "10"});
-  const quor_result q =
-      quor({"--write", put_set(), "--files", "1", "--verify", "--port", a.link()});
+  const quor_result q = quor({"--write", put_set(), "--files", "1", "--verify", "--port", a.link()});
   EXPECT_EQ(q.code, 4) << q.err;
   EXPECT_TRUE(a.logged("# fault: bit error in the request"));
   EXPECT_EQ(q.out, "AP1\t10\t" + said(300) + "\t1\t0\n");

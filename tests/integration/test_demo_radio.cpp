@@ -19,15 +19,17 @@ const struct {
   int file;
   const char *lines;
 } demo_set[] = {
-    {1, "> 1  10  1   3 \n"
-        "> 3  12  3   180 \n"
-        "> 4  20  1  12 1201\n"
-        "> 4  34  1  12 2010\n"
-        ">18 300  1 \"DISPATCH EAST\"\n"
-        ">18 324  1 \"NIGHT SHIFT\"\n"},
+    {1,
+     "> 1  10  1   3 \n"
+     "> 3  12  3   180 \n"
+     "> 4  20  1  12 1201\n"
+     "> 4  34  1  12 2010\n"
+     ">18 300  1 \"DISPATCH EAST\"\n"
+     ">18 324  1 \"NIGHT SHIFT\"\n"},
     {3, ">10   2  1 \"GARAGE\" \"2003\"\n"},
-    {4, ">11 200  1 \"IN THE YARD\"\n"
-        ">11 201  1 \"EN ROUTE\"\n"},
+    {4,
+     ">11 200  1 \"IN THE YARD\"\n"
+     ">11 201  1 \"EN ROUTE\"\n"},
 };
 
 // The installations that programmed the radio before: the word at 600 the

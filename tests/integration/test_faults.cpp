@@ -265,15 +265,32 @@ const fault_case cases[] = {
     {"a reply with another command", 1, {"--skip", "3", "--reply-cmd", "0x41"}, {0, 0, 0}, {0, 0, 0}, true},
     {"a reply with a wrong status", 1, {"--skip", "3", "--reply-data", "02"}, {0, 0, 0}, {0, 0, 0}, true},
     // A line that never goes quiet: the wrong device on the port.
-    {"GPS sentences and no radio", 1, {"--gps", "70", "--no-ack", "1000000"}, {1, 1, 1}, {0, 0, 0}, false, false},
-    {"random bytes and no radio", 1, {"--noise", "960", "--no-ack", "1000000"}, {1, 1, 1}, {0, 0, 0}, false, false},
+    {"GPS sentences and no radio",
+     1,
+     {"--gps", "70", "--no-ack", "1000000"},
+     {1, 1, 1},
+     {0, 0, 0},
+     false,
+     false},
+    {"random bytes and no radio",
+     1,
+     {"--noise", "960", "--no-ack", "1000000"},
+     {1, 1, 1},
+     {0, 0, 0},
+     false,
+     false},
     // The code texts and digit strings of file 3.
     {"a clean line", 3, {}, {0, 0, 0}, {0, 0, 0}, true},
     {"one missing acknowledgement", 3, {"--skip", "3", "--no-ack", "1"}, {0, 0, 0}, {0, 0, 0}, true},
     // A reply sent again arrives from another handler than the request's
     // (short codes alternate between code texts and digit strings): it must
     // not be taken for the answer.
-    {"a reply of another handler sent again", 3, {"--skip", "2", "--repeat", "1"}, {0, 0, 0}, {0, 0, 0}, true},
+    {"a reply of another handler sent again",
+     3,
+     {"--skip", "2", "--repeat", "1"},
+     {0, 0, 0},
+     {0, 0, 0},
+     true},
 };
 
 std::string case_name(const ::testing::TestParamInfo<fault_case> &info) {
@@ -304,7 +321,8 @@ void PrintTo(const damage_case &c, std::ostream *os) { *os << c.name; }
 
 std::string noise() {
   std::string b;
-  for (int i = 0; i < 1500; ++i) b += static_cast<char>((i * 167 + 11) % 256 == '>' ? '?' : (i * 167 + 11) % 256);
+  for (int i = 0; i < 1500; ++i)
+    b += static_cast<char>((i * 167 + 11) % 256 == '>' ? '?' : (i * 167 + 11) % 256);
   return b + "\n";
 }
 
@@ -313,17 +331,29 @@ const char with_nul[] = "> 1 100  1   9 \n> 1 101  1  1\0 0\n> 3 102  1  2000 \n
 const std::vector<std::string> master_writes = {"write 100 05", "write 101 06", "write 102 03e8"};
 
 const damage_case damage_cases[] = {
-    {"whole_lines", "> 1 100  1   9 \n> 1 101  1  10 \n> 3 102  1  2000 \n", 0,
+    {"whole_lines",
+     "> 1 100  1   9 \n> 1 101  1  10 \n> 3 102  1  2000 \n",
+     0,
      {"write 100 09", "write 101 0a", "write 102 07d0"}},
-    {"line_ends_of_CR_alone", "> 1 100  1   9 \r> 1 101  1  10 \r> 3 102  1  2000 \r", 0,
+    {"line_ends_of_CR_alone",
+     "> 1 100  1   9 \r> 1 101  1  10 \r> 3 102  1  2000 \r",
+     0,
      {"write 100 09", "write 101 0a", "write 102 07d0"}},
-    {"tabs_between_the_columns", ">1\t100\t1\t9\n>1\t101\t1\t10\n>3\t102\t1\t2000\n", 0,
+    {"tabs_between_the_columns",
+     ">1\t100\t1\t9\n>1\t101\t1\t10\n>3\t102\t1\t2000\n",
+     0,
      {"write 100 09", "write 101 0a", "write 102 07d0"}},
-    {"a_line_cut_short", "> 1 100  1   9 \n> 1 101  1\n> 3 102  1  2000 \n", 1,
+    {"a_line_cut_short",
+     "> 1 100  1   9 \n> 1 101  1\n> 3 102  1  2000 \n",
+     1,
      {"write 100 09", "write 101 06", "write 102 07d0"}},
-    {"a_NUL_byte", std::string(with_nul, sizeof with_nul - 1), 1,
+    {"a_NUL_byte",
+     std::string(with_nul, sizeof with_nul - 1),
+     1,
      {"write 100 09", "write 101 06", "write 102 07d0"}},
-    {"a_value_that_is_no_number", "> 1 100  1   x \n> 3 102  1  2000 \n", 1,
+    {"a_value_that_is_no_number",
+     "> 1 100  1   x \n> 3 102  1  2000 \n",
+     1,
      {"write 100 05", "write 101 06", "write 102 07d0"}},
     {"random_bytes", noise(), -1, master_writes},
 };
@@ -359,7 +389,9 @@ TEST_P(damaged_set, loads_what_it_can_and_the_radio_gets_only_that) {
 }
 
 INSTANTIATE_TEST_SUITE_P(radiosim, damaged_set, ::testing::ValuesIn(damage_cases),
-                         [](const ::testing::TestParamInfo<damage_case> &i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<damage_case> &i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace
 

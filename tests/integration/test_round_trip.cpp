@@ -87,8 +87,8 @@ void check_file(par_db &written, int j, const std::string &state, const radio_co
 
 struct seed_case {
   unsigned seed;
-  bool carriable;   // only values the radio carries back unchanged
-  bool backwards;   // files written from 11 down to 1
+  bool carriable;  // only values the radio carries back unchanged
+  bool backwards;  // files written from 11 down to 1
 };
 
 void PrintTo(const seed_case &c, std::ostream *os) { *os << "seed " << c.seed; }

@@ -48,10 +48,12 @@ TEST_P(TmuxHangup, ClosingTheTerminalDuringAWriteEndsTheAccessFirst) {
   // The radio leaves the second parameter's first request unanswered: the
   // terminal goes while the program waits for the reply.
   sim_child sim(radio, {"--skip", "3", "--no-reply", "1"});
-  dir.put("run.sh", "cd '" + dir.path() + "'\n"
-                    "echo $$ > pid\n"
-                    "QUOR_HOME='" + dir.path() + "' QUOR_COM1='" + sim.link() + "' TERM=" +
-                    GetParam() + " exec '" + quor + "'\n");
+  dir.put("run.sh", "cd '" + dir.path() +
+                        "'\n"
+                        "echo $$ > pid\n"
+                        "QUOR_HOME='" +
+                        dir.path() + "' QUOR_COM1='" + sim.link() + "' TERM=" + GetParam() + " exec '" +
+                        quor + "'\n");
   tmux_session t(dir, dir / "run.sh");
   ASSERT_TRUE(t.wait_for("5208364")) << t.screen();
   const pid_t pid = std::stoi(dir.get("pid"));

@@ -44,14 +44,17 @@ void prepare(const temp_dir &dir, const std::string &term, const std::string &ar
     std::filesystem::copy_file(std::string(QUOR_BIN_DIR) + name, dir / name);
   the_txt.set_dir(dir.path());
   ASSERT_EQ(the_txt.load(0), 0);
-  dir.put("run.sh", "cd '" + dir.path() + "'\n"
-                    "stty -g > stty_before\n"
-                    "echo READY-MARK\n"
-                    "QUOR_HOME='" + dir.path() + "' TERM=" + term + " '" + quor + "'" + args + "\n"
-                    "echo $? > rc\n"
-                    "stty -g > stty_after\n"
-                    "echo DONE-MARK\n"
-                    "exec sleep 600\n");
+  dir.put("run.sh", "cd '" + dir.path() +
+                        "'\n"
+                        "stty -g > stty_before\n"
+                        "echo READY-MARK\n"
+                        "QUOR_HOME='" +
+                        dir.path() + "' TERM=" + term + " '" + quor + "'" + args +
+                        "\n"
+                        "echo $? > rc\n"
+                        "stty -g > stty_after\n"
+                        "echo DONE-MARK\n"
+                        "exec sleep 600\n");
 }
 
 }  // namespace

@@ -84,8 +84,12 @@ struct radio_code {
   // The radio's seven bytes: the code most significant first, the first
   // and the second byte, one byte not used.
   std::vector<std::uint8_t> bytes() const {
-    return {static_cast<std::uint8_t>(code >> 24), static_cast<std::uint8_t>(code >> 16),
-            static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code), first, second,
+    return {static_cast<std::uint8_t>(code >> 24),
+            static_cast<std::uint8_t>(code >> 16),
+            static_cast<std::uint8_t>(code >> 8),
+            static_cast<std::uint8_t>(code),
+            first,
+            second,
             0x00};
   }
 };
@@ -132,8 +136,15 @@ class set_maker {
 
   static bool optional(int t) {
     switch (t) {
-      case t_word: case t_dword: case t_call_nbr: case t_channel: case t_nor_channel:
-      case t_aad: case t_ccir: case t_sel_table: case t_quick_code: return true;
+      case t_word:
+      case t_dword:
+      case t_call_nbr:
+      case t_channel:
+      case t_nor_channel:
+      case t_aad:
+      case t_ccir:
+      case t_sel_table:
+      case t_quick_code: return true;
       default: return false;
     }
   }
@@ -147,7 +158,9 @@ class set_maker {
     auto u8 = [](std::uint32_t v) { return static_cast<std::uint8_t>(v); };
     auto u16 = [](std::uint32_t v) { return static_cast<std::uint16_t>(v); };
     switch (p.t()) {
-      case t_byte: case t_bit: case t_trim: {
+      case t_byte:
+      case t_bit:
+      case t_trim: {
         auto &b = static_cast<par_byte &>(p);
         b.set_value(u8(pick(b.min(), b.max())));
         break;
@@ -159,8 +172,12 @@ class set_maker {
       }
       case t_dword: static_cast<par_dword &>(p).set_value(pick(0, 0xFFFFFFFFu)); break;
       case t_call_nbr: static_cast<par_call_nbr &>(p).set_value(u8(pick(0, 127)), u16(pick(1, 8100))); break;
-      case t_channel: static_cast<par_channel &>(p).set_value(u16(pick(0, 65535)), u16(pick(0, 65535))); break;
-      case t_nor_channel: static_cast<par_nor_channel &>(p).set_value(u16(pick(0, 1023)), u8(pick(0, 1))); break;
+      case t_channel:
+        static_cast<par_channel &>(p).set_value(u16(pick(0, 65535)), u16(pick(0, 65535)));
+        break;
+      case t_nor_channel:
+        static_cast<par_nor_channel &>(p).set_value(u16(pick(0, 1023)), u8(pick(0, 1)));
+        break;
       case t_aad: static_cast<par_aad &>(p).set_value(u8(pick(0, 3)), u16(pick(0, 32768))); break;
       case t_ccir: static_cast<par_ccir &>(p).set_value(pick(0, 999999)); break;
       case t_sel_table:
@@ -171,8 +188,12 @@ class set_maker {
         static_cast<short_code &>(p).set_value(text(short_code::digits_max, dial_chars).c_str(),
                                                text(short_code::name_max, radio_chars).c_str());
         break;
-      case t_status_txt: static_cast<status_txt &>(p).set_value(text(status_txt::text_max, radio_chars).c_str()); break;
-      case t_data_txt: static_cast<data_txt &>(p).set_value(text(data_txt::text_max, radio_chars).c_str()); break;
+      case t_status_txt:
+        static_cast<status_txt &>(p).set_value(text(status_txt::text_max, radio_chars).c_str());
+        break;
+      case t_data_txt:
+        static_cast<data_txt &>(p).set_value(text(data_txt::text_max, radio_chars).c_str());
+        break;
       case t_quick_code:
         static_cast<par_quick_code &>(p).set_value(text(par_quick_code::digits_max, dial_chars).c_str());
         break;
@@ -264,14 +285,23 @@ inline std::set<sim_place> footprint(par_db &db, int j) {
   for (parameter *p : params_of(db, j)) {
     int size = 0;
     switch (p->t()) {
-      case t_byte: case t_bit: case t_trim: size = 1; break;
-      case t_word: case t_nor_channel: size = 2; break;
-      case t_call_nbr: case t_channel: case t_aad: case t_dword: size = 4; break;
+      case t_byte:
+      case t_bit:
+      case t_trim: size = 1; break;
+      case t_word:
+      case t_nor_channel: size = 2; break;
+      case t_call_nbr:
+      case t_channel:
+      case t_aad:
+      case t_dword: size = 4; break;
       case t_ccir: size = 6; break;
       case t_sel_table: size = 8; break;
       case t_quick_code: size = 21; break;
       case t_oper_name: size = 24; break;
-      case t_short_code: row("code", p->num(), 20); row("digits", p->num(), 21); break;
+      case t_short_code:
+        row("code", p->num(), 20);
+        row("digits", p->num(), 21);
+        break;
       case t_status_txt: row("status", p->i(), 17); break;
       case t_data_txt: row("data", p->i(), 100); break;
       default: break;  // the security code is never written
@@ -318,7 +348,10 @@ inline std::unique_ptr<parameter> expected_back(const parameter &w, const parame
     // only where the parameter says so, otherwise the value all ones.
     case t_word: all_ones(static_cast<par_word &>(*x), std::uint16_t{0xFFFF}); break;
     case t_dword: all_ones(static_cast<par_dword &>(*x), std::uint32_t{0xFFFFFFFFu}); break;
-    case t_call_nbr: case t_aad: case t_ccir: case t_sel_table:
+    case t_call_nbr:
+    case t_aad:
+    case t_ccir:
+    case t_sel_table:
       if (!w.is_present()) unset();
       break;
     case t_channel:
@@ -346,8 +379,10 @@ inline std::unique_ptr<parameter> expected_back(const parameter &w, const parame
     case t_oper_name: {
       // An empty name is the radio's "no name": the master's comes back.
       auto &o = static_cast<par_oper_name &>(*x);
-      if (!*o.name()) x->revert();
-      else o.set_value(strip(o.name()).c_str());
+      if (!*o.name())
+        x->revert();
+      else
+        o.set_value(strip(o.name()).c_str());
       break;
     }
     case t_short_code: {

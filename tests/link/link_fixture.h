@@ -67,8 +67,7 @@ class link_fixture : public ::testing::Test {
   // the reply, the program's acknowledgement (request and reply given
   // without sequence number and checksum).
   static std::vector<std::string> exchange(const std::vector<std::uint8_t> &request,
-                                           const std::vector<std::uint8_t> &reply,
-                                           std::uint8_t seq) {
+                                           const std::vector<std::uint8_t> &reply, std::uint8_t seq) {
     auto with_seq = [seq](std::vector<std::uint8_t> v) {
       v.push_back(seq);
       return v;
@@ -80,8 +79,7 @@ class link_fixture : public ::testing::Test {
 };
 
 // n bytes of `b` appended to `v`.
-inline std::vector<std::uint8_t> operator+(std::vector<std::uint8_t> v,
-                                           const std::vector<std::uint8_t> &w) {
+inline std::vector<std::uint8_t> operator+(std::vector<std::uint8_t> v, const std::vector<std::uint8_t> &w) {
   v.insert(v.end(), w.begin(), w.end());
   return v;
 }

@@ -58,7 +58,6 @@ class sim_child {
     pid_ = -1;
   }
 
-
  private:
   std::string link_, log_, device_;
   pid_t pid_ = -1;

@@ -29,8 +29,8 @@ TEST_F(fault_test, a_request_without_acknowledgement_fails_after_the_reply_time_
   EXPECT_EQ(the_rlink.read_mem(0x40, b, 1), rl_done);
   EXPECT_EQ(b[0], 0x77);
   std::vector<std::string> want = {frame_line(true, {0x0A, 0x30, 0x04, 0x3F, 1, 0, 0x40, 0, 2})};
-  for (auto &l : exchange({0x0A, 0x30, 0x04, 0x3F, 1, 0, 0x40, 0},
-                          {0x30, 0x0A, 0x04, 0x40, 1, 0, 0x40, 0x77}, 3))
+  for (auto &l :
+       exchange({0x0A, 0x30, 0x04, 0x3F, 1, 0, 0x40, 0}, {0x30, 0x0A, 0x04, 0x40, 1, 0, 0x40, 0x77}, 3))
     want.push_back(l);
   EXPECT_EQ(sim->frames(), want);
 }
@@ -42,9 +42,8 @@ TEST_F(fault_test, an_acknowledged_request_without_reply_fails_after_the_reply_t
   EXPECT_EQ(the_rlink.read_status_text(1, text), rl_failed);
   EXPECT_EQ(now_ms() - t0, 10 + 3000 + 30);
   EXPECT_EQ(text, "kept");
-  const std::vector<std::string> want = {
-      frame_line(true, {0x0B, 0x30, 0x02, 0x50, 1, 1, 2}),
-      frame_line(false, {0x30, 0x0B, 0x7F, 2})};
+  const std::vector<std::string> want = {frame_line(true, {0x0B, 0x30, 0x02, 0x50, 1, 1, 2}),
+                                         frame_line(false, {0x30, 0x0B, 0x7F, 2})};
   EXPECT_EQ(sim->frames(), want);
 
   // Access start and end fail the same way and leave the state alone.
@@ -76,10 +75,9 @@ TEST_F(fault_test, read_mem_refuses_a_reply_with_the_wrong_destination_or_comman
                           ? bytes{0x31, 0x0A, 0x04, 0x40, 1, 0, 0x50, 0x99, 2}
                           : bytes{0x30, 0x0A, 0x04, 0x41, 1, 0, 0x50, 0x99, 2};
     std::vector<std::string> want = {frame_line(true, {0x0A, 0x30, 0x04, 0x3F, 1, 0, 0x50, 0, 2}),
-                                     frame_line(false, {0x30, 0x0A, 0x7F, 2}),
-                                     frame_line(false, bad)};
-    for (auto &l : exchange({0x0A, 0x30, 0x04, 0x3F, 1, 0, 0x50, 0x99},
-                            {0x30, 0x0A, 0x04, 0x40, 1, 0, 0x50, 0x99}, 3))
+                                     frame_line(false, {0x30, 0x0A, 0x7F, 2}), frame_line(false, bad)};
+    for (auto &l :
+         exchange({0x0A, 0x30, 0x04, 0x3F, 1, 0, 0x50, 0x99}, {0x30, 0x0A, 0x04, 0x40, 1, 0, 0x50, 0x99}, 3))
       want.push_back(l);
     // The filler of the second request is what the first reply left in cmd_buf.
     want[3] = frame_line(true, {0x0A, 0x30, 0x04, 0x3F, 1, 0, 0x50, 0x99, 3});
@@ -94,10 +92,8 @@ TEST_F(fault_test, other_commands_take_a_reply_from_any_destination) {
   const std::uint8_t d[1] = {1};
   EXPECT_EQ(the_rlink.write_mem(0x60, d, 1), rl_done);
   const std::vector<std::string> want = {
-      frame_line(true, {0x0A, 0x30, 0x04, 0x3F, 3, 0, 0x60, 1, 2}),
-      frame_line(false, {0x30, 0x0A, 0x7F, 2}),
-      frame_line(false, {0x31, 0x0A, 0x03, 0x40, 3, 0, 0x60, 2}),
-      frame_line(true, {0x0A, 0x30, 0x7F, 2})};
+      frame_line(true, {0x0A, 0x30, 0x04, 0x3F, 3, 0, 0x60, 1, 2}), frame_line(false, {0x30, 0x0A, 0x7F, 2}),
+      frame_line(false, {0x31, 0x0A, 0x03, 0x40, 3, 0, 0x60, 2}), frame_line(true, {0x0A, 0x30, 0x7F, 2})};
   EXPECT_EQ(sim->frames(), want);
 }
 
@@ -114,8 +110,7 @@ TEST_F(fault_test, access_replies_with_the_wrong_command_are_skipped_until_the_t
 }
 
 TEST_F(fault_test, refusals_7_and_9_give_result_3_and_a_refused_read_still_fills_the_buffer) {
-  start({"--refuse", "0x100=7", "--refuse", "0x200=9", "--mem", "0x100=1122", "--mem",
-         "0x200=3344"});
+  start({"--refuse", "0x100=7", "--refuse", "0x200=9", "--mem", "0x100=1122", "--mem", "0x200=3344"});
   std::uint8_t b[2] = {0, 0};
   EXPECT_EQ(the_rlink.read_mem(0x100, b, 2), rl_refused);
   EXPECT_EQ(bytes(b, b + 2), (bytes{0x11, 0x22}));

@@ -67,9 +67,9 @@ TEST(frame_filters, texts_of_40_characters_are_refused_and_leave_the_filter) {
 
 // Frames put on the line before the radio's acknowledgement.
 const bytes frame_7e = framed({0x30, 0x0B, 0xFE, 0x01, 0x02, 0x03, 0x21});
-const bytes frame_long = framed(bytes{0x30, 0x0C, 0x8A, 0x50} +
-                                bytes{0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9} +
-                                bytes{0x22});
+const bytes frame_long =
+    framed(bytes{0x30, 0x0C, 0x8A, 0x50} + bytes{0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9} +
+           bytes{0x22});
 const bytes frame_dest0 = framed({0x00, 0x0B, 0x01, 0x50, 0x77, 0x23});
 
 TEST_F(frame_test, without_filters_every_frame_but_a_repetition_is_accepted) {
@@ -97,8 +97,7 @@ TEST_F(frame_test, without_filters_every_frame_but_a_repetition_is_accepted) {
   EXPECT_EQ(the_link.last_src, 0x0A);
   EXPECT_EQ(the_link.last_seq, 0x23);
   ASSERT_EQ(frame_recv(d, s, l, c, buf, 4, q), 0);
-  EXPECT_EQ((bytes{d, s, l, c, q, buf[0], buf[1], buf[2]}),
-            (bytes{0x30, 0x0A, 3, 0x40, 2, 6, 0, 0}));
+  EXPECT_EQ((bytes{d, s, l, c, q, buf[0], buf[1], buf[2]}), (bytes{0x30, 0x0A, 3, 0x40, 2, 6, 0, 0}));
   EXPECT_EQ(the_link.last_seq, 2);
 }
 
@@ -116,10 +115,10 @@ TEST_F(frame_test, a_frame_repeating_the_last_number_and_source_is_refused) {
 }
 
 TEST_F(frame_test, wait_ack_skips_frames_that_fail_its_filters) {
-  const bytes strays = framed({0x00, 0x0A, 0x7F, 0x02}) +              // destination 0
+  const bytes strays = framed({0x00, 0x0A, 0x7F, 0x02}) +                 // destination 0
                        framed({0x30, 0x0A, 0x03, 0x40, 6, 0, 0, 0x03}) +  // not an ack
-                       framed({0x30, 0x0A, 0x7F, 0x05}) +              // another number
-                       framed({0x31, 0x0A, 0x7F, 0x02});               // another address
+                       framed({0x30, 0x0A, 0x7F, 0x05}) +                 // another number
+                       framed({0x31, 0x0A, 0x7F, 0x02});                  // another address
   start({"--stray", hex(strays)});
   const std::uint8_t req[3] = {6, 0, 0};
   ASSERT_EQ(frame_send(0x0A, 0x30, 3, 0x3F, req), 0);

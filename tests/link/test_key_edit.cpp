@@ -38,12 +38,17 @@ TEST(KeyEdit, ARefusedEditKeepsTheBankSelector) {
     std::vector<std::string> read;  // what a read of the file sends
   } cases[] = {
       // 200 passes the number check of a byte and fails its range 1..99.
-      {"byte, function code 8", "> 1  8 30  6 950 320  1   0  17   1  99\n", typed("200") + std::vector<std::uint16_t>{K_ENTER},
+      {"byte, function code 8",
+       "> 1  8 30  6 950 320  1   0  17   1  99\n",
+       typed("200") + std::vector<std::uint16_t>{K_ENTER},
        {"access start", "write 1 11", "read 950 4", "access end"}},
-      {"byte, function code 13", "> 1 13 30 11 950 320  1   0  17   1  99\n",
-       typed("200") + std::vector<std::uint16_t>{K_ENTER}, {"access start", "write 6 11", "read 950 4", "access end"}},
+      {"byte, function code 13",
+       "> 1 13 30 11 950 320  1   0  17   1  99\n",
+       typed("200") + std::vector<std::uint16_t>{K_ENTER},
+       {"access start", "write 6 11", "read 950 4", "access end"}},
       // A new prefix with an ident out of range for a present call number.
-      {"call number, function code 9", "> 4  9 30  7 950 320  1   1  17  345\n",
+      {"call number, function code 9",
+       "> 4  9 30  7 950 320  1   1  17  345\n",
        typed("99") + std::vector<std::uint16_t>{K_TAB} + typed("9999") + std::vector<std::uint16_t>{K_ENTER},
        {"access start", "write 2 11", "read 950 4", "access end"}},
   };

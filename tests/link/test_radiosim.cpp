@@ -20,11 +20,10 @@ using bytes = std::vector<std::uint8_t>;
 TEST(radiosim, help_explains_it_to_a_person) {
   const sim_run r = run_radiosim({"--help"});
   EXPECT_EQ(r.code, 0);
-  for (const char *word : {"Usage: radiosim", "QUOR_COM1", "--link PATH", "--state FILE",
-                           "--log FILE", "--no-ack N", "--no-reply N", "--refuse ADDR=S",
-                           "--repeat N", "--stray HEX", "--stall MS", "--pace", "--gps MS",
-                           "--noise N", "common memory", "six network banks",
-                           "selects bank k", "no 'version' line"})
+  for (const char *word :
+       {"Usage: radiosim", "QUOR_COM1", "--link PATH", "--state FILE", "--log FILE", "--no-ack N",
+        "--no-reply N", "--refuse ADDR=S", "--repeat N", "--stray HEX", "--stall MS", "--pace", "--gps MS",
+        "--noise N", "common memory", "six network banks", "selects bank k", "no 'version' line"})
     EXPECT_NE(r.output.find(word), std::string::npos) << word;
 }
 
@@ -78,7 +77,8 @@ TEST(radiosim, a_broken_state_file_is_reported) {
 TEST(radiosim, a_state_file_address_beyond_the_memory_is_refused) {
   // Each bad line comes first, so that taking it shows as a report of line 2.
   for (const char *bad : {"mem -1 00", "mem ffffffffffffffff 00 11", "mem 10000 00",
-                          "mem fff0 " "00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f 10"}) {
+                          "mem fff0 "
+                          "00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f 10"}) {
     temp_dir dir;
     dir.put("state", std::string(bad) + "\nbogus\n");
     const sim_run r = run_radiosim({"--state", dir / "state"});
@@ -105,8 +105,7 @@ TEST(radiosim, its_link_replaces_an_old_link_but_never_a_file) {
     while (read(out, &c, 1) == 1 && c != '\n') first += c;
     close(out);
     if (std::string(name) == "precious") {
-      EXPECT_NE(first.find("something other than a link stands there"), std::string::npos)
-          << first;
+      EXPECT_NE(first.find("something other than a link stands there"), std::string::npos) << first;
     } else {
       EXPECT_EQ(std::filesystem::read_symlink(dir / name).string(), first);
     }
@@ -225,9 +224,10 @@ TEST_F(radiosim_state, everything_written_is_kept_between_runs) {
 // A state file of the radiosim that had one memory for everything: every
 // network read that memory, so each bank starts as a copy of it.
 TEST_F(radiosim_state, an_old_state_file_without_banks_still_loads) {
-  start(state_file("# radiosim state: memory rows of 16 bytes that are not all ff,\n"
-                   "mem 02c0 ff ff ff ff ff ff 03 2d ff ff ff ff ff ff ff ff\n"
-                   "status 1 49 4e 20 54 48 45 20 59 41 52 44 20 20 20 20 20 20\n"));
+  start(
+      state_file("# radiosim state: memory rows of 16 bytes that are not all ff,\n"
+                 "mem 02c0 ff ff ff ff ff ff 03 2d ff ff ff ff ff ff ff ff\n"
+                 "status 1 49 4e 20 54 48 45 20 59 41 52 44 20 20 20 20 20 20\n"));
   std::uint8_t b[2] = {0, 0};
   EXPECT_EQ(the_rlink.read_mem(710, b, 2), rl_done);
   EXPECT_EQ(bytes(b, b + 2), (bytes{0x03, 0x2D}));

@@ -37,9 +37,9 @@ TEST_F(rlink_test, every_command_puts_its_exact_frames_on_the_line) {
   const bytes data4 = bytes{0x41, 0x42, 0xFF} + bytes_of(97, 0x20);
   const bytes code5 = bytes{0x41, 0x5C, 0x0A, 0x01, 0xFF, 0x42} + bytes_of(14, 0x20);
   const bytes digits9 = bytes{0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x05} + bytes_of(15, 0x20);
-  std::vector<std::string> args = state_file(
-      "status 4 " + hex_row(status4) + "\ndata 4 " + hex_row(data4) + "\ncode 5 " +
-      hex_row(code5) + "\ndigits 9 " + hex_row(digits9) + "\n");
+  std::vector<std::string> args =
+      state_file("status 4 " + hex_row(status4) + "\ndata 4 " + hex_row(data4) + "\ncode 5 " +
+                 hex_row(code5) + "\ndigits 9 " + hex_row(digits9) + "\n");
   for (const char *m : {"0x100=112233", "600=beef", "621=0102030405"}) {
     args.push_back("--mem");
     args.push_back(m);
@@ -166,10 +166,10 @@ TEST_F(rlink_test, sequence_wraps_from_255_to_1_and_acks_keep_the_counter) {
   EXPECT_EQ(send_ack(0x0B, 0x77), 1);
   EXPECT_EQ(get_seq(), 1);
 
-  std::vector<std::string> want = exchange({0x0A, 0x30, 0x04, 0x3F, 3, 0x00, 0x10, 0x5A},
-                                           {0x30, 0x0A, 0x03, 0x40, 3, 0x00, 0x10}, 255);
-  for (auto &l : exchange({0x0A, 0x30, 0x04, 0x3F, 3, 0x00, 0x11, 0x5A},
-                          {0x30, 0x0A, 0x03, 0x40, 3, 0x00, 0x11}, 1))
+  std::vector<std::string> want =
+      exchange({0x0A, 0x30, 0x04, 0x3F, 3, 0x00, 0x10, 0x5A}, {0x30, 0x0A, 0x03, 0x40, 3, 0x00, 0x10}, 255);
+  for (auto &l :
+       exchange({0x0A, 0x30, 0x04, 0x3F, 3, 0x00, 0x11, 0x5A}, {0x30, 0x0A, 0x03, 0x40, 3, 0x00, 0x11}, 1))
     want.push_back(l);
   // An acknowledgement is five bytes: destination, source, 7f, number, sum.
   want.push_back("in  0b 30 7f 77 " + std::string("33"));

@@ -34,12 +34,11 @@ namespace {
 struct par_def {
   int num, sg, fg, value;
 };
-const par_def defs[] = {{100, 1, 0, 5},  {101, 1, 0, 6},  {200, 2, 0, 1},
-                        {300, 3, 0, 7},  {700, 6, 8, 2},  {701, 6, 0, 9},
-                        {710, 7, 9, 3},  {711, 7, 0, 4}};
+const par_def defs[] = {{100, 1, 0, 5}, {101, 1, 0, 6}, {200, 2, 0, 1}, {300, 3, 0, 7},
+                        {700, 6, 8, 2}, {701, 6, 0, 9}, {710, 7, 9, 3}, {711, 7, 0, 4}};
 
 class TranBox : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     screen = &script.install();
     bring_up_screen();
@@ -48,8 +47,8 @@ protected:
     std::string master;
     for (const auto &d : defs) {
       char line[80];
-      std::snprintf(line, sizeof line, ">  1 %2d  1 %2d %3d 611  1   0 %3d   0 255\n", d.fg, d.sg,
-                    d.num, d.value);
+      std::snprintf(line, sizeof line, ">  1 %2d  1 %2d %3d 611  1   0 %3d   0 255\n", d.fg, d.sg, d.num,
+                    d.value);
       master += line;
     }
     fresh_db(dir, master);
@@ -122,12 +121,12 @@ protected:
   // 13) are read at address 950 of their network's bank.
   std::string state =
       "version 2\n"
-      "mem 0060 ff ff ff ff 2a 2b ff ff ff ff ff ff ff ff ff ff\n"   // 100, 101
-      "mem 0120 ff ff ff ff ff ff ff ff ff ff ff ff 2c ff ff ff\n"   // 300
-      "mem 0250 ff ff ff ff ff ff ff ff 12 34 ff ff ff ff ff ff\n"   // the word at 600
-      "bank 1 03b0 ff ff ff ff ff ff 02 ff ff ff ff ff ff ff ff ff\n"   // 950: key byte
-      "bank 2 02c0 ff ff ff ff ff ff 03 2d ff ff ff ff ff ff ff ff\n"   // 710, 711
-      "bank 2 03b0 ff ff ff ff ff ff 02 ff ff ff ff ff ff ff ff ff\n"   // 950: key byte
+      "mem 0060 ff ff ff ff 2a 2b ff ff ff ff ff ff ff ff ff ff\n"     // 100, 101
+      "mem 0120 ff ff ff ff ff ff ff ff ff ff ff ff 2c ff ff ff\n"     // 300
+      "mem 0250 ff ff ff ff ff ff ff ff 12 34 ff ff ff ff ff ff\n"     // the word at 600
+      "bank 1 03b0 ff ff ff ff ff ff 02 ff ff ff ff ff ff ff ff ff\n"  // 950: key byte
+      "bank 2 02c0 ff ff ff ff ff ff 03 2d ff ff ff ff ff ff ff ff\n"  // 710, 711
+      "bank 2 03b0 ff ff ff ff ff ff 02 ff ff ff ff ff ff ff ff ff\n"  // 950: key byte
       "history 0 00 1a 05 0b 61\n"
       "history 1 01 ff 1f 0c 63\n"
       "history 2 00 00 01 01 00\n"

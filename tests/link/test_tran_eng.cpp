@@ -85,8 +85,8 @@ TEST_F(TranEng, WriteFile1) {
   start();
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 0);
-  EXPECT_EQ(line->requests(), (words{"access start"} + word_written +
-                                words{"write 100 05", "write 110 04b0", "access end"}));
+  EXPECT_EQ(line->requests(),
+            (words{"access start"} + word_written + words{"write 100 05", "write 110 04b0", "access end"}));
   EXPECT_EQ(the_rlink.get_state(), 1);
 }
 
@@ -95,7 +95,7 @@ TEST_F(TranEng, WriteFile3SendsItsParametersAfterTheAccessEnd) {
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(3, false, true, refusal, go_on), 0);
   EXPECT_EQ(line->requests(), (words{"access start"} + word_written +
-                                words{"access end", "write code 5", "write digits 5", "write status 1"}));
+                               words{"access end", "write code 5", "write digits 5", "write status 1"}));
 }
 
 TEST_F(TranEng, WriteFile4SendsOnlyItsParameters) {
@@ -129,7 +129,7 @@ TEST_F(TranEng, ReadFiles1And3) {
   EXPECT_EQ(eng.read_radio(1, true, refusal, go_on), 0);
   EXPECT_EQ(eng.read_radio(3, true, refusal, go_on), 0);
   EXPECT_EQ(line->requests(), (words{"access start", "read 100 1", "read 110 2", "access end",
-                                      "read digits 5", "read code 5", "read status 1"}));
+                                     "read digits 5", "read code 5", "read status 1"}));
   db.recompute_changed();
   EXPECT_TRUE(db.file_changed(1));
   EXPECT_TRUE(db.file_changed(3));
@@ -159,14 +159,15 @@ TEST_F(TranEng, CompareFiles8And3) {
   EXPECT_EQ(difference, 1);  // the radio's texts are empty
   EXPECT_EQ(questions, 2);
   EXPECT_EQ(line->requests(), (words{"access start", "write 3 33", "read 950 4", "read 761 1", "access end",
-                                      "read digits 5", "read code 5", "read status 1"}));
+                                     "read digits 5", "read code 5", "read status 1"}));
   db.recompute_changed();
   EXPECT_FALSE(db.file_changed(par_db::any_set_file));  // a comparison changes nothing
 }
 
 TEST_F(TranEng, CompareFiles1And4And6) {
-  start(holding("mem 0064 05\nmem 006e 00 64\nmem 0032 80\n"  // 100, 110, 50
-                "bank 1 03b6 11\nbank 1 02f8 07\n"));          // 950 and 760 of network 1
+  start(
+      holding("mem 0064 05\nmem 006e 00 64\nmem 0032 80\n"  // 100, 110, 50
+              "bank 1 03b6 11\nbank 1 02f8 07\n"));         // 950 and 760 of network 1
   int difference = 0, go_on = 1;
   EXPECT_EQ(eng.compare_radio(1, difference, go_on), 0);
   EXPECT_EQ(difference, 1);
@@ -175,8 +176,9 @@ TEST_F(TranEng, CompareFiles1And4And6) {
   EXPECT_EQ(difference, 0);
   EXPECT_EQ(eng.compare_radio(6, difference, go_on), 0);
   EXPECT_EQ(difference, 0);
-  EXPECT_EQ(line->requests(), (words{"access start", "read 100 1", "read 110 2", "access end", "read 50 1",
-                                       "access start", "write 1 11", "read 950 4", "read 760 1", "access end"}));
+  EXPECT_EQ(line->requests(),
+            (words{"access start", "read 100 1", "read 110 2", "access end", "read 50 1", "access start",
+                   "write 1 11", "read 950 4", "read 760 1", "access end"}));
 }
 
 TEST_F(TranEng, ReadWord) {
@@ -197,7 +199,7 @@ TEST_F(TranEng, ReadHistory) {
   EXPECT_EQ(rec[0].b[2], 5);
   EXPECT_EQ(rec[4].word, 0xA1B2);
   EXPECT_EQ(line->requests(), (words{"access start", "read 620 5", "read 621 5", "read 622 5", "read 623 5",
-                                      "read 624 5", "access end"}));
+                                     "read 624 5", "access end"}));
 }
 
 TEST_F(TranEng, HistoryRetryStartsAtTheFailedRecord) {
@@ -206,7 +208,7 @@ TEST_F(TranEng, HistoryRetryStartsAtTheFailedRecord) {
   EXPECT_EQ(eng.read_history(rec), 0);
   EXPECT_EQ(rec[4].word, 0xA1B2);
   EXPECT_EQ(line->requests(), (words{"access start", "read 620 5", "read 621 5", "read 622 5", "read 622 5",
-                                      "read 623 5", "read 624 5", "access end"}));
+                                     "read 623 5", "read 624 5", "access end"}));
 }
 
 TEST_F(TranEng, AStepIsTriedThreeTimes) {
@@ -222,7 +224,8 @@ TEST_F(TranEng, AStepMayFailTwice) {
   start({"--no-ack", "2", "--mem", "600=0042"});
   EXPECT_EQ(eng.read_radio_word(v), 0);
   EXPECT_EQ(v, 0x42);
-  EXPECT_EQ(line->requests(), (words{"access start", "access start", "access start", "read 600 2", "access end"}));
+  EXPECT_EQ(line->requests(),
+            (words{"access start", "access start", "access start", "read 600 2", "access end"}));
 }
 
 // The bank selector is a step like the others: an acknowledgement lost
@@ -246,10 +249,12 @@ TEST_F(TranEng, TheBankSelectorMayFailTwice) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     temp_dir own;  // a radio and a frame log of its own for each case
-    radio_line radio(own, {"--skip", std::to_string(c.skip), "--no-ack", std::to_string(c.lost), "--mem", "950=11"});
+    radio_line radio(
+        own, {"--skip", std::to_string(c.skip), "--no-ack", std::to_string(c.lost), "--mem", "950=11"});
     int refusal = 0, go_on = 1;
-    EXPECT_EQ(c.write ? eng.write_radio(6, false, true, refusal, go_on) : eng.read_radio(6, true, refusal, go_on),
-              0);
+    EXPECT_EQ(
+        c.write ? eng.write_radio(6, false, true, refusal, go_on) : eng.read_radio(6, true, refusal, go_on),
+        0);
     EXPECT_EQ(radio.requests(), c.want);
     EXPECT_EQ(the_rlink.get_state(), 1);
   }
@@ -260,7 +265,8 @@ TEST_F(TranEng, TheBankSelectorFailingThreeTimesEndsTheOperation) {
   start({"--skip", "2", "--no-ack", "3"});
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(6, false, true, refusal, go_on), 1);
-  EXPECT_EQ(line->requests(), (words{"access start"} + word_written + words{"write 1 11", "write 1 11", "write 1 11"}));
+  EXPECT_EQ(line->requests(),
+            (words{"access start"} + word_written + words{"write 1 11", "write 1 11", "write 1 11"}));
   EXPECT_EQ(the_rlink.get_state(), 8);
 }
 
@@ -277,8 +283,8 @@ TEST_F(TranEng, AFailedFileStepEndsTheOperationAtOnce) {
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 1);
   // No further parameter, no access end.
-  EXPECT_EQ(line->requests(), (words{"access start"} + word_written +
-                                words{"write 100 05", "write 100 05", "write 100 05"}));
+  EXPECT_EQ(line->requests(),
+            (words{"access start"} + word_written + words{"write 100 05", "write 100 05", "write 100 05"}));
 }
 
 TEST_F(TranEng, RefusalsPassThroughAndTheOperationGoesOn) {
@@ -288,8 +294,8 @@ TEST_F(TranEng, RefusalsPassThroughAndTheOperationGoesOn) {
   EXPECT_EQ(refusal, 3);
   EXPECT_EQ(go_on, 1);
   EXPECT_EQ(questions, 1);
-  EXPECT_EQ(line->requests(), (words{"access start"} + word_written +
-                                words{"write 100 05", "write 110 04b0", "access end"}));
+  EXPECT_EQ(line->requests(),
+            (words{"access start"} + word_written + words{"write 100 05", "write 110 04b0", "access end"}));
 }
 
 TEST_F(TranEng, ARefusedEngineCommandEndsWithThree) {
@@ -360,10 +366,9 @@ TEST(InstallId, ValuesOfTheVariable) {
     const char *text;
     bool ok;
     std::uint16_t word;
-  } cases[] = {{"0", true, 0},         {"65535", true, 65535}, {"0x1A2b", true, 0x1A2B},
-               {"0XFFFF", true, 65535}, {"0600", true, 600},    {"65536", false, 0},
-               {"0x10000", false, 0},  {"-1", false, 0},       {"12a", false, 0},
-               {"0x", false, 0},       {" 12", false, 0},      {"", false, 0}};
+  } cases[] = {{"0", true, 0},      {"65535", true, 65535}, {"0x1A2b", true, 0x1A2B}, {"0XFFFF", true, 65535},
+               {"0600", true, 600}, {"65536", false, 0},    {"0x10000", false, 0},    {"-1", false, 0},
+               {"12a", false, 0},   {"0x", false, 0},       {" 12", false, 0},        {"", false, 0}};
   for (auto &c : cases) {
     std::uint16_t w = 7;
     EXPECT_EQ(parse_install_id(c.text, w), c.ok) << c.text;

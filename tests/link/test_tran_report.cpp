@@ -15,10 +15,9 @@ TEST(TranReport, TheOutcomeOfATransfer) {
     int differences;
     int outcome;
   } cases[] = {
-      {0, false, -1, out_done},        {0, false, 0, out_done},
-      {0, false, 2, out_differences},  {0, true, -1, out_refused},
-      {0, true, 3, out_refused},       {1, false, -1, out_no_answer},
-      {2, false, 5, out_stopped},      {3, false, -1, out_refused},
+      {0, false, -1, out_done},   {0, false, 0, out_done},     {0, false, 2, out_differences},
+      {0, true, -1, out_refused}, {0, true, 3, out_refused},   {1, false, -1, out_no_answer},
+      {2, false, 5, out_stopped}, {3, false, -1, out_refused},
   };
   for (const auto &c : cases)
     EXPECT_EQ(outcome_of(c.result, c.refused, c.differences), c.outcome)
@@ -31,9 +30,8 @@ TEST(TranReport, AWriteSendsTheWordUnlessOnlyFilesFourAndFiveAreWritten) {
     std::vector<int> files;
     bool sent;
   } cases[] = {
-      {tran_kind::write, {1, 6}, true}, {tran_kind::write, {3}, true},
-      {tran_kind::write, {4, 5}, false}, {tran_kind::write, {}, false},
-      {tran_kind::read, {1}, false},     {tran_kind::compare, {2}, false},
+      {tran_kind::write, {1, 6}, true}, {tran_kind::write, {3}, true}, {tran_kind::write, {4, 5}, false},
+      {tran_kind::write, {}, false},    {tran_kind::read, {1}, false}, {tran_kind::compare, {2}, false},
   };
   for (const auto &c : cases) {
     tran_report r;

@@ -52,8 +52,7 @@ std::string byte_line(int vg, int sg, int num, int value) {
 
 std::string data_line(int vg, int sg, int num, int index, const std::string &text) {
   char buf[200];
-  std::snprintf(buf, sizeof buf, "> 12  0 %2d %2d %3d 991  1 %3d \"%s\"", vg, sg, num, index,
-                text.c_str());
+  std::snprintf(buf, sizeof buf, "> 12  0 %2d %2d %3d 991  1 %3d \"%s\"", vg, sg, num, index, text.c_str());
   return buf;
 }
 
@@ -69,7 +68,7 @@ std::string header(int page, const std::string &name, int w) {
 }
 
 class Listing : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     kb = &platform::use_headless();
     dir.put("QV_TXT.ENG", fixture_texts);
@@ -136,7 +135,10 @@ protected:
 }  // namespace
 
 TEST(ListingCtrl, EscapesOfTheControlStrings) {
-  struct { const char *in; std::string out; } cases[] = {
+  struct {
+    const char *in;
+    std::string out;
+  } cases[] = {
       {"\\E@", "\x1b@"},
       {"\\e", "\x1b"},
       {"\\x1b", "\x1b"},
@@ -162,18 +164,23 @@ TEST_F(Listing, SetFileWithoutParametersSendsOnlyThePrinterStrings) {
   the_cfg.set_prn_start("\\E@");
   the_cfg.set_prn_end("\\x0c\\033E");
   int r = -1;
-  EXPECT_EQ(listing(1, false, &r), "\x1b@\x0c\x1b" "E");
+  EXPECT_EQ(listing(1, false, &r),
+            "\x1b@\x0c\x1b"
+            "E");
   EXPECT_EQ(r, list_done);
   // A second listing is appended behind the first.
   print_listing(db, dir / "list.txt", 1, false, day);
-  EXPECT_EQ(dir.get("list.txt"), "\x1b@\x0c\x1b" "E\x1b@\x0c\x1b" "E");
+  EXPECT_EQ(dir.get("list.txt"),
+            "\x1b@\x0c\x1b"
+            "E\x1b@\x0c\x1b"
+            "E");
 }
 
 TEST_F(Listing, HeaderLiteralAtWidth75) {
   master({byte_line(1, 1, 10, 5)});
   const std::string got = listing(1);
-  const std::string want_header = "07.03.2024" + std::string(22, ' ') + "QUOR_PAR" +
-                                  std::string(31, ' ') + "  1\n\n\n\n";
+  const std::string want_header =
+      "07.03.2024" + std::string(22, ' ') + "QUOR_PAR" + std::string(31, ' ') + "  1\n\n\n\n";
   ASSERT_EQ(want_header.size(), 75u + 3u);  // the width, then four line feeds
   EXPECT_EQ(got, want_header + "Group one\n\n" + print_of(10) + "\n\n\n\x0c");
 }
@@ -198,13 +205,11 @@ TEST_F(Listing, HeadingsStayOffTheLastFourLinesOfAPage) {
   want += "\n\n";  // line 12
   want += "Group twelve\n\n" + print_of(300) + "\n\n\n";
   // Line 17 is one of the last four: the heading moves to a new page.
-  want += "\x0c" + header(3, "QUOR_PAR", 75) + "Group ending in two\n\n" + print_of(400) +
-          "\n\n\n\x0c";
+  want += "\x0c" + header(3, "QUOR_PAR", 75) + "Group ending in two\n\n" + print_of(400) + "\n\n\n\x0c";
   EXPECT_EQ(listing(1), want);
 
   // File 2 lists only its own parameter, under the heading of group 3.
-  EXPECT_EQ(listing(2), header(1, "QUOR_PAR", 75) + "Group three\n\n" + print_of(500) +
-                            "\n\n\n\x0c");
+  EXPECT_EQ(listing(2), header(1, "QUOR_PAR", 75) + "Group three\n\n" + print_of(500) + "\n\n\n\x0c");
 }
 
 TEST_F(Listing, PagePerGroupEndsEveryPrintedGroupWithAFormFeed) {
@@ -273,16 +278,16 @@ TEST_F(Listing, PageNumberSevenStandsAtTheRight) {
 TEST_F(Listing, DescriptionBlockShowsAtMostFiveLines) {
   master({byte_line(1, 1, 10, 1)});
   dir.put("QUOR_PAR.DES", "one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\n\n\n");
-  std::string want = header(1, "QUOR_PAR", 75) + "Description:\n\none\ntwo\nthree\nfour\nfive\n" +
-                     "\n\n\n" + "Group one\n\n" + print_of(10) + "\n";
+  std::string want = header(1, "QUOR_PAR", 75) + "Description:\n\none\ntwo\nthree\nfour\nfive\n" + "\n\n\n" +
+                     "Group one\n\n" + print_of(10) + "\n";
   // The block took ten lines: the group ends on line 18, within the last
   // three lines of the page, so a form feed follows instead of two blanks.
   EXPECT_EQ(listing(1), want + "\x0c");
 
   // Trailing line feeds show no empty lines; CR LF line ends count as one.
   dir.put("QUOR_PAR.DES", "first\r\nsecond\r\n\r\n\r\n");
-  want = header(1, "QUOR_PAR", 75) + "Description:\n\nfirst\nsecond\n\n\n" + "Group one\n\n" +
-         print_of(10) + "\n\n\n\x0c";
+  want = header(1, "QUOR_PAR", 75) + "Description:\n\nfirst\nsecond\n\n\n" + "Group one\n\n" + print_of(10) +
+         "\n\n\n\x0c";
   EXPECT_EQ(listing(1), want);
 
   // A description of line feeds only, or none at all, leaves the block out.
@@ -300,8 +305,8 @@ TEST_F(Listing, SavedSetFileNamesTheSetAndItsDescription) {
   ASSERT_EQ(db.save(1, false), 0);
   // The description file of a set copied from DOS media, in lower case.
   dir.put("sets/car7.des", "Fleet car 7");
-  EXPECT_EQ(listing(1), header(1, "car7", 75) + "Description:\n\nFleet car 7\n\n\n" +
-                            "Group one\n\n" + print_of(10) + "\n\n\n\x0c");
+  EXPECT_EQ(listing(1), header(1, "car7", 75) + "Description:\n\nFleet car 7\n\n\n" + "Group one\n\n" +
+                            print_of(10) + "\n\n\n\x0c");
   // File 2 still holds the master's values: headed with the master's name.
   EXPECT_EQ(listing(2), header(1, "QUOR_PAR", 75) + "Group one\n\n" + print_of(11) + "\n\n\n\x0c");
 }
@@ -312,8 +317,9 @@ TEST_F(Listing, EscStopsAfterTheCurrentParameterButEndsThePage) {
   the_cfg.set_prn_end("E");
   kb->push_key(27);
   int r = -1;
-  EXPECT_EQ(listing(1, false, &r),
-            "S" + header(1, "QUOR_PAR", 75) + "Group one\n\n" + print_of(10) + "\n\n\n\x0c" "E");
+  EXPECT_EQ(listing(1, false, &r), "S" + header(1, "QUOR_PAR", 75) + "Group one\n\n" + print_of(10) +
+                                       "\n\n\n\x0c"
+                                       "E");
   EXPECT_EQ(r, list_stopped);
   // Other keys do not stop it.
   kb->push_key('x');
@@ -390,7 +396,10 @@ TEST_F(Listing, EscWhileASlowDestinationWaitsStillEndsTheListing) {
   const std::string out = dir.get("got.txt");
   ASSERT_GT(out.size(), 4096u);
   EXPECT_EQ(out.substr(0, 1), "S");
-  EXPECT_EQ(out.substr(out.size() - 2), "\x0c" "E") << "the page is ended and the end string sent";
+  EXPECT_EQ(out.substr(out.size() - 2),
+            "\x0c"
+            "E")
+      << "the page is ended and the end string sent";
   EXPECT_EQ(out.find(print_of(399)), std::string::npos) << "the listing did not stop";
 }
 
@@ -408,9 +417,7 @@ TEST_F(Listing, FileSizeLimitMakesTheListingFail) {
   for (int k = 0; k < 40; ++k) lines.push_back(byte_line(1, 1, k, 0));
   master(lines);
   const std::string out = dir / "big.txt";
-  int code = run_with_file_limit(300, [&] {
-    return print_listing(db, out, 1, false, day);
-  });
+  int code = run_with_file_limit(300, [&] { return print_listing(db, out, 1, false, day); });
   EXPECT_EQ(code, list_no_dest);
 }
 

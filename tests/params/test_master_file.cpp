@@ -23,9 +23,15 @@ const std::string shipped = std::string(QUOR_DATA_DIR) + "QUOR_PAR.AP0";
 // own commands and take none).
 int image_size(int t) {
   switch (t) {
-    case t_byte: case t_bit: case t_trim: return 1;
-    case t_word: case t_nor_channel: return 2;
-    case t_call_nbr: case t_channel: case t_aad: case t_dword: return 4;
+    case t_byte:
+    case t_bit:
+    case t_trim: return 1;
+    case t_word:
+    case t_nor_channel: return 2;
+    case t_call_nbr:
+    case t_channel:
+    case t_aad:
+    case t_dword: return 4;
     case t_secur: return 7;
     case t_ccir: return 6;
     case t_sel_table: return 8;
@@ -132,9 +138,12 @@ TEST_F(MasterFile, EachViewGroupShowsTheFileItsMenuNames) {
     const int g = p->vg();
     if (g == 0 || g > 87) continue;  // in no group
     int want = 1;
-    if (g >= 30) want = 6 + (g - 30) / 10;
-    else if (g == 20) want = 2;
-    else if (g >= 8 && g <= 10) want = g - 5;
+    if (g >= 30)
+      want = 6 + (g - 30) / 10;
+    else if (g == 20)
+      want = 2;
+    else if (g >= 8 && g <= 10)
+      want = g - 5;
     EXPECT_EQ(p->sg(), want) << "parameter " << p->num() << " in group " << g;
   }
 }
@@ -179,9 +188,7 @@ TEST_F(MasterFile, EachFileHoldsOnlyWhatItsTransfersCarry) {
     bool (*allowed)(const parameter &);
   } rules[] = {
       {1, 1, "radio settings in memory, no trim, no address entry",
-       [](const parameter &p) {
-         return !text_command_type(p.t()) && p.t() != t_trim && p.t() != t_aad;
-       }},
+       [](const parameter &p) { return !text_command_type(p.t()) && p.t() != t_trim && p.t() != t_aad; }},
       {2, 2, "trims alone", [](const parameter &p) { return p.t() == t_trim; }},
       {3, 3, "short codes alone", [](const parameter &p) { return p.t() == t_short_code; }},
       {4, 4, "status texts alone", [](const parameter &p) { return p.t() == t_status_txt; }},
@@ -194,8 +201,8 @@ TEST_F(MasterFile, EachFileHoldsOnlyWhatItsTransfersCarry) {
     for (parameter *p : all) {
       if (p->sg() < r.first || p->sg() > r.last) continue;
       ++count;
-      EXPECT_TRUE(r.allowed(*p)) << "file " << p->sg() << " holds " << r.holds
-                                 << ", not parameter " << p->num() << " of type " << int(p->t());
+      EXPECT_TRUE(r.allowed(*p)) << "file " << p->sg() << " holds " << r.holds << ", not parameter "
+                                 << p->num() << " of type " << int(p->t());
     }
     EXPECT_GT(count, 0) << "files " << r.first << ".." << r.last;
   }
@@ -221,9 +228,8 @@ TEST_F(MasterFile, EveryByteOfEachMemoryBelongsToOneParameter) {
     }
     for (int a = p->num(); a < p->num() + image_size(p->t()); ++a) {
       auto [it, fresh] = owner.emplace(std::make_pair(memory_of(*p), a), p);
-      EXPECT_TRUE(fresh) << "parameter " << p->num() << " of file " << p->sg()
-                         << " shares address " << a << " with parameter " << it->second->num()
-                         << " of file " << it->second->sg();
+      EXPECT_TRUE(fresh) << "parameter " << p->num() << " of file " << p->sg() << " shares address " << a
+                         << " with parameter " << it->second->num() << " of file " << it->second->sg();
     }
   }
 }
@@ -267,8 +273,7 @@ TEST_F(MasterFile, NetworksShareTheirLayoutButNotTheirValues) {
     for (int k = 0; k < 6; ++k)
       for (int m = k + 1; m < 6; ++m)
         EXPECT_NE(line_of(*nets[k][n], false), line_of(*nets[m][n], false))
-            << "networks " << k + 1 << " and " << m + 1 << " agree in parameter "
-            << nets[k][n]->num();
+            << "networks " << k + 1 << " and " << m + 1 << " agree in parameter " << nets[k][n]->num();
 }
 
 TEST_F(MasterFile, TwinsOfTheByteDialog) {

@@ -235,9 +235,9 @@ TEST_F(ParDb, SaveWritesOverTheFileUnderItsNameOnDisk) {
   put_master(small_master);
   db.load(0);
   struct {
-    const char *base;      // the set's base name as typed
-    const char *on_disk;   // the file of set file 1 found there, "" for none
-    const char *written;   // the name the save must write
+    const char *base;     // the set's base name as typed
+    const char *on_disk;  // the file of set file 1 found there, "" for none
+    const char *written;  // the name the save must write
   } cases[] = {
       {"dos", "dos.ap1", "dos.ap1"},
       {"fleet", "FLEET.AP1", "FLEET.AP1"},
@@ -263,10 +263,10 @@ TEST_F(ParDb, MergeRules) {
              "> 1  0  4  4   9 300  1   0   1   0  15\n");
   db.load(0);
   dir.put("SET.AP3",
-          "> 1   7  1  11 \n"     // updates the first of the two only
-          "> 1   8  1  12 \n"     // wrong type for 8: ignored
-          "> 1 500  1  13 \n"     // no such number: ignored
-          "> 1   9  1  14 \n");   // parameter 9 is in file 4: ignored
+          "> 1   7  1  11 \n"    // updates the first of the two only
+          "> 1   8  1  12 \n"    // wrong type for 8: ignored
+          "> 1 500  1  13 \n"    // no such number: ignored
+          "> 1   9  1  14 \n");  // parameter 9 is in file 4: ignored
   ASSERT_EQ(db.load(3), 0);
   auto v = all();
   EXPECT_EQ(static_cast<par_byte &>(*v[0]).value(), 11);
@@ -300,15 +300,18 @@ TEST_F(ParDb, MalformedFilesLoadWithTheDefaults) {
   std::string overlong = "> 1  0  4  1  50 300  1   0   5   0  15" + std::string(400, ' ') + "9\n";
   put_master(std::string(header) +
              "no mark here\n"
-             "> 1  0  4  1  51 300  1   0   x   y   z\n"            // bad numbers: defaults
-             ">15  0  4  1  52 300  1   0   5\n"                    // makes no object
-             ">77  0  4  1  53 300  1   0   5\n"                    // unknown type
-             "> 1  0  4  1  54 300  1   0   5   0  15\r\n"          // CR LF
+             "> 1  0  4  1  51 300  1   0   x   y   z\n"    // bad numbers: defaults
+             ">15  0  4  1  52 300  1   0   5\n"            // makes no object
+             ">77  0  4  1  53 300  1   0   5\n"            // unknown type
+             "> 1  0  4  1  54 300  1   0   5   0  15\r\n"  // CR LF
              ">11  0  4  1  55 310  1   9 \"NO END QUOTE\n"
-             ">11  0  4  1  56 310  1   8 \"" + std::string(300, 'A') + "\"\n"
-             ">12  0  4  1  57 311  1   7 " + std::string(150, '"') + "\n" +
-             overlong + garbage + "\n"
-             "> 3  0  4  1  58 302  1   0    10     0   100");      // no final newline
+             ">11  0  4  1  56 310  1   8 \"" +
+             std::string(300, 'A') +
+             "\"\n"
+             ">12  0  4  1  57 311  1   7 " +
+             std::string(150, '"') + "\n" + overlong + garbage +
+             "\n"
+             "> 3  0  4  1  58 302  1   0    10     0   100");  // no final newline
   ASSERT_EQ(db.load(0), 0);
   parameter *p51 = at(1, 51);
   ASSERT_NE(p51, nullptr);

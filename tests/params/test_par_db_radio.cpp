@@ -112,8 +112,8 @@ TEST_F(ParDbRadio, AParameterFailingThreeTimesEndsTheFile) {
   int refusal = 0, go_on = 1;
   EXPECT_EQ(db.write_file_to_radio(1, false, true, refusal, go_on), 1);
   // Parameter 130 is never written.
-  EXPECT_EQ(line->requests(), (std::vector<std::string>{"write 100 05", "write 110 04b0", "write 110 04b0",
-                                                        "write 110 04b0"}));
+  EXPECT_EQ(line->requests(),
+            (std::vector<std::string>{"write 100 05", "write 110 04b0", "write 110 04b0", "write 110 04b0"}));
 }
 
 TEST_F(ParDbRadio, ARefusalIsReportedAskedAboutAndNotRetried) {
@@ -163,11 +163,12 @@ TEST_F(ParDbRadio, EscStopsAfterTheCurrentParameter) {
 }
 
 TEST_F(ParDbRadio, ReadMarksTheFileChangedAndKeepsTheKeyValue) {
-  start({"--mem", "100=0C", "--mem", "110=FFFF", "--mem", "130=03", "--mem", "140=00000064070900",
-         "--mem", "950=2A000000"});
+  start({"--mem", "100=0C", "--mem", "110=FFFF", "--mem", "130=03", "--mem", "140=00000064070900", "--mem",
+         "950=2A000000"});
   int refusal = 0, go_on = 1;
   EXPECT_EQ(db.read_file_from_radio(1, true, refusal, go_on), 0);
-  EXPECT_EQ(line->requests(), (std::vector<std::string>{"read 100 1", "read 110 2", "read 130 1", "read 140 7"}));
+  EXPECT_EQ(line->requests(),
+            (std::vector<std::string>{"read 100 1", "read 110 2", "read 130 1", "read 140 7"}));
   EXPECT_EQ(static_cast<par_byte &>(*at(1, 100)).value(), 12);
   EXPECT_FALSE(at(1, 110)->is_present());  // all ones with e bit 1: unset
   EXPECT_EQ(static_cast<par_secur &>(*at(1, 140)).code(), 100u);
@@ -188,7 +189,8 @@ TEST_F(ParDbRadio, AReadRefusalIsAskedAbout) {
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].num, 100);
   // Not retried, and the next parameters are still read.
-  EXPECT_EQ(line->requests(), (std::vector<std::string>{"read 100 1", "read 110 2", "read 130 1", "read 140 7"}));
+  EXPECT_EQ(line->requests(),
+            (std::vector<std::string>{"read 100 1", "read 110 2", "read 130 1", "read 140 7"}));
 }
 
 TEST_F(ParDbRadio, CompareFindsDifferencesAndChangesNothing) {

@@ -48,9 +48,8 @@ const line_case cases[] = {
     {"par_byte out of range", "> 1  0  4  1 100 300  1   0  20   0  15", "> 1 100  1  20 ",
      view_line("100", "Squelch level", 43, "    20"), print_line("100 Squelch level", 43, "    20"), 43,
      true},
-    {"par_bit", "> 2  0  5  2 110 301  1   0 129   0 255 400 401 402 403 404 405 406 407",
-     "> 2 110  1 129 ", view_line("110", "Option bits", 43, "   129"),
-     print_line("110 Option bits", 43, "   129"), 43, false},
+    {"par_bit", "> 2  0  5  2 110 301  1   0 129   0 255 400 401 402 403 404 405 406 407", "> 2 110  1 129 ",
+     view_line("110", "Option bits", 43, "   129"), print_line("110 Option bits", 43, "   129"), 43, false},
     {"par_word", "> 3  0  6  1 120 302  3   2  1200   100  5000", "> 3 120  3  1200 ",
      view_line("120", "Scan interval   2", 43, "  1200"), print_line("120 Scan interval   2", 43, "  1200"),
      43, false},
@@ -94,7 +93,8 @@ const line_case cases[] = {
     {"par_trim", "> 9  0 12  1 170 308  1   4  77", "> 9 170  1  77",
      view_line("170", "Battery trim   4", 43, "    77"), print_line("170 Battery trim   4", 43, "    77"), 43,
      false},
-    {"short_code", ">10  0 13  5   5 309  1   0 \"FLEET BASE\" \"2001#\"", ">10   5  1 \"FLEET BASE\" \"2001#\"",
+    {"short_code", ">10  0 13  5   5 309  1   0 \"FLEET BASE\" \"2001#\"",
+     ">10   5  1 \"FLEET BASE\" \"2001#\"",
      view_line("  5", "Short code", 33, "2001#" + std::string(18, ' ') + "FLEET BASE"),
      print_line("  5 Short code   0", 32, "2001#" + std::string(18, ' ') + "FLEET BASE"), 32, false},
     {"short_code without name", ">10  0 13  5   6 309  9   2 \"\" \"123\"", ">10   6  9 \"\" \"123\"",
@@ -112,26 +112,29 @@ const line_case cases[] = {
     {"par_ccir not present", ">13  0 16  1 220 312  0   5 000000", ">13 220  0 000000",
      view_line("220", "Selcall number   5", 43, "     -"), print_line("220 Selcall number   5", 43, "-"), 43,
      false},
-    {"par_sel_table", ">14  0 17  1 230 313  1   1   100    12   345   200", ">14 230  1   100    12   345   200",
+    {"par_sel_table", ">14  0 17  1 230 313  1   1   100    12   345   200",
+     ">14 230  1   100    12   345   200",
      view_line("230", "Selection entry   1", 43, "   100    12   345   200"),
      print_line("230 Selection entry   1", 43, "   100    12   345   200"), 43, false},
     {"par_sel_table out of range", ">14  0 17  1 230 313  1   0  1000   128  8101  1000",
-     ">14 230  1  1000   128  8101  1000", view_line("230", "Selection entry", 43, "  1000   128  8101  1000"),
+     ">14 230  1  1000   128  8101  1000",
+     view_line("230", "Selection entry", 43, "  1000   128  8101  1000"),
      print_line("230 Selection entry   0", 43, "  1000   128  8101  1000"), 43, true},
     {"par_dword", ">16  0 18  1 240 314  3   0   123456789", ">16 240  3   123456789",
      view_line("240", "Serial number", 43, "123456789"), print_line("240 Serial number", 43, "123456789"), 43,
      false},
     {"par_dword all ones", ">16  0 18  1 240 314  1   0          -1", ">16 240  1          -1",
-     view_line("240", "Serial number", 43, "    -1"), print_line("240 Serial number", 43, "    -1"), 43, false},
+     view_line("240", "Serial number", 43, "    -1"), print_line("240 Serial number", 43, "    -1"), 43,
+     false},
     {"par_quick_code", ">17  0 19  1 250 315  1   0 \"12#\"", ">17 250  1 \"12#\"",
      view_line("250", "Quick code", 43, "12#"), print_line("250 Quick code   0", 43, "12#"), 43, false},
     {"par_quick_code bad digit", ">17  0 19  1 250 315  1   0 \"12A\"", ">17 250  1 \"12A\"",
      view_line("250", "Quick code", 43, "12A"), print_line("250 Quick code   0", 43, "12A"), 43, true},
     {"par_oper_name", ">18  0 20  1 260 316  1   0  10 \"OPERATOR\"", ">18 260  1 \"OPERATOR\"",
      view_line("260", "Operator", 43, "OPERATOR"), print_line("260 Operator   0", 43, "OPERATOR"), 43, false},
-    {"par_oper_name too long", ">18  0 20  1 260 316  1   0  10 \"OPERATOR ONE\"", ">18 260  1 \"OPERATOR ONE\"",
-     view_line("260", "Operator", 43, "OPERATOR ONE"), print_line("260 Operator   0", 43, "OPERATOR ONE"), 43,
-     true},
+    {"par_oper_name too long", ">18  0 20  1 260 316  1   0  10 \"OPERATOR ONE\"",
+     ">18 260  1 \"OPERATOR ONE\"", view_line("260", "Operator", 43, "OPERATOR ONE"),
+     print_line("260 Operator   0", 43, "OPERATOR ONE"), 43, true},
 };
 
 TEST_F(ParLines, EveryClassFormatsBackByteForByte) {
@@ -208,7 +211,7 @@ TEST_F(ParLines, ReadMoreFreelyThanWritten) {
       {">13 220 1 1000000", false, ">13 220  1 000000"},
       {">13 220 1 012345", false, ">13 220  1 012345"},
       {">10 5 1 \"NAME\"", false, ">10   5  1 \"NAME\" \"\""},
-      {">10 5 1 NAME \"12\"", false, ">10   5  1 \"\" \"\""},  // no opening quote: empty
+      {">10 5 1 NAME \"12\"", false, ">10   5  1 \"\" \"\""},    // no opening quote: empty
       {">11 200 1 \"AT BASE", false, ">11 200  1 \"AT BASE\""},  // no closing quote
       {">18 1 1 1 260 316 1 0 \"X\"", true, ">18  1  1  1 260 316  1   0  24 \"X\""},
       {">18 1 1 1 260 316 1 0 0 \"X\"", true, ">18  1  1  1 260 316  1   0  24 \"X\""},
@@ -341,8 +344,8 @@ TEST_F(ParLines, ShortCodeViewCutsLongNames) {
     const char *name;
     std::string shown;
   } names[] = {
-      {"ABCDEFGHIJKLMN", "ABCDEFGHIJKLMN"},         // 14: in full
-      {"ABCDEFGHIJKLMNO", "ABCDEFGHIJKLM\xAF"},     // 15: 13 and the guillemet
+      {"ABCDEFGHIJKLMN", "ABCDEFGHIJKLMN"},      // 14: in full
+      {"ABCDEFGHIJKLMNO", "ABCDEFGHIJKLM\xAF"},  // 15: 13 and the guillemet
   };
   for (auto &n : names) {
     auto p = make_from(std::string(">10 0 13 5 5 309 1 0 \"") + n.name + "\" \"1\"", true);
@@ -473,7 +476,7 @@ TEST_F(ParLines, EqualityTests) {
       {">17 250 1 \"1\"", ">17 250 1 \"2\"", true},
       {">17 250 0 \"1\"", ">17 250 0 \"2\"", false},
       {">18 260 1 \"A\"", ">18 260 1 \"B\"", true},
-      {">18 260 0 \"A\"", ">18 260 1 \"A\"", true},   // not present here, present in the radio
+      {">18 260 0 \"A\"", ">18 260 1 \"A\"", true},  // not present here, present in the radio
       {">18 260 0 \"A\"", ">18 260 0 \"B\"", false},
       {">18 260 1 \"A\"", ">18 260 0 \"A\"", false},
   };

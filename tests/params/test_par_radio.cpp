@@ -108,9 +108,9 @@ TEST_F(ParRadio, SecurityCodeIsNeverWritten) {
 }
 
 struct read_case {
-  const char *line;  // full form: the master value
-  bytes image;       // what the radio holds at `num`
-  const char *after; // the short line after from_radio
+  const char *line;   // full form: the master value
+  bytes image;        // what the radio holds at `num`
+  const char *after;  // the short line after from_radio
 };
 
 TEST_F(ParRadio, FromRadioDecodesTheMemoryImage) {
@@ -129,7 +129,8 @@ TEST_F(ParRadio, FromRadioDecodesTheMemoryImage) {
       {">16 0 1 1 128 314 0 0 7", {0x12, 0x34, 0x56, 0x78}, ">16 128  1   305419896"},
       {"> 4 0 1 1 130 303 0 0 1 2", {0x12, 0x00, 0x1F, 0xA4}, "> 4 130  1  18 8100"},
       {"> 4 0 1 1 134 303 1 0 1 2", {0x12, 0x00, 0xFF, 0xFF}, "> 4 134  0   1    2"},
-      {"> 5 0 1 1 400 304 1 0 1 5 012345", {0x00, 0x01, 0xE2, 0x40, 0x03, 0x0F, 0x99},
+      {"> 5 0 1 1 400 304 1 0 1 5 012345",
+       {0x00, 0x01, 0xE2, 0x40, 0x03, 0x0F, 0x99},
        "> 5 400  1   3  15 123456"},
       {"> 6 0 1 1 140 305 1 0 100 200", {0xFF, 0xFF, 0x00, 0x01}, "> 6 140  0   100   200"},
       {"> 6 0 1 1 144 305 0 0 100 200", {0x01, 0x02, 0x03, 0x04}, "> 6 144  1   258   772"},
@@ -141,9 +142,11 @@ TEST_F(ParRadio, FromRadioDecodesTheMemoryImage) {
       {">13 0 1 1 160 312 0 0 5", {0x01, 0x02, 0x03, 0x04, 0xFF, 0xFF}, ">13 160  1 001234"},
       {">13 0 1 1 166 312 0 0 5", {0x0A, 0x01, 0x02, 0xFF, 0xFF, 0xFF}, ">13 166  1 000000"},
       {">13 0 1 1 172 312 1 0 5", {0xFF, 0x01, 0x02, 0x03, 0x04, 0x05}, ">13 172  0 000005"},
-      {">14 0 1 1 200 313 0 0 1 2 3 4", {0x00, 0x64, 0x0C, 0x00, 0x01, 0x59, 0x00, 0xC8},
+      {">14 0 1 1 200 313 0 0 1 2 3 4",
+       {0x00, 0x64, 0x0C, 0x00, 0x01, 0x59, 0x00, 0xC8},
        ">14 200  1   100    12   345   200"},
-      {">14 0 1 1 208 313 1 0 1 2 3 4", {0x00, 0x64, 0xFF, 0x00, 0x01, 0x59, 0x00, 0xC8},
+      {">14 0 1 1 208 313 1 0 1 2 3 4",
+       {0x00, 0x64, 0xFF, 0x00, 0x01, 0x59, 0x00, 0xC8},
        ">14 208  0     1     2     3     4"},
       {">17 0 1 1 220 315 0 0 \"9\"", bytes{0x01, 0x02, 0x0A} + bytes_of(18, 0x20), ">17 220  1 \"12#\""},
       {">18 0 1 1 300 316 1 0 24 \"X\"", bytes{'A', 'B', ' ', 'C'} + bytes_of(20, 0x20),
@@ -238,19 +241,18 @@ TEST_F(ParRadio, ShortCodesAndTextsUseTheTextCommands) {
 }
 
 TEST_F(ParRadio, FailuresAndRefusals) {
-  start({"--refuse", "100=7", "--refuse", "110=9", "--refuse", "130=7", "--refuse", "160=9",
-         "--refuse", "300=7", "--refuse", "140=9"});
+  start({"--refuse", "100=7", "--refuse", "110=9", "--refuse", "130=7", "--refuse", "160=9", "--refuse",
+         "300=7", "--refuse", "140=9"});
   struct {
     const char *line;
     int to, from;
     bool changed_after_failed_read;
   } cases[] = {
-      {"> 1 0 1 1 100 300 1 0 5 0 15", 3, 3, false},  // the read's own code
+      {"> 1 0 1 1 100 300 1 0 5 0 15", 3, 3, false},   // the read's own code
       {"> 3 0 1 1 110 302 1 0 5 0 100", 3, 1, false},  // every failure is 1, not even marked
       {"> 4 0 1 1 130 303 1 0 1 2", 3, 1, true},       // marked before reading
       {">13 0 1 1 160 312 1 0 5", 3, 3, true},         // the read's own code
-      {">18 0 1 1 300 316 1 0 24 \"X\"", 3, 3, true},
-      {">14 0 1 1 140 313 1 0 1 2 3 4", 3, 1, true},
+      {">18 0 1 1 300 316 1 0 24 \"X\"", 3, 3, true}, {">14 0 1 1 140 313 1 0 1 2 3 4", 3, 1, true},
   };
   for (auto &c : cases) {
     auto p = make_from(c.line, true);

@@ -21,10 +21,9 @@ TEST_F(Parameter, FactoryMakesTheClassOfTheTypeCode) {
   struct {
     int t;
     bool object;
-  } cases[] = {{1, true},  {2, true},  {3, true},  {4, true},  {5, true},  {6, true},
-               {7, true},  {8, true},  {9, true},  {10, true}, {11, true}, {12, true},
-               {13, true}, {14, true}, {15, false}, {16, true}, {17, true}, {18, true},
-               {19, false}, {99, false}, {255, false}};
+  } cases[] = {{1, true},   {2, true},  {3, true},  {4, true},  {5, true},   {6, true},   {7, true},
+               {8, true},   {9, true},  {10, true}, {11, true}, {12, true},  {13, true},  {14, true},
+               {15, false}, {16, true}, {17, true}, {18, true}, {19, false}, {99, false}, {255, false}};
   for (auto c : cases) {
     auto p = make_from(">" + std::to_string(c.t) + " 1 1 1 5 300 1 0", true);
     ASSERT_EQ(p != nullptr, c.object) << "type " << c.t;
@@ -184,8 +183,7 @@ TEST_F(Parameter, ViewPrefix) {
       {"> 3  0  4  3 100 302  1  12    50     0   100", false,
        "100 Scan interval  12" + std::string(26, ' ') + " " + "    50"},
       // An undefined title shows as an empty one.
-      {"> 1  0  4  3 100 999  1   0   5   0  15", false,
-       "100 " + std::string(43, ' ') + " " + "     5"},
+      {"> 1  0  4  3 100 999  1   0   5   0  15", false, "100 " + std::string(43, ' ') + " " + "     5"},
   };
   for (auto &c : cases) {
     auto p = make_from(c.line, true);
@@ -199,13 +197,12 @@ TEST_F(Parameter, PrintPrefixCutsTheTitle) {
   int col = 0;
   // No index wanted: the title is cut at 39 characters of line.
   auto b = make_from("> 1  0  4  3 100 320  1   0   5   0  15", true);
-  EXPECT_EQ(print_of(*b, &col),
-            "100 A title that is far longer than the" + std::string(4, ' ') + "     5");
+  EXPECT_EQ(print_of(*b, &col), "100 A title that is far longer than the" + std::string(4, ' ') + "     5");
   EXPECT_EQ(col, 43);
   // Index wanted (a par_channel always wants it): cut at 35, then the index.
   auto c = make_from("> 6  0  4  3 100 320  1   0   100   200", true);
-  EXPECT_EQ(print_of(*c, &col),
-            "100 A title that is far longer than" + std::string("   0") + std::string(4, ' ') + "  100   200");
+  EXPECT_EQ(print_of(*c, &col), "100 A title that is far longer than" + std::string("   0") +
+                                    std::string(4, ' ') + "  100   200");
   EXPECT_EQ(col, 43);
 }
 

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 TEST(Cp437, NationalLettersBothWays) {
-  struct { const char *utf8; unsigned char pc; } cases[] = {
-      {"ä", 0x84}, {"Ä", 0x8E}, {"å", 0x86}, {"Å", 0x8F}, {"ö", 0x94}, {"Ö", 0x99},
-      {"ü", 0x81}, {"ß", 0xE1}, {"─", 0xC4}, {"╔", 0xC9}, {"«", 0xAE}, {"·", 0xFA}};
+  struct {
+    const char *utf8;
+    unsigned char pc;
+  } cases[] = {{"ä", 0x84}, {"Ä", 0x8E}, {"å", 0x86}, {"Å", 0x8F}, {"ö", 0x94}, {"Ö", 0x99},
+               {"ü", 0x81}, {"ß", 0xE1}, {"─", 0xC4}, {"╔", 0xC9}, {"«", 0xAE}, {"·", 0xFA}};
   for (const auto &c : cases) {
     std::string out;
     ASSERT_TRUE(platform::cp437::utf8_to_cp437(c.utf8, out)) << c.utf8;
@@ -20,7 +22,8 @@ TEST(Cp437, NationalLettersBothWays) {
 
 TEST(Cp437, EveryByteRoundTripsThroughUnicode) {
   for (int c = 1; c < 256; ++c)
-    EXPECT_EQ(platform::cp437::from_unicode(platform::cp437::to_unicode(static_cast<std::uint8_t>(c))), c) << c;
+    EXPECT_EQ(platform::cp437::from_unicode(platform::cp437::to_unicode(static_cast<std::uint8_t>(c))), c)
+        << c;
 }
 
 TEST(Cp437, InvalidUtf8IsRefusedAndOutputUntouched) {

@@ -47,7 +47,8 @@ TEST(NameOnDisk, TheFileFoundElseTheNameAsGiven) {
   EXPECT_EQ(platform::files::name_on_disk(d / "dos.AP1"), d / "dos.ap1");
   EXPECT_EQ(platform::files::name_on_disk(d / "fleet.DES"), d / "FLEET.DES");
   EXPECT_EQ(platform::files::name_on_disk(d / "dos.ap1"), d / "dos.ap1");
-  EXPECT_EQ(platform::files::name_on_disk(d / "dos.AP6"), d / "dos.AP6") << "a new file keeps the spelling given";
+  EXPECT_EQ(platform::files::name_on_disk(d / "dos.AP6"), d / "dos.AP6")
+      << "a new file keeps the spelling given";
   EXPECT_EQ(platform::files::name_on_disk(d / "nodir/dos.ap1"), d / "nodir/dos.ap1");
 }
 
@@ -88,9 +89,9 @@ TEST(LineReader, SplitsOnLfCrLfAndALoneCr) {
       {"\n", {""}},
       {"\r\n\r\n", {"", ""}},
       {"a\n\nb\n", {"a", "", "b"}},
-      {"a\rb\n", {"a", "b"}},     // a lone CR ends a line too
-      {"a\r", {"a"}},             // ... also at the very end
-      {"x\r\r\n", {"x", ""}},     // a lone CR, then CR LF
+      {"a\rb\n", {"a", "b"}},  // a lone CR ends a line too
+      {"a\r", {"a"}},          // ... also at the very end
+      {"x\r\r\n", {"x", ""}},  // a lone CR, then CR LF
       {"a\rb\rc", {"a", "b", "c"}},
       {"a\n\rb", {"a", "", "b"}},  // LF CR is two line ends
   };
@@ -140,7 +141,8 @@ TEST(WriteFile, TheOwnerCanAlwaysReadAndWriteASavedFile) {
   } cases[] = {
       {p::owner_write, p::owner_read | p::owner_write},
       {p::none, p::owner_read | p::owner_write},
-      {p::owner_read | p::group_read | p::others_read, p::owner_read | p::owner_write | p::group_read | p::others_read},
+      {p::owner_read | p::group_read | p::others_read,
+       p::owner_read | p::owner_write | p::group_read | p::others_read},
       {p::owner_all | p::group_read, p::owner_all | p::group_read},
   };
   for (const auto &c : cases) {
@@ -202,7 +204,7 @@ TEST(WriteFile, FailsWhenNothingCanBeCreated) {
   d.put("adir/inside", "kept");
   EXPECT_FALSE(platform::files::write_file(d / "plain/QUOR.CFG", "x"));  // parent is a file
   EXPECT_FALSE(platform::files::write_file(d / "nodir/QUOR.CFG", "x"));
-  EXPECT_FALSE(platform::files::write_file(d / "adir", "x"));            // target is a directory
+  EXPECT_FALSE(platform::files::write_file(d / "adir", "x"));  // target is a directory
   EXPECT_FALSE(platform::files::write_file("", "x"));
   EXPECT_TRUE(fs::is_directory(d / "adir"));
   EXPECT_EQ(d.get("adir/inside"), "kept");
@@ -216,13 +218,16 @@ TEST(WriteFile, AWriteThatFailsPartWayKeepsTheOldFile) {
   d.put("SET.AP1", old_content);
   const std::string big(64 * 1024, 'x');
   // The disk "fills up" after 4 KiB: the write fails in the middle.
-  const int rc = run_with_file_limit(4096, [&] { return platform::files::write_file(d / "SET.AP1", big) ? 1 : 0; });
+  const int rc =
+      run_with_file_limit(4096, [&] { return platform::files::write_file(d / "SET.AP1", big) ? 1 : 0; });
   EXPECT_EQ(rc, 0) << "the failed write must report failure";
   EXPECT_EQ(d.get("SET.AP1"), old_content);
   EXPECT_EQ(d.count(), 1) << "temporary file left behind";
 
   // The same limit lets a small file through, so the limit is what failed.
-  EXPECT_EQ(run_with_file_limit(4096, [&] { return platform::files::write_file(d / "SET.AP1", "small") ? 1 : 0; }), 1);
+  EXPECT_EQ(
+      run_with_file_limit(4096, [&] { return platform::files::write_file(d / "SET.AP1", "small") ? 1 : 0; }),
+      1);
   EXPECT_EQ(d.get("SET.AP1"), "small");
 }
 
@@ -265,7 +270,9 @@ TEST(AppendFile, AFailedAppendReportsFailure) {
   temp_dir d;
   d.put("LIST.TXT", "page 1\n");
   const std::string big(64 * 1024, 'y');
-  EXPECT_EQ(run_with_file_limit(4096, [&] { return platform::files::append_file(d / "LIST.TXT", big) ? 1 : 0; }), 0);
+  EXPECT_EQ(
+      run_with_file_limit(4096, [&] { return platform::files::append_file(d / "LIST.TXT", big) ? 1 : 0; }),
+      0);
 }
 
 TEST(FileStatus, ExistsAndModificationTimeFollowTheLookup) {
@@ -318,8 +325,10 @@ TEST(PatternMatch, DosStylePatterns) {
       {"a", "", false, false},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(platform::files::pattern_match(c.pattern, c.name, false), c.exact) << c.pattern << " " << c.name;
-    EXPECT_EQ(platform::files::pattern_match(c.pattern, c.name, true), c.nocase) << c.pattern << " " << c.name;
+    EXPECT_EQ(platform::files::pattern_match(c.pattern, c.name, false), c.exact)
+        << c.pattern << " " << c.name;
+    EXPECT_EQ(platform::files::pattern_match(c.pattern, c.name, true), c.nocase)
+        << c.pattern << " " << c.name;
   }
 }
 

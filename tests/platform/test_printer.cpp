@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 // messages look for it).
 namespace platform {
 static std::ostream &operator<<(std::ostream &os, const print_reason &r) {
-  return os << "fault " << static_cast<int>(r.fault) << " file \"" << r.file << "\" detail \"" << r.detail << "\"";
+  return os << "fault " << static_cast<int>(r.fault) << " file \"" << r.file << "\" detail \"" << r.detail
+            << "\"";
 }
 }  // namespace platform
 
@@ -41,7 +42,7 @@ std::string slurp(const fs::path &p) {
 
 // A scratch directory with a fake `lp` put first on PATH.
 class PrintDest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     char tmpl[] = "/tmp/quor_printer_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -94,11 +95,13 @@ bool always_stop() { return true; }
 }  // namespace
 
 TEST(PrinterNames, PrinterDevicesInAnyCase) {
-  struct { const char *name; bool device; } cases[] = {
-      {"PRN", true},    {"prn", true},    {"LPT1", true},  {"lpt2", true},  {"Lpt3", true},
-      {"LPT1:", true},  {"prn:", true},   {"LPT4", false}, {"LPT", false},  {"LPT10", false},
-      {"", false},      {"PRN.TXT", false}, {"list.txt", false}, {"/dev/lp0", false},
-      {" LPT1", false}, {"LPT1::", false}};
+  struct {
+    const char *name;
+    bool device;
+  } cases[] = {{"PRN", true},       {"prn", true},       {"LPT1", true},   {"lpt2", true},
+               {"Lpt3", true},      {"LPT1:", true},     {"prn:", true},   {"LPT4", false},
+               {"LPT", false},      {"LPT10", false},    {"", false},      {"PRN.TXT", false},
+               {"list.txt", false}, {"/dev/lp0", false}, {" LPT1", false}, {"LPT1::", false}};
   for (const auto &c : cases) EXPECT_EQ(platform::is_printer_device(c.name), c.device) << c.name;
 }
 
@@ -163,8 +166,7 @@ TEST_F(PrintDest, PrinterNamesReachTheSpoolerOnItsStandardInput) {
   fs::path out = dir / "job";
   fs::path args = dir / "args";
   // The fake spooler records its arguments one per line and its input.
-  fake_lp("for a in \"$@\"; do echo \"$a\"; done > '" + args.string() + "'\ncat > '" +
-          out.string() + "'");
+  fake_lp("for a in \"$@\"; do echo \"$a\"; done > '" + args.string() + "'\ncat > '" + out.string() + "'");
   const char *names[] = {"LPT1", "prn", "lpt3:"};
   for (const char *n : names) {
     platform::print_dest d;

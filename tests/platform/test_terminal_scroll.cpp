@@ -40,8 +40,8 @@ std::string shown_by_tmux(const temp_dir &dir, const std::string &name, const st
           "exec cat\n");
   const std::string sock = dir / (name + ".sock");
   const std::string tmux = "tmux -S " + sock + " -f " + (dir / "tmux.conf");
-  run(tmux + " new-session -d -x 80 -y 25 'bash " + (dir / "show.sh") + " " + (dir / (name + ".bytes")) + " " +
-      sock + "' 2>&1");
+  run(tmux + " new-session -d -x 80 -y 25 'bash " + (dir / "show.sh") + " " + (dir / (name + ".bytes")) +
+      " " + sock + "' 2>&1");
   run(tmux + " wait-for shown");
   std::string screen = run(tmux + " capture-pane -p -e");
   run(tmux + " kill-server >/dev/null 2>&1");
@@ -49,8 +49,9 @@ std::string shown_by_tmux(const temp_dir &dir, const std::string &name, const st
 }
 
 constexpr std::uint8_t normal = 0x71, bar = 0x17;
-const char *const titles[] = {"Transmit power level", "Fleet identity", "Programming counter", "Radio options",
-                              "Home channel",         "Call timer",     "Emergency call number"};
+const char *const titles[] = {"Transmit power level", "Fleet identity", "Programming counter",
+                              "Radio options",        "Home channel",   "Call timer",
+                              "Emergency call number"};
 
 std::string item(int n) {
   char line[80];

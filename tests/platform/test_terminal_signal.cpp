@@ -99,11 +99,10 @@ pid_t start_child(const tmux_server &t, const std::string &name, const std::stri
   // "after" appears only once complete: the test waits for it by name.
   const std::string term_word = term.empty() ? "" : "TERM=" + term + " ";
   const std::string script = "stty -a > '" + dir + "before'; " + term_word + "QUOR_TERM_CHILD='" + dir +
-                             "' LC_ALL=C.UTF-8 '" +
-                             self + "'; stty -a > '" + dir + "after.part'; mv '" + dir + "after.part' '" + dir +
-                             "after'; sleep 60";
-  if (sh(t.cmd() + "new-session -d -s " + name + " -x 100 -y 30 \"" + script + "\" 2>'" + dir + "tmux.err'") !=
-      0) {
+                             "' LC_ALL=C.UTF-8 '" + self + "'; stty -a > '" + dir + "after.part'; mv '" +
+                             dir + "after.part' '" + dir + "after'; sleep 60";
+  if (sh(t.cmd() + "new-session -d -s " + name + " -x 100 -y 30 \"" + script + "\" 2>'" + dir +
+         "tmux.err'") != 0) {
     why = read(dir + "tmux.err");
     return 0;
   }
@@ -130,7 +129,7 @@ TEST_P(terminal_signal_as, every_way_out_under_tmux_leaves_the_terminal_as_it_wa
     const char *name;
     int sig;  // 0: a crash, set off by typing 'c'
   };
-  const way ways[] = {{"term", SIGTERM}, {"hup", SIGHUP}, {"int", SIGINT},
+  const way ways[] = {{"term", SIGTERM}, {"hup", SIGHUP},   {"int", SIGINT},
                       {"quit", SIGQUIT}, {"segv", SIGSEGV}, {"crash", 0}};
   for (const way &w : ways) {
     SCOPED_TRACE(w.name);

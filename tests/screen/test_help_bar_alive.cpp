@@ -27,8 +27,11 @@ class help_bar_test : public ::testing::Test {
 };
 
 TEST_F(help_bar_test, fills_its_lines_and_cuts_them_at_79) {
-  load({{500, std::string(60, 'a')}, {501, std::string(30, 'b')}, {502, "F1 Help"},
-        {503, std::string(90, 'c')}, {504, ""}});
+  load({{500, std::string(60, 'a')},
+        {501, std::string(30, 'b')},
+        {502, "F1 Help"},
+        {503, std::string(90, 'c')},
+        {504, ""}});
   help_bar h;
   h.fill_lines(text);
   EXPECT_EQ(h.line(0), std::string(60, 'a') + std::string(19, 'b'));

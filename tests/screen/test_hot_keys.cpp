@@ -31,11 +31,10 @@ TEST(HotKeys, EveryEntryInOrder) {
     key_code key;
     int menu, item;
   } want[] = {
-      {0x3C00, 0, 1},  {0x3D00, 0, 0},  {0x2D00, 0, 5},  {0x6800, 1, 1},  {0x6900, 1, 2},
-      {0x6A00, 1, 3},  {0x6B00, 1, 4},  {0x6C00, 1, 5},  {0x6D00, 1, 6},  {0x6E00, 1, 7},
-      {0x6F00, 1, 8},  {0x7000, 1, 9},  {0x7100, 1, 10}, {0x8B00, 1, 11}, {0x8C00, 1, 12},
-      {0x3F00, 2, 0},  {0x4000, 2, 1},  {0x4100, 2, 2},  {0x4200, 2, 3},  {0x1800, 3, 0},
-      {0x4300, 3, 1},  {0x1700, 1, 100},
+      {0x3C00, 0, 1},  {0x3D00, 0, 0},  {0x2D00, 0, 5},  {0x6800, 1, 1},   {0x6900, 1, 2}, {0x6A00, 1, 3},
+      {0x6B00, 1, 4},  {0x6C00, 1, 5},  {0x6D00, 1, 6},  {0x6E00, 1, 7},   {0x6F00, 1, 8}, {0x7000, 1, 9},
+      {0x7100, 1, 10}, {0x8B00, 1, 11}, {0x8C00, 1, 12}, {0x3F00, 2, 0},   {0x4000, 2, 1}, {0x4100, 2, 2},
+      {0x4200, 2, 3},  {0x1800, 3, 0},  {0x4300, 3, 1},  {0x1700, 1, 100},
   };
   ASSERT_EQ(hot_keys.size(), std::size(want));
   for (std::size_t i = 0; i < hot_keys.size(); ++i) {
@@ -51,8 +50,8 @@ TEST(HotKeys, EveryEntryInOrder) {
 }
 
 TEST(HotKeys, OtherKeysLeaveItemAndMenuAlone) {
-  const key_code others[] = {0, K_ENTER, K_ESC, 'x', 'X', K_F1, K_F4, K_F10, K_F11,
-                             K_UP, K_DOWN, 0x2D, 0x3C, 0x3C01, 0xFFFF};
+  const key_code others[] = {0,     K_ENTER, K_ESC,  'x',  'X',  K_F1,   K_F4,  K_F10,
+                             K_F11, K_UP,    K_DOWN, 0x2D, 0x3C, 0x3C01, 0xFFFF};
   for (key_code k : others) {
     int item = 42, menu = 43;
     EXPECT_EQ(hot_lookup(k, item, menu), 0) << k;

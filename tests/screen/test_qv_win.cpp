@@ -75,7 +75,8 @@ TEST_F(qv_win_test, overlapping_windows_restore_what_lies_under_them) {
   // hidden part too, since the screen is recomposed.
   b.hide();
   EXPECT_EQ(text(5, 2, 22), "AAAAA" + cp({0xB3}) + "CCCCCC" + cp({0xB3}) + "AAAAAAA  ");
-  EXPECT_EQ(text(8, 2, 22), "     " + cp({0xC0}) + std::string(6, char(0xC4)) + cp({0xD9}) + std::string(9, ' '));
+  EXPECT_EQ(text(8, 2, 22),
+            "     " + cp({0xC0}) + std::string(6, char(0xC4)) + cp({0xD9}) + std::string(9, ' '));
   b.show();  // back on top, over C
   EXPECT_EQ(text(5, 2, 22), "AAAAA" + cp({0xB3}) + "CC" + std::string(14, 'B'));
   EXPECT_EQ(text(5, 10, 20), std::string(20, 'B'));
@@ -149,8 +150,7 @@ TEST_F(qv_win_test, bar_changes_colours_only) {
   w.set_bar(1, 2, 5);
   w.draw_bar();
   EXPECT_EQ(row(6), before);
-  for (int c = 0; c < 10; ++c)
-    EXPECT_EQ(attr(6, 5 + c), (c >= 2 && c < 7) ? colour(9) : colour(1)) << c;
+  for (int c = 0; c < 10; ++c) EXPECT_EQ(attr(6, 5 + c), (c >= 2 && c < 7) ? colour(9) : colour(1)) << c;
   // Output after the bar is drawn is in the normal colour again.
   w.set_cursor(3, 8);
   w.print_char('x');
@@ -301,7 +301,7 @@ TEST_F(qv_win_test, output_is_cut_at_the_right_edge_and_cursor_follows) {
 
 TEST_F(qv_win_test, colour_sets) {
   const int want[8][3] = {{2, 9, 2}, {15, 7, 1}, {1, 9, 1}, {4, 3, 4},
-                          {3, 3, 3}, {4, 3, 4}, {5, 6, 5}, {5, 6, 5}};
+                          {3, 3, 3}, {4, 3, 4},  {5, 6, 5}, {5, 6, 5}};
   for (int s = 0; s < 8; ++s) {
     qv_win w;
     w.colour_set(s);

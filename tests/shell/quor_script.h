@@ -19,7 +19,8 @@ class quor_script : public screen_script {
  public:
   // A program directory with the shipped files.
   quor_script() {
-    for (const char *name : {"QUOR.CFG", "QV_TXT.ENG", "QV_TXT.FIN", "QV_TXT.SWE", "QV_TXT.GER", "QUOR_PAR.AP0"}) {
+    for (const char *name :
+         {"QUOR.CFG", "QV_TXT.ENG", "QV_TXT.FIN", "QV_TXT.SWE", "QV_TXT.GER", "QUOR_PAR.AP0"}) {
       std::error_code ec;
       std::filesystem::copy_file(std::string(QUOR_DATA_DIR) + name, home / name, ec);
       if (ec) ADD_FAILURE() << name << ": " << ec.message();

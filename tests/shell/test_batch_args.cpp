@@ -28,8 +28,7 @@ TEST(BatchArgs, CommandWordsAskForTheCommandsWithoutTheScreen) {
       {{"quor", "--reader"}, false},
   };
   for (const auto &c : cases)
-    EXPECT_EQ(batch_requested(static_cast<int>(c.words.size()), c.words.data()), c.batch)
-        << c.words.back();
+    EXPECT_EQ(batch_requested(static_cast<int>(c.words.size()), c.words.data()), c.batch) << c.words.back();
 }
 
 TEST(BatchArgs, FileListsTakeNumbersExtensionsAndRanges) {
@@ -88,10 +87,9 @@ TEST(BatchArgs, NumberListsTakeNumbersAndRanges) {
 }
 
 TEST(BatchArgs, AWriteWithEveryOption) {
-  const batch_args a =
-      parse_batch({"--write", "fleet/van", "--files=1,6", "--only-changed", "--verify", "--keep",
-                   "716,720-721", "--backup", "old", "--alignment", "--port", "/dev/ttyUSB0",
-                   "--lang", "swe"});
+  const batch_args a = parse_batch({"--write", "fleet/van", "--files=1,6", "--only-changed", "--verify",
+                                    "--keep", "716,720-721", "--backup", "old", "--alignment", "--port",
+                                    "/dev/ttyUSB0", "--lang", "swe"});
   EXPECT_EQ(a.error, 0) << a.error_word;
   EXPECT_EQ(a.cmd, batch_cmd::write);
   EXPECT_EQ(a.set, "fleet/van");

@@ -24,8 +24,7 @@ TEST(BatchProgress, TheLineShowsTheFileTheBarTheCountAndTheTime) {
       {3, 0, 0, true, "Writing AP1  [--------------------]  0/0  0:00"},
       {12, 12, 2900, false, "Writing AP1  12/12  0:02"},
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(progress_text("Writing AP1", c.done, c.total, c.ms, c.bar), c.line);
+  for (const auto &c : cases) EXPECT_EQ(progress_text("Writing AP1", c.done, c.total, c.ms, c.bar), c.line);
 }
 
 TEST(BatchProgress, ALongLabelIsCutSoTheLineStaysOnOneTerminalRow) {
@@ -100,8 +99,7 @@ TEST(BatchProgress, AShorterLineCoversTheRestOfTheLongerOne) {
     p.step(5);  // "5/100" is shorter than "100/100"
     p.end();
   });
-  EXPECT_NE(out.find("\rReading AP1  [#-------------------]  5/100  0:00  "), std::string::npos)
-      << out;
+  EXPECT_NE(out.find("\rReading AP1  [#-------------------]  5/100  0:00  "), std::string::npos) << out;
 }
 
 }  // namespace

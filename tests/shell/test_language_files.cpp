@@ -54,10 +54,12 @@ constexpr required_text required_texts[] = {
     {225, 226, 47, false, "channel-with-flag dialog: field labels"},
     {290, 291, 47, false, "short code dialog: digits and name labels"},
     {300, 360, 31, false, "master file: parameter titles (print lines keep 31 characters)"},
-    {400, 419, 100, false, "why a port or print destination cannot be used: two 74-column lines with the names"},
+    {400, 419, 100, false,
+     "why a port or print destination cannot be used: two 74-column lines with the names"},
     {420, 421, 58, false, "load report: heading and closing line (box 60 wide)"},
     {422, 423, 40, false, "file box: closing message of a print stopped with Esc (4 x 40)"},
-    {424, 426, 100, false, "more reasons of 400 to 419: a pipe nobody reads, no file or device, the own terminal"},
+    {424, 426, 100, false,
+     "more reasons of 400 to 419: a pipe nobody reads, no file or device, the own terminal"},
     {440, 442, 14, false, "commands without the screen: verb before the file name, progress line"},
     {443, 471, 110, false, "commands without the screen: messages on the error output"},
     {500, 501, 79, false, "help line 0, the two texts joined (checked together below)"},
@@ -162,8 +164,7 @@ TEST(LanguageFiles, TableOfRequiredNumbersIsOrdered) {
 // code page 437 (none falls back to '?'), within the loader's line length,
 // and either empty, a comment or a well-formed definition of a number not
 // defined before.
-void check_line(const std::string &where, std::string_view line, int no,
-                std::map<long, int> &defined_on) {
+void check_line(const std::string &where, std::string_view line, int no, std::map<long, int> &defined_on) {
   std::string pc;
   ASSERT_TRUE(platform::cp437::utf8_to_cp437(line, pc)) << where << ": not UTF-8";
   const auto questions = [](std::string_view s) { return std::count(s.begin(), s.end(), '?'); };
@@ -211,8 +212,8 @@ TEST(LanguageFiles, EveryRequiredTextIsDefinedAndFits) {
           EXPECT_NE(*s, '\0') << txt::file_name(lang) << ": text " << num << " is empty";
         }
         EXPECT_LE(std::strlen(s), static_cast<std::size_t>(r.max_len))
-            << txt::file_name(lang) << ": text " << num << " " << shown(s) << " is longer than "
-            << r.max_len << " (" << r.use << ")";
+            << txt::file_name(lang) << ": text " << num << " " << shown(s) << " is longer than " << r.max_len
+            << " (" << r.use << ")";
       }
     }
     ASSERT_NE(t.get(0), nullptr);
@@ -271,8 +272,7 @@ TEST(LanguageFiles, QuestionAnswersUseDistinctCapitalLetters) {
     ASSERT_TRUE(yes && no && *yes && *no) << name;
     EXPECT_TRUE(*yes >= 'A' && *yes <= 'Z') << name << ": 810 " << shown(yes);
     EXPECT_TRUE(*no >= 'A' && *no <= 'Z') << name << ": 811 " << shown(no);
-    EXPECT_NE(std::toupper(static_cast<unsigned char>(*yes)),
-              std::toupper(static_cast<unsigned char>(*no)))
+    EXPECT_NE(std::toupper(static_cast<unsigned char>(*yes)), std::toupper(static_cast<unsigned char>(*no)))
         << name << ": 810 " << shown(yes) << " and 811 " << shown(no);
     const std::string hint = std::string("(") + *yes + "/" + *no + ")";
     for (int num : {txt_store_master_hint, txt_unsaved_changes_hint, txt_alignment_question_hint}) {
@@ -291,9 +291,8 @@ TEST(LanguageFiles, ReasonsKeepTheirParameters) {
     int first, last;
     const char *params;  // the parameters each text holds
   } rows[] = {
-      {400, 402, "1"}, {403, 403, "12"}, {404, 408, "1"}, {409, 413, ""},
-      {414, 414, "1"}, {415, 415, ""},   {416, 418, "1"}, {419, 419, "12"},
-      {420, 423, ""},  {424, 426, "1"},
+      {400, 402, "1"}, {403, 403, "12"}, {404, 408, "1"},  {409, 413, ""}, {414, 414, "1"},
+      {415, 415, ""},  {416, 418, "1"},  {419, 419, "12"}, {420, 423, ""}, {424, 426, "1"},
   };
   for (int lang = 0; lang < languages; ++lang) {
     const txt &t = loaded(lang);
@@ -319,8 +318,8 @@ TEST(LanguageFiles, HelpLineZeroFitsTheBottomRowWithEveryKey) {
         << txt::file_name(lang) << ": " << shown(first) << " + " << shown(second);
     const std::string line = std::string(first ? first : "") + (second ? second : "");
     for (const char *key : {"F2 ", "F3 ", "F5 ", "F6 ", "F7 ", "Alt-F", "Alt-X "})
-      EXPECT_NE(line.find(key), std::string::npos) << txt::file_name(lang) << ": " << shown(line.c_str())
-                                                   << " does not name " << key;
+      EXPECT_NE(line.find(key), std::string::npos)
+          << txt::file_name(lang) << ": " << shown(line.c_str()) << " does not name " << key;
   }
 }
 

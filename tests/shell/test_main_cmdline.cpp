@@ -28,8 +28,8 @@ TEST(CmdLine, TextModeLetters) {
     std::vector<std::string> words;
     int mode;
   } cases[] = {
-      {{}, 0},          {{"b"}, 2},      {{"Bw"}, 2},         {{"bw80"}, 2}, {{"C"}, 3},
-      {{"co80"}, 3},    {{"m"}, 7},      {{"MONO"}, 7},       {{"b", "c"}, 3}, {{"c", "m"}, 7},
+      {{}, 0},       {{"b"}, 2}, {{"Bw"}, 2},   {{"bw80"}, 2},   {{"C"}, 3},
+      {{"co80"}, 3}, {{"m"}, 7}, {{"MONO"}, 7}, {{"b", "c"}, 3}, {{"c", "m"}, 7},
   };
   for (const auto &c : cases) {
     const cmd_line l = parse(c.words);

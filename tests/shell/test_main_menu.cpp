@@ -55,23 +55,24 @@ int lit_item(const platform::headless_backend &b, int m) {
 TEST(MainMenu, StartsWithMenuBarHelpLineAndInformationBox) {
   quor_script s;
   s.then([](frame_backend &b) {
-     for (int m = 0; m < 4; ++m) EXPECT_EQ(b.text(0, title_col[m], static_cast<int>(T(650 + m).size())), T(650 + m));
-     EXPECT_EQ(lit_title(b), 0);
-     // Help line 0 is texts 500 and 501 on the bottom row.
-     const std::string help = (T(500) + T(501)).substr(0, 79);
-     EXPECT_EQ(b.text(24, 0, static_cast<int>(help.size())), help);
-     // The information box: 11 x 33 at row 8, column 20.
-     EXPECT_EQ(b.text(8, 20, static_cast<int>(T(900).size())), T(900));
-     // The identification line: program, radio family, software build.
-     EXPECT_EQ(b.text(11, 20, 33), std::string("QUOR, MPT 1327 radios, ") + software_build);
-     EXPECT_EQ(b.text(13, 26, static_cast<int>(T(901).size())), T(901));
-     EXPECT_EQ(b.text(13, 35, 4), "2.17");
-     EXPECT_EQ(b.text(13, 41, 7), "Service");
-     EXPECT_EQ(b.text(15, 28, static_cast<int>(T(633).size())), T(633));
-     EXPECT_EQ(b.text(15, 40, 7), "5208364");
-     EXPECT_FALSE(b.caret_visible());
-     b.push_key(K_ALT_X);
-   });
+    for (int m = 0; m < 4; ++m)
+      EXPECT_EQ(b.text(0, title_col[m], static_cast<int>(T(650 + m).size())), T(650 + m));
+    EXPECT_EQ(lit_title(b), 0);
+    // Help line 0 is texts 500 and 501 on the bottom row.
+    const std::string help = (T(500) + T(501)).substr(0, 79);
+    EXPECT_EQ(b.text(24, 0, static_cast<int>(help.size())), help);
+    // The information box: 11 x 33 at row 8, column 20.
+    EXPECT_EQ(b.text(8, 20, static_cast<int>(T(900).size())), T(900));
+    // The identification line: program, radio family, software build.
+    EXPECT_EQ(b.text(11, 20, 33), std::string("QUOR, MPT 1327 radios, ") + software_build);
+    EXPECT_EQ(b.text(13, 26, static_cast<int>(T(901).size())), T(901));
+    EXPECT_EQ(b.text(13, 35, 4), "2.17");
+    EXPECT_EQ(b.text(13, 41, 7), "Service");
+    EXPECT_EQ(b.text(15, 28, static_cast<int>(T(633).size())), T(633));
+    EXPECT_EQ(b.text(15, 40, 7), "5208364");
+    EXPECT_FALSE(b.caret_visible());
+    b.push_key(K_ALT_X);
+  });
   EXPECT_TRUE(s.run());
   EXPECT_EQ(s.exit_code, 0);
   // Quitting takes every window away.
@@ -143,10 +144,10 @@ TEST(MainMenu, EveryHotKeyLandsOnItsItem) {
     int menu, item;
   };
   const hot keys[] = {
-      {K_F3, 0, 0},      {K_F2, 0, 1},      {K_ALT_F1, 1, 1},  {K_ALT_F2, 1, 2},  {K_ALT_F3, 1, 3},
-      {K_ALT_F4, 1, 4},  {K_ALT_F5, 1, 5},  {K_ALT_F6, 1, 6},  {K_ALT_F7, 1, 7},  {K_ALT_F8, 1, 8},
-      {K_ALT_F9, 1, 9},  {K_ALT_F10, 1, 10}, {K_ALT_F11, 1, 11}, {K_ALT_F12, 1, 12}, {K_F5, 2, 0},
-      {K_F6, 2, 1},      {K_F7, 2, 2},      {K_F8, 2, 3},      {K_ALT_O, 3, 0},   {K_F9, 3, 1},
+      {K_F3, 0, 0},     {K_F2, 0, 1},       {K_ALT_F1, 1, 1},   {K_ALT_F2, 1, 2},   {K_ALT_F3, 1, 3},
+      {K_ALT_F4, 1, 4}, {K_ALT_F5, 1, 5},   {K_ALT_F6, 1, 6},   {K_ALT_F7, 1, 7},   {K_ALT_F8, 1, 8},
+      {K_ALT_F9, 1, 9}, {K_ALT_F10, 1, 10}, {K_ALT_F11, 1, 11}, {K_ALT_F12, 1, 12}, {K_F5, 2, 0},
+      {K_F6, 2, 1},     {K_F7, 2, 2},       {K_F8, 2, 3},       {K_ALT_O, 3, 0},    {K_F9, 3, 1},
   };
   // F8 finds no radio: its message closes with Esc like the boxes.
   const char *old_com1 = std::getenv("QUOR_COM1");
@@ -185,7 +186,8 @@ TEST(MainMenu, AltF12OpensSubMenuB) {
   s.keys({K_ALT_F12}).then([](frame_backend &b) {
     // Sub-menu B: 7 items at row 8, column 18, bar on its first item.
     const int texts[] = {671, 672, 674, 675, 676, 677, 678};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(b.text(8 + i, 18, static_cast<int>(T(texts[i]).size())), T(texts[i]));
+    for (int i = 0; i < 7; ++i)
+      EXPECT_EQ(b.text(8 + i, 18, static_cast<int>(T(texts[i]).size())), T(texts[i]));
     EXPECT_EQ(b.at(8, 18).attr, item_on);
     EXPECT_EQ(lit_title(b), 1);
     b.push_keys({K_ESC, K_ESC, K_ALT_X});
@@ -197,7 +199,8 @@ TEST(MainMenu, AltF7OpensSubMenuA) {
   quor_script s;
   s.keys({K_ALT_F7}).then([](frame_backend &b) {
     const int texts[] = {680, 681, 682, 685, 687, 689};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(b.text(4 + i, 18, static_cast<int>(T(texts[i]).size())), T(texts[i]));
+    for (int i = 0; i < 6; ++i)
+      EXPECT_EQ(b.text(4 + i, 18, static_cast<int>(T(texts[i]).size())), T(texts[i]));
     b.push_keys({K_ESC, K_ESC, K_ALT_X});
   });
   EXPECT_TRUE(s.run());

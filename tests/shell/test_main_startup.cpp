@@ -61,8 +61,11 @@ TEST(StartUp, HandsTheLowerLayersTheirBoxes) {
 TEST(StartUp, MissingConfigurationFile) {
   quor_script s;
   std::filesystem::remove(s.home / "QUOR.CFG");
-  expect_failure(s, "\n\nError: Configuration file not found\nPlease copy the configuration file ( QUOR.CFG ) to "
-                    "the program directory!\n" + press_enter);
+  expect_failure(
+      s,
+      "\n\nError: Configuration file not found\nPlease copy the configuration file ( QUOR.CFG ) to "
+      "the program directory!\n" +
+          press_enter);
 }
 
 TEST(StartUp, MissingLanguageFile) {
@@ -139,8 +142,10 @@ TEST(StartUp, DamagedSetNamedWithLIsReportedAndStaysLoaded) {
 TEST(StartUp, MasterFileWithFileIndexAbove11IsRefused) {
   quor_script s;
   s.home.put("QUOR_PAR.AP0", std::string(small_master) + "> 1  0  2 12 600 300  1   0   1   0 255\n");
-  expect_failure(s, "\n\nError: Masterfile not valid\nParameter 600 names file 12; a parameter file index goes "
-                    "from 0 to 11.\n" + press_enter);
+  expect_failure(s,
+                 "\n\nError: Masterfile not valid\nParameter 600 names file 12; a parameter file index goes "
+                 "from 0 to 11.\n" +
+                     press_enter);
 }
 
 TEST(StartUp, InvalidSwitchesAreReportedAndTheStartGoesOn) {
@@ -163,8 +168,8 @@ TEST(StartUp, InvalidSwitchesWaitForTheTerminalWhenItIsInUse) {
   testing::internal::CaptureStdout();
   EXPECT_TRUE(s.run({"-x", "hello"}));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(s.console,
-            "Invalid switch  -x  \n Invalid switch  hello  \n \n\nError: Masterfile not found\n" + press_enter);
+  EXPECT_EQ(s.console, "Invalid switch  -x  \n Invalid switch  hello  \n \n\nError: Masterfile not found\n" +
+                           press_enter);
 }
 
 TEST(StartUp, BadInstallationWordIsShownInWholeWordsAndTheDefaultIsUsed) {
@@ -332,7 +337,7 @@ TEST(StartUp, LStartTakesTheFirstKeyFromTheKeyboard) {
   sets.put("radio.AP1", "> 1 100  1  44\n");
   s.then([](frame_backend &b) {
     EXPECT_EQ(b.at(0, 0).attr, 0x70);  // still on menu 0, nothing opened
-    b.push_key(K_F5);  // a hot key as the first key
+    b.push_key(K_F5);                  // a hot key as the first key
   });
   s.then([](frame_backend &b) {
     EXPECT_TRUE(b.showing(T(611))) << b.dump();  // the read box
@@ -404,8 +409,8 @@ TEST(Options, APrinterPathLongerThanItsFieldIsKeptWhole) {
 
 TEST(Options, CancelledOrLeftChangesNothing) {
   for (const std::vector<std::uint16_t> &leave :
-       {std::vector<std::uint16_t>{K_ESC}, std::vector<std::uint16_t>{K_TAB, K_TAB, K_TAB, K_TAB, K_TAB, K_TAB,
-                                                                       K_ENTER}}) {
+       {std::vector<std::uint16_t>{K_ESC},
+        std::vector<std::uint16_t>{K_TAB, K_TAB, K_TAB, K_TAB, K_TAB, K_TAB, K_ENTER}}) {
     quor_script s;
     s.keys({K_ALT_O}).then([leave](frame_backend &b) {
       b.push_keys({K_TAB, K_TAB, K_TAB});

@@ -24,9 +24,19 @@ TEST_F(msg_box_test, answers_by_first_letters_in_either_case) {
     key_code key;
     int answer;
   } cases[] = {
-      {static_cast<key_code>(yes), 0}, {lower(yes), 0}, {static_cast<key_code>(no), 1},
-      {lower(no), 1}, {K_UP, 2}, {K_DOWN, 2}, {K_LEFT, 2}, {K_RIGHT, 2}, {K_ENTER, 2},
-      {K_ESC, 2}, {'#', 2}, {K_F1, 2}, {static_cast<key_code>(alt_key(yes)), 2},
+      {static_cast<key_code>(yes), 0},
+      {lower(yes), 0},
+      {static_cast<key_code>(no), 1},
+      {lower(no), 1},
+      {K_UP, 2},
+      {K_DOWN, 2},
+      {K_LEFT, 2},
+      {K_RIGHT, 2},
+      {K_ENTER, 2},
+      {K_ESC, 2},
+      {'#', 2},
+      {K_F1, 2},
+      {static_cast<key_code>(alt_key(yes)), 2},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.key);

@@ -216,8 +216,10 @@ TEST_F(question_test, database_question_goes_through_the_ask_box) {
     std::vector<key_code> keys;
     bool go_on;
   } cases[] = {
-      {false, {K_ENTER}, true}, {false, {K_TAB, K_ENTER}, false},
-      {true, {K_ENTER}, true},  {true, {K_TAB, K_ESC}, false},
+      {false, {K_ENTER}, true},
+      {false, {K_TAB, K_ENTER}, false},
+      {true, {K_ENTER}, true},
+      {true, {K_TAB, K_ESC}, false},
   };
   for (const auto &c : cases) {
     answer_with(c.keys);

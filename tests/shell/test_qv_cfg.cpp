@@ -96,16 +96,11 @@ TEST(QvCfg, PageNumbersFallBack) {
     const char *page, *width;
     int lines, chars;
   } cases[] = {
-      {"300", "49", 60, 75},
-      {"250", "250", 250, 250},
-      {"20", "50", 20, 50},
-      {"19", "251", 60, 75},
-      {"0", "0", 60, 75},
-      {"-40", "-60", 60, 75},
-      {"abc", "x75", 60, 75},
-      {"55x", "80cols", 55, 80},
-      {"+30", "+70", 30, 70},
-      {"99999999999999999999999", "-99999999999999999999999", 60, 75},
+      {"300", "49", 60, 75},      {"250", "250", 250, 250},
+      {"20", "50", 20, 50},       {"19", "251", 60, 75},
+      {"0", "0", 60, 75},         {"-40", "-60", 60, 75},
+      {"abc", "x75", 60, 75},     {"55x", "80cols", 55, 80},
+      {"+30", "+70", 30, 70},     {"99999999999999999999999", "-99999999999999999999999", 60, 75},
       {"65596", "65616", 60, 75},  // would be 60 and 80 if cut to 16 bits
   };
   for (const auto &c : cases) {
@@ -174,8 +169,8 @@ TEST(QvCfg, OptionIndicesOutOfRangeSelectNoneAndNonNumbersKeepTheField) {
 
   ASSERT_EQ(t.read("99999999999 0 0 x 2 3 4 5 6 7 8 40000 -10 60 75 ! ! LPT1!"), 0);
   EXPECT_EQ(t.cfg.screen_opt(), 3);
-  EXPECT_EQ(t.cfg.reserved()[0], 1);   // kept: not a number
-  EXPECT_EQ(t.cfg.reserved()[8], 9);   // kept: beyond 16 bits
+  EXPECT_EQ(t.cfg.reserved()[0], 1);  // kept: not a number
+  EXPECT_EQ(t.cfg.reserved()[8], 9);  // kept: beyond 16 bits
   EXPECT_EQ(t.cfg.reserved()[9], -10);
 }
 

@@ -50,7 +50,8 @@ const port_case port_cases[] = {
     {{port_fault::settings_unreadable, "/dev/ttyS1", ""}, "/dev/ttyS1: the line settings cannot be read"},
     {{port_fault::line_not_set, "/dev/ttyS1", ""}, "/dev/ttyS1: the line cannot be set to 9600 baud 8N1"},
     {{port_fault::modem_lines, "/dev/ttyS1", ""}, "/dev/ttyS1: the modem lines cannot be switched on"},
-    {{port_fault::own_terminal, "/dev/tty", ""}, "/dev/tty: the terminal the program runs in, not a serial port"},
+    {{port_fault::own_terminal, "/dev/tty", ""},
+     "/dev/tty: the terminal the program runs in, not a serial port"},
     {{port_fault::none_selected, "", ""}, "no serial port is selected: choose COM1 or COM2 in the options"},
     {{port_fault::none, "/dev/ttyS1", ""}, ""},
 };
@@ -62,9 +63,11 @@ struct print_case {
 const print_case print_cases[] = {
     {{platform::print_fault::no_dest, "", ""}, "no printer or file is given"},
     {{platform::print_fault::no_directory, "/no/dir/list.txt", ""}, "/no/dir/list.txt: no such directory"},
-    {{platform::print_fault::no_permission, "/etc/list.txt", ""}, "/etc/list.txt: no permission to write there"},
+    {{platform::print_fault::no_permission, "/etc/list.txt", ""},
+     "/etc/list.txt: no permission to write there"},
     {{platform::print_fault::disk_full, "/mnt/list.txt", ""}, "/mnt/list.txt: the disk is full"},
-    {{platform::print_fault::file_error, "/tmp", "Is a directory"}, "/tmp: cannot be written (Is a directory)"},
+    {{platform::print_fault::file_error, "/tmp", "Is a directory"},
+     "/tmp: cannot be written (Is a directory)"},
     {{platform::print_fault::spooler_missing, "", ""}, "the print spooler lp is not installed"},
     {{platform::print_fault::spooler_not_started, "", ""}, "the print spooler lp could not be started"},
     {{platform::print_fault::spooler_refused, "", ""}, "the print spooler lp refused the listing"},

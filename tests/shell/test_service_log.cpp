@@ -120,8 +120,7 @@ TEST(ServiceLog, TimesAreLocalIso8601WithTheirOffset) {
 
 TEST(ServiceLog, ALineHoldsEveryColumnTabSeparated) {
   EXPECT_EQ(fields(service_log::header).size(), 8u);
-  EXPECT_EQ(service_log::line(a_write(), "T"),
-            "T\twrite\t/srv/fleet/van\tAP1,AP6,APA\t4660\t17\tdone\t0");
+  EXPECT_EQ(service_log::line(a_write(), "T"), "T\twrite\t/srv/fleet/van\tAP1,AP6,APA\t4660\t17\tdone\t0");
 
   tran_report word;
   word.kind = tran_kind::word;

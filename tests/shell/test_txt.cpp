@@ -35,9 +35,9 @@ TEST(Txt, LineRules) {
   d.put("QV_TXT.ENG",
         "! Comment line\n"
         "#5,abc\n"
-        "#5,xyz\n"                 // a later line replaces
-        "#12,a#b#\n"               // '#' becomes a blank
-        "#7,\n"                    // empty, not null
+        "#5,xyz\n"    // a later line replaces
+        "#12,a#b#\n"  // '#' becomes a blank
+        "#7,\n"       // empty, not null
         "#1000,too big\n"
         "#-1,negative\n"
         "!#3,commented out\n"
@@ -46,7 +46,7 @@ TEST(Txt, LineRules) {
         "#  9,leading blanks\n"
         "#+10,plus sign\n"
         "#11abc,digits then other\n"
-        "#13,a,b,c\n"              // only the first ',' separates
+        "#13,a,b,c\n"  // only the first ',' separates
         "#14,\ttab and trailing blank \n"
         "#999,last number\n"
         "\n"
@@ -58,15 +58,21 @@ TEST(Txt, LineRules) {
     int num;
     const char *text;
   } cases[] = {
-      {5, "xyz"},        {12, "a b "},
-      {7, ""},           {3, "<null>"},
-      {4, "<null>"},     {8, "<null>"},
+      {5, "xyz"},
+      {12, "a b "},
+      {7, ""},
+      {3, "<null>"},
+      {4, "<null>"},
+      {8, "<null>"},
       {9, "leading blanks"},
-      {10, "plus sign"}, {11, "digits then other"},
-      {13, "a,b,c"},     {14, "\ttab and trailing blank "},
+      {10, "plus sign"},
+      {11, "digits then other"},
+      {13, "a,b,c"},
+      {14, "\ttab and trailing blank "},
       {999, "last number"},
       {2, "no final newline"},
-      {1, "<null>"},     {0, ""},
+      {1, "<null>"},
+      {0, ""},
   };
   for (const auto &c : cases) EXPECT_EQ(text_of(t, c.num), c.text) << c.num;
   EXPECT_EQ(t.get(1000), nullptr);
@@ -95,8 +101,8 @@ TEST(Txt, HugeNumbersAreOutOfRange) {
 TEST(Txt, LongLinesAreCutAndTheirRestIsNotALine) {
   temp_dir d;
   std::string line = "#20,";
-  line += std::string(195, 'x');         // 199 characters so far
-  line += "#21,rest of the long line";   // beyond the cut
+  line += std::string(195, 'x');        // 199 characters so far
+  line += "#21,rest of the long line";  // beyond the cut
   std::string exact = "#22," + std::string(195, 'y');
   d.put("QV_TXT.ENG", line + "\n" + exact + "\n#23,after\n");
   txt t;
@@ -124,7 +130,9 @@ TEST(Txt, Utf8IsConvertedAndAnythingElseIsCodePage437) {
   temp_dir d;
   d.put("QV_TXT.FIN", "#1,Tyhjä\n#2,Å ö Ü ─\n#3,€\n");
   d.put("QV_TXT.SWE", "#1,S\x84tt\n#2,\x8F\x94\n");  // code page 437 bytes
-  d.put("QV_TXT.GER", "\xEF\xBB\xBF#1,Gr\xC3\xBC\xC3\x9F""e\n");  // with a byte order mark
+  d.put("QV_TXT.GER",
+        "\xEF\xBB\xBF#1,Gr\xC3\xBC\xC3\x9F"
+        "e\n");  // with a byte order mark
   txt t;
   t.set_dir(d.path());
   ASSERT_EQ(t.load(1), 0);
@@ -135,7 +143,9 @@ TEST(Txt, Utf8IsConvertedAndAnythingElseIsCodePage437) {
   EXPECT_EQ(text_of(t, 1), "S\x84tt");
   EXPECT_EQ(text_of(t, 2), "\x8F\x94");
   ASSERT_EQ(t.load(3), 0);
-  EXPECT_EQ(text_of(t, 1), "Gr\x81\xE1""e");
+  EXPECT_EQ(text_of(t, 1),
+            "Gr\x81\xE1"
+            "e");
 }
 
 TEST(Txt, LongUtf8LinesAreCutInCharacters) {
@@ -158,8 +168,8 @@ TEST(Txt, LanguageIndexChoosesTheFile) {
   struct {
     int index, stored;
     const char *text;
-  } cases[] = {{0, 0, "English"}, {1, 1, "Suomi"}, {2, 2, "Svenska"}, {3, 3, "Deutsch"},
-               {4, 3, "Deutsch"},  {5, 3, "Deutsch"}, {-1, 0, "English"}};
+  } cases[] = {{0, 0, "English"}, {1, 1, "Suomi"},   {2, 2, "Svenska"}, {3, 3, "Deutsch"},
+               {4, 3, "Deutsch"}, {5, 3, "Deutsch"}, {-1, 0, "English"}};
   for (const auto &c : cases) {
     txt t;
     t.set_dir(d.path());
@@ -221,10 +231,8 @@ TEST(Txt, AFileWithoutTheNeededTextsIsNotALanguageFile) {
     std::string content;
     bool good;
   } cases[] = {
-      {"the shipped file", eng, true},
-      {"its lines ended by CR alone", cr_only, true},
-      {"an empty file", "", false},
-      {"comments only", "! quor screen texts\n! nothing else\n", false},
+      {"the shipped file", eng, true}, {"its lines ended by CR alone", cr_only, true},
+      {"an empty file", "", false},    {"comments only", "! quor screen texts\n! nothing else\n", false},
       {"random bytes", binary, false},
   };
   for (const auto &c : cases) {

@@ -17,7 +17,7 @@
 #include "shell/txt.h"
 
 class frame_backend : public platform::headless_backend {
-public:
+ public:
   void flush() override {
     headless_backend::flush();
     std::string screen;
@@ -50,12 +50,10 @@ public:
   int polls = 0;
 };
 
-inline std::string T(int n) {
-  return text_of(n);
-}
+inline std::string T(int n) { return text_of(n); }
 
 class screen_script {
-public:
+ public:
   using stage = std::function<void(frame_backend &)>;
 
   // Installs a fresh recording backend on the program's compositor, with
@@ -136,7 +134,7 @@ public:
   // How many stages the last run used.
   std::size_t stages_run() const { return next_; }
 
-private:
+ private:
   frame_backend *screen_ = nullptr;
   std::vector<stage> stages_;
   std::size_t next_ = 0;

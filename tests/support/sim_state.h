@@ -20,9 +20,7 @@ struct sim_place {
   bool operator<(const sim_place &o) const {
     return std::tie(kind, bank, at) < std::tie(o.kind, o.bank, o.at);
   }
-  bool operator==(const sim_place &o) const {
-    return kind == o.kind && bank == o.bank && at == o.at;
-  }
+  bool operator==(const sim_place &o) const { return kind == o.kind && bank == o.bank && at == o.at; }
 };
 
 class sim_state {

@@ -5,7 +5,8 @@
 
 #include <string>
 
-inline const auto terminal_types = ::testing::Values("xterm-256color", "tmux-256color", "screen-256color", "linux");
+inline const auto terminal_types =
+    ::testing::Values("xterm-256color", "tmux-256color", "screen-256color", "linux");
 
 inline std::string terminal_test_name(const ::testing::TestParamInfo<const char *> &info) {
   std::string n = info.param;

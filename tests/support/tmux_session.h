@@ -24,8 +24,8 @@ class tmux_session {
   void keys(const std::string &k) const { command_output("tmux -S " + sock_ + " send-keys " + k); }
   // "flag x y" of the pane's cursor: flag 1 when it is shown.
   std::string cursor() const {
-    std::string c =
-        command_output("tmux -S " + sock_ + " display -p '#{cursor_flag} #{cursor_x} #{cursor_y}' 2>/dev/null");
+    std::string c = command_output("tmux -S " + sock_ +
+                                   " display -p '#{cursor_flag} #{cursor_x} #{cursor_y}' 2>/dev/null");
     while (!c.empty() && c.back() == '\n') c.pop_back();
     return c;
   }

@@ -25,7 +25,7 @@
 #include "views/filen_lst.h"
 
 class file_fixture : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     screen = &script.install();
 

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class FileBox : public file_fixture {
-protected:
+ protected:
   // Types `name` over the box's name field and confirms.
   void confirm_name(const std::string &name) {
     text(name);
@@ -350,7 +350,10 @@ TEST_F(FileBox, EscWhilePrintingEndsThatListingAndSaysSo) {
   const std::string out = dir.get("list.txt");
   EXPECT_NE(out.find(" 11 "), std::string::npos) << out;
   EXPECT_EQ(out.find(" 16 "), std::string::npos) << "file 6 is not printed:\n" << out;
-  EXPECT_EQ(out.substr(out.size() - 4), "\x0c" "END") << "the listing is ended as always";
+  EXPECT_EQ(out.substr(out.size() - 4),
+            "\x0c"
+            "END")
+      << "the listing is ended as always";
 }
 
 TEST_F(FileBox, PrintToLpt1ReachesTheSpooler) {

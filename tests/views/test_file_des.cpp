@@ -14,7 +14,7 @@ namespace {
 using lines = std::array<std::string, des_line_count>;
 
 class Description : public file_fixture {
-protected:
+ protected:
   void editor(const std::function<void(frame_backend &)> &act) {
     then([act](frame_backend &b) {
       EXPECT_TRUE(b.showing(T(754))) << b.dump();
@@ -26,15 +26,19 @@ protected:
 }  // namespace
 
 TEST_F(Description, ReadingCutsLinesAndStopsAfterFive) {
-  struct { std::string file; lines want; } cases[] = {
+  struct {
+    std::string file;
+    lines want;
+  } cases[] = {
       {"two\nshort\n", {"two", "short", "", "", ""}},
       {std::string(75, 'x') + "\nnext\n", {std::string(60, 'x'), std::string(15, 'x'), "next", "", ""}},
       {"1\n2\n3\n4\n5\n6\n7\n", {"1", "2", "3", "4", "5"}},
       {"a\r\nb\r\n", {"a", "b", "", "", ""}},
       {"no line end", {"no line end", "", "", "", ""}},
       {"\n\nthird", {"", "", "third", "", ""}},
-      {std::string(400, 'y'), {std::string(60, 'y'), std::string(60, 'y'), std::string(60, 'y'),
-                               std::string(60, 'y'), std::string(60, 'y')}},
+      {std::string(400, 'y'),
+       {std::string(60, 'y'), std::string(60, 'y'), std::string(60, 'y'), std::string(60, 'y'),
+        std::string(60, 'y')}},
       {"", {"", "", "", "", ""}},
   };
   for (const auto &c : cases) {

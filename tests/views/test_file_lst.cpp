@@ -45,8 +45,7 @@ TEST(FilenLst, SetsSortedWithoutRegardToCaseThenDirectoriesInOrder) {
   l.add_dir("../", filen_lst::attr_dir);
   l.add_dir("old/", filen_lst::attr_dir);
   l.add_dir("new/", filen_lst::attr_dir);
-  std::vector<std::string> want = {"alpha", "Bus", "bus", "car", "Car2", "van12",
-                                   "../",   "old/", "new/"};
+  std::vector<std::string> want = {"alpha", "Bus", "bus", "car", "Car2", "van12", "../", "old/", "new/"};
   EXPECT_EQ(names(l), want);
   int pos, count;
   l.list_pos(pos, count);
@@ -63,8 +62,7 @@ TEST(FilenLst, InsertedEntryBecomesCurrentAndTakesMarks) {
   EXPECT_EQ(l.current().name, "alpha");
   EXPECT_TRUE(l.at_first());
   for (int k : {0, 3, 10, 11, 12, -1, 99}) l.mark_file(k);
-  for (int k = -1; k < 13; ++k)
-    EXPECT_EQ(l.has_file(k), k == 0 || k == 3 || k == 10 || k == 11) << k;
+  for (int k = -1; k < 13; ++k) EXPECT_EQ(l.has_file(k), k == 0 || k == 3 || k == 10 || k == 11) << k;
   ASSERT_TRUE(l.find("ZULU"));
   EXPECT_EQ(l.current().name, "zulu");
   EXPECT_FALSE(l.has_file(0));

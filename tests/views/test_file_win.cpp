@@ -30,7 +30,7 @@ std::vector<std::string> listed() {
 }
 
 class FileWin : public file_fixture {
-protected:
+ protected:
   // A directory of sets: b with AP0 and AP3, a with APA (earlier by name),
   // names in mixed case, a file that is not a set and two subdirectories.
   void sets() {
@@ -53,7 +53,9 @@ protected:
 
 TEST(ResolvePath, AbsoluteAndRelativeMoves) {
   const std::string cwd = platform::paths::current_dir();
-  struct { std::string path, part, want; } cases[] = {
+  struct {
+    std::string path, part, want;
+  } cases[] = {
       {"/a/b/x*", "", "/a/b/x*"},
       {"/a/b/x*", " ", "/a/b/x*"},
       {"/a/b/../c/./x*", " ", "/a/c/x*"},
@@ -176,7 +178,7 @@ TEST_F(FileWin, PatternThatMatchesNothingSaysSo) {
 
 TEST_F(FileWin, FileInputBoxesOpenThisList) {
   sets();
-  keys({K_END, K_ENTER});  // sub.AP1/ has nothing but its parent
+  keys({K_END, K_ENTER});                                  // sub.AP1/ has nothing but its parent
   then([](frame_backend &b) { b.push_keys({K_ENTER}); });  // choose ../
   then([](frame_backend &b) { b.push_keys({K_HOME, K_ENTER}); });
   std::string chosen;

@@ -88,20 +88,18 @@ TEST(ViewWin, PagingThroughFortyParameters) {
     int first_shown;  // parameter on window row 0
   };
   const step steps[] = {
-      {K_UP, {1, 1, 0}, 1},      // Up on the first parameter changes nothing
-      {K_DOWN, {1, 2, 1}, 1},    {K_UP, {1, 1, 0}, 1},
-      {K_PGDN, {20, 20, 0}, 20},  // 1 + 2 x 21 is not below 40: top 40 - 21 + 1
-      {K_PGDN, {20, 40, 20}, 20}, // the bar goes to the last row, on parameter 40
-      {K_DOWN, {20, 40, 20}, 20}, // Down on the last parameter changes nothing
-      {K_PGUP, {1, 1, 0}, 1},
-      {K_END, {20, 40, 20}, 20},  {K_HOME, {1, 1, 0}, 1},
-      {K_PGDN, {20, 20, 0}, 20},  {K_UP, {19, 19, 0}, 19},  // scrolls one line
+      {K_UP, {1, 1, 0}, 1},  // Up on the first parameter changes nothing
+      {K_DOWN, {1, 2, 1}, 1},     {K_UP, {1, 1, 0}, 1},
+      {K_PGDN, {20, 20, 0}, 20},   // 1 + 2 x 21 is not below 40: top 40 - 21 + 1
+      {K_PGDN, {20, 40, 20}, 20},  // the bar goes to the last row, on parameter 40
+      {K_DOWN, {20, 40, 20}, 20},  // Down on the last parameter changes nothing
+      {K_PGUP, {1, 1, 0}, 1},     {K_END, {20, 40, 20}, 20},
+      {K_HOME, {1, 1, 0}, 1},     {K_PGDN, {20, 20, 0}, 20},
+      {K_UP, {19, 19, 0}, 19},  // scrolls one line
       {K_HOME, {1, 1, 0}, 1},
   };
   for (const step &s : steps) {
-    w.then([&v, s](platform::headless_backend &b) {
-      b.push_key(s.key);
-    });
+    w.then([&v, s](platform::headless_backend &b) { b.push_key(s.key); });
     w.then([&v, s](platform::headless_backend &b) {
       const view_state now = state_of(v);
       EXPECT_EQ(now.top, s.after.top) << std::hex << s.key;
