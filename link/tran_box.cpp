@@ -102,58 +102,65 @@ void tran_box::run_transfer() {
   const bool only_changed = changed_opt && changed_opt->ticked();
   const bool ask = ask_opt && ask_opt->ticked();
 
-  int code = 0, go_on = 1, result = rl_done;
-  bool differs = false, refused = false;
   tran_report report = box_report(operation_);
+  const transfer_outcome out = transfer_files(files, only_changed, ask, report);
+  note_sent_word(report, the_db.outgoing_word());
+  report.outcome = outcome_of(out.result, out.refused, report.differences);
+  report_transfer(report);
+  closing_message(out);
+  box.close();
+}
+
+// The ticked files in turn, until one fails or the user stops; each file
+// is noted in the report, and a comparison's differences counted.
+tran_box::transfer_outcome tran_box::transfer_files(const file_checks &files, bool only_changed, bool ask,
+                                                    tran_report &report) {
+  transfer_outcome out;
+  int code = 0, go_on = 1;
   difference_count seen;
   bool first = true;
-  for (int j = 1; j <= file_kinds && result == rl_done && go_on; ++j) {
+  for (int j = 1; j <= file_kinds && out.result == rl_done && go_on; ++j) {
     if (!files.ticked(j)) continue;
     // An Esc pressed since the last file's last parameter (during its
     // access end, or the pause before this file) stops here: the progress
     // window would throw it away.
     if (!first && platform::esc_among_waiting_keys()) {
-      result = rl_stopped;
+      out.result = rl_stopped;
       break;
     }
     first = false;
     report.files.push_back(j);
     code = 0;
     switch (operation_) {
-      case op_write:
-        result = write_one(j, only_changed, ask, code, go_on);
-        if (code == rl_refused) refused = true;
-        break;
-      case op_read:
-        result = read_one(j, ask, code, go_on);
-        if (code == rl_refused) refused = true;
-        break;
+      case op_write: out.result = write_one(j, only_changed, ask, code, go_on); break;
+      case op_read: out.result = read_one(j, ask, code, go_on); break;
       case op_compare:
-        result = compare_one(j, code, go_on);
-        if (code != 0) differs = true;
-        if (code == rl_refused) refused = true;
+        out.result = compare_one(j, code, go_on);
+        if (code != 0) out.differs = true;
         break;
       default: break;
     }
+    if (code == rl_refused) out.refused = true;
   }
-  note_sent_word(report, the_db.outgoing_word());
   if (operation_ == op_compare) report.differences = seen.count();
-  report.outcome = outcome_of(result, refused, report.differences);
-  report_transfer(report);
+  return out;
+}
 
-  if (result == rl_done) {
-    if (operation_ == op_compare && differs)
+// The message that closes a transfer: done, differences, refusals, no
+// answer or stopped.
+void tran_box::closing_message(const transfer_outcome &out) {
+  if (out.result == rl_done) {
+    if (operation_ == op_compare && out.differs)
       ask_key(xfer_msg_win, txt_radio_differs, txt_radio_differs_hint, 4, 40);
-    else if (operation_ != op_compare && refused)
+    else if (operation_ != op_compare && out.refused)
       ask_key(xfer_msg_win, txt_radio_refused, txt_radio_refused_hint, 4, 54);
     else
       ask_key(xfer_msg_win, txt_transfer_done, txt_press_any_key, 4, 40);
-  } else if (result == rl_failed) {
+  } else if (out.result == rl_failed) {
     no_answer();
-  } else if (result == rl_stopped) {
+  } else if (out.result == rl_stopped) {
     ask_key(xfer_msg_win, txt_transfer_stopped, txt_transfer_stopped_hint, 4, 40);
   }
-  box.close();
 }
 
 void tran_box::progress_open(int text, int j) {

@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "link/qv_rlink.h"
+
+class file_checks;
+struct tran_report;
+
 class tran_box {
  public:
   // Operation codes.
@@ -29,6 +34,13 @@ class tran_box {
   int compare_one(int j, int &difference, int &go_on);
 
  private:
+  // How the transfers of one box ended.
+  struct transfer_outcome {
+    int result = rl_done;
+    bool differs = false, refused = false;
+  };
+  transfer_outcome transfer_files(const file_checks &files, bool only_changed, bool ask, tran_report &report);
+  void closing_message(const transfer_outcome &out);
   void progress_open(int text, int j);
   void progress_close();
   void no_answer();
