@@ -4,15 +4,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/link/sim_child.h"
 #include "tests/params/radio_log.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/terminal_types.h"
 #include "tests/support/tmux_session.h"
@@ -27,11 +26,7 @@ const char master[] =
     "> 1  0  1  6 701 300  1   0   7   0 255\n";
 
 bool gone(pid_t pid) {
-  for (int i = 0; i < 600; ++i) {
-    if (kill(pid, 0) != 0 && errno == ESRCH) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+  return poll_until([pid] { return kill(pid, 0) != 0 && errno == ESRCH; });
 }
 
 class TmuxHangup : public testing::TestWithParam<const char *> {};
@@ -66,11 +61,12 @@ TEST_P(TmuxHangup, ClosingTheTerminalDuringAWriteEndsTheAccessFirst) {
   ASSERT_EQ(logged_requests(sim.log_path(), begun.size()), begun);
   t.close();
   EXPECT_TRUE(gone(pid)) << "the program outlived its terminal";
+  // The radio logs each request before it acknowledges it, and the program
+  // waits for every acknowledgement: once the program is gone, everything
+  // it asked is in the log, so a request for file 6 would show here.
   std::vector<std::string> want = begun;
   want.push_back("access end");
-  EXPECT_EQ(logged_requests(sim.log_path(), want.size()), want);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(logged_requests(sim.log_path(), 0).size(), want.size()) << "file 6 was not to be written";
+  EXPECT_EQ(logged_requests(sim.log_path(), want.size()), want) << "access end, and file 6 not written";
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TmuxHangup, terminal_types, terminal_test_name);

@@ -4,15 +4,14 @@
 // 3"...), and a radio on virtual time that the code under test opens itself.
 #pragma once
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "link/frame.h"
 #include "link/qv_rlink.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/virtual_radio.h"
 
 // Turns one "in" line of the log into a word; "" for acknowledgements.
@@ -58,16 +57,17 @@ inline std::string request_word(const std::string &line) {
 // so this waits a few seconds at most, then gives what there is.
 inline std::vector<std::string> logged_requests(const std::string &log, std::size_t n) {
   std::vector<std::string> out;
-  for (int tries = 0; tries < 2500; ++tries) {
-    out.clear();
-    for (const std::string &l : sim_log_frames(log))
-      if (l.rfind("in ", 0) == 0) {
-        std::string w = request_word(l);
-        if (!w.empty()) out.push_back(w);
-      }
-    if (out.size() >= n) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  poll_until(
+      [&] {
+        out.clear();
+        for (const std::string &l : sim_log_frames(log))
+          if (l.rfind("in ", 0) == 0) {
+            std::string w = request_word(l);
+            if (!w.empty()) out.push_back(w);
+          }
+        return out.size() >= n;
+      },
+      5000, 2);
   return out;
 }
 

@@ -8,17 +8,16 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "platform/compositor.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/terminal_types.h"
 
@@ -51,13 +50,7 @@ const int child_hook = [] {
   return 0;
 }();
 
-bool wait_for(const std::function<bool()> &done) {
-  for (int i = 0; i < 600; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
+bool wait_for(const std::function<bool()> &done) { return poll_until(done); }
 
 std::string read(const std::string &path) {
   std::string s;

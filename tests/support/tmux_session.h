@@ -2,13 +2,12 @@
 // private socket running one script in an 80 x 25 pane, its screen read
 // back as text, keys sent to it, and waits for what it shows.
 #pragma once
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "tests/support/command_output.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/temp_dir.h"
 
 inline bool have_tmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
@@ -32,12 +31,10 @@ class tmux_session {
   // Waits until the pane's cursor is shown on screen row `row`, bounded as
   // wait_for.
   bool wait_for_cursor_on_row(int row) const {
-    for (int i = 0; i < 600; ++i) {
+    return poll_until([&] {
       int flag = -1, x = -1, y = -1;
-      if (std::sscanf(cursor().c_str(), "%d %d %d", &flag, &x, &y) == 3 && flag == 1 && y == row) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+      return std::sscanf(cursor().c_str(), "%d %d %d", &flag, &x, &y) == 3 && flag == 1 && y == row;
+    });
   }
   // Ends the server: the terminal the script runs in is gone.
   void close() const { command_output("tmux -S " + sock_ + " kill-server >/dev/null 2>&1"); }
@@ -45,11 +42,7 @@ class tmux_session {
   // Waits until the pane shows (or no longer shows) `text`. The bound only
   // keeps a broken run from hanging the test suite.
   bool wait_for(const std::string &text, bool present = true) const {
-    for (int i = 0; i < 600; ++i) {
-      if ((screen().find(text) != std::string::npos) == present) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return poll_until([&] { return (screen().find(text) != std::string::npos) == present; });
   }
 
  private:
