@@ -71,6 +71,7 @@ int run(const char *term, const char *locale) {
   view.set_size(21, 78);
   view.set_pos(2, 1);
   view.open();
+  view.cursor_off();  // a list shows no cursor
   static const char *const titles[] = {"Transmit power level", "Fleet identity", "Programming counter",
                                        "Radio options",        "Home channel",   "Emergency call number",
                                        "Status message",       "Scan list",      "Call timer limit"};

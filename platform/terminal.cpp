@@ -549,6 +549,9 @@ void terminal_backend::flush() {
     wmove(stdscr, s.caret_row, s.caret_col);
   else if (s.small)
     wmove(stdscr, 0, 0);
+  // A hidden cursor stays wherever the last output left it: putting it back
+  // to a place nobody sees would cost a cursor move on every update.
+  leaveok(stdscr, on || s.small ? FALSE : TRUE);
   wnoutrefresh(stdscr);
   doupdate();
 }

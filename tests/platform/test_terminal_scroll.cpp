@@ -44,6 +44,7 @@ std::string shown_by_tmux(const temp_dir &dir, const std::string &name, const st
       " " + sock + "' 2>&1");
   run(tmux + " wait-for shown");
   std::string screen = run(tmux + " capture-pane -p -e");
+  screen += "cursor " + run(tmux + " display -p '#{cursor_y},#{cursor_x}'");
   run(tmux + " kill-server >/dev/null 2>&1");
   return screen;
 }
@@ -114,6 +115,7 @@ TEST_P(terminal_scroll, the_terminal_shows_what_a_full_redraw_shows) {
   ASSERT_TRUE(scrolled) << err;
   list_screen s;
   s.c.set_backend(scrolled->share_backend());
+  s.c.set_caret_visible(false);  // a list shows no cursor
   s.draw();
   s.c.flush();
   std::string bytes = scrolled->take_output();
@@ -135,6 +137,12 @@ TEST_P(terminal_scroll, the_terminal_shows_what_a_full_redraw_shows) {
   }
   // The window's rows, 3 to 23 of the terminal, are a scroll region.
   EXPECT_NE(steps.find("\x1b[3;23r"), std::string::npos) << tc.term;
+  // A field then shows the cursor: it must stand in its cell, wherever the
+  // updates with a hidden cursor left it.
+  s.c.place_cursor(s.view, 5, 10);
+  s.c.set_caret_visible(true);
+  s.c.flush();
+  steps += scrolled->take_output();
 
   // The same screen sent whole to a terminal of its own (one terminal
   // backend at a time).
@@ -149,6 +157,7 @@ TEST_P(terminal_scroll, the_terminal_shows_what_a_full_redraw_shows) {
   const std::string after_scrolls = shown_by_tmux(dir, "scrolled", bytes + steps);
   const std::string redrawn = shown_by_tmux(dir, "redrawn", whole);
   EXPECT_EQ(after_scrolls, redrawn);
+  EXPECT_NE(after_scrolls.find("cursor 7,11"), std::string::npos) << after_scrolls;
   // The first two items went out at the top, the last two came back in.
   EXPECT_NE(redrawn.find(label(2)), std::string::npos) << redrawn;
   EXPECT_EQ(redrawn.find(label(1)), std::string::npos) << redrawn;
