@@ -166,22 +166,17 @@ TEST(WriteFile, ASignalThatEndsTheProgramMidwayLeavesNoTemporaryFile) {
     SCOPED_TRACE(sig);
     temp_dir d;
     d.put("SET.AP1", "old");
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    const int ended = within_a_child([&] {
       platform::install_exit_signals(nullptr);
       if (sig == SIGTERM) signal(SIGXFSZ, raise_term);
       struct rlimit no_core = {0, 0};
       setrlimit(RLIMIT_CORE, &no_core);  // SIGXFSZ would dump one
       struct rlimit rl = {100, 100};
-      if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(99);
+      if (setrlimit(RLIMIT_FSIZE, &rl) != 0) return 99;
       platform::files::write_file(d / "SET.AP1", std::string(10000, 'n'));
-      _exit(0);
-    }
-    int st = 0;
-    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-    }
-    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig);
+      return 0;
+    });
+    EXPECT_EQ(ended, 1000 + sig);
     EXPECT_EQ(d.get("SET.AP1"), "old");
     EXPECT_EQ(d.count(), 1) << "a temporary file was left behind";
   }
@@ -247,23 +242,17 @@ TEST(AppendFile, OnlyARegularFileIsAppendedToAndNothingWaits) {
   ASSERT_EQ(mkfifo((d / "unread").c_str(), 0600), 0);
   ASSERT_EQ(mkfifo((d / "read").c_str(), 0600), 0);
   // In a child that may live ten seconds: an append that waits fails.
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    alarm(10);
+  const int ended = within_a_child([&] {
     const int reader = open((d / "read").c_str(), O_RDONLY | O_NONBLOCK);  // reads nothing
-    if (reader < 0) _exit(9);
+    if (reader < 0) return 9;
     const std::string big(1 << 20, 'x');
-    if (platform::files::append_file(d / "unread", "x")) _exit(1);
-    if (platform::files::append_file(d / "read", big)) _exit(2);
-    if (platform::files::append_file("/dev/null", "x")) _exit(3);
-    _exit(0);
-  }
-  int st = 0;
-  while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-  }
-  EXPECT_TRUE(WIFEXITED(st)) << "the append waited";
-  EXPECT_EQ(WEXITSTATUS(st), 0) << "1: a pipe nobody reads, 2: a pipe whose reader waits, 3: a device";
+    if (platform::files::append_file(d / "unread", "x")) return 1;
+    if (platform::files::append_file(d / "read", big)) return 2;
+    if (platform::files::append_file("/dev/null", "x")) return 3;
+    return 0;
+  });
+  EXPECT_NE(ended, 1000 + SIGALRM) << "the append waited";
+  EXPECT_EQ(ended, 0) << "1: a pipe nobody reads, 2: a pipe whose reader waits, 3: a device";
 }
 
 TEST(AppendFile, AFailedAppendReportsFailure) {

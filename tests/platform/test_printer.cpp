@@ -6,16 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include "tests/support/temp_dir.h"
@@ -70,24 +67,6 @@ class PrintDest : public ::testing::Test {
   std::string old_path;
   bool had_path = false;
 };
-
-// Runs `body` in a child process that may take ten seconds at most, so that
-// a print that hangs or a signal that kills fails the test instead of
-// stopping it: 0 when the child ended by itself with 0.
-int within_a_child(const std::function<int()> &body) {
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    alarm(10);
-    _exit(body());
-  }
-  int st = 0;
-  while (waitpid(pid, &st, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  if (WIFSIGNALED(st)) return 1000 + WTERMSIG(st);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
 
 // The user's Esc, at every question.
 bool always_stop() { return true; }

@@ -7,13 +7,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ostream>
 #include <string>
 
 #include "platform/compositor.h"
 #include "platform/terminal_capture.h"
 #include "tests/support/command_output.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/terminal_types.h"
 
 namespace {
 
@@ -95,23 +95,18 @@ struct list_screen {
   }
 };
 
-struct terminal_case {
-  const char *term;
-  const char *locale;
-};
-void PrintTo(const terminal_case &tc, std::ostream *os) { *os << tc.term << " in " << tc.locale; }
-
-class terminal_scroll : public ::testing::TestWithParam<terminal_case> {
+class terminal_scroll : public ::testing::TestWithParam<const char *> {
  protected:
   void TearDown() override { unsetenv("LC_ALL"); }
 };
 
 TEST_P(terminal_scroll, the_terminal_shows_what_a_full_redraw_shows) {
   if (!have_tools()) GTEST_SKIP() << "tmux or bash is not installed";
-  const terminal_case tc = GetParam();
-  setenv("LC_ALL", tc.locale, 1);
+  const std::string term = GetParam();
+  // The Linux console is run without UTF-8, the others with it.
+  setenv("LC_ALL", term == "linux" ? "C" : "C.UTF-8", 1);
   std::string err;
-  auto scrolled = terminal_capture::open(tc.term, 25, 80, err);
+  auto scrolled = terminal_capture::open(term, 25, 80, err);
   ASSERT_TRUE(scrolled) << err;
   list_screen s;
   s.c.set_backend(scrolled->share_backend());
@@ -136,7 +131,7 @@ TEST_P(terminal_scroll, the_terminal_shows_what_a_full_redraw_shows) {
     steps += scrolled->take_output();
   }
   // The window's rows, 3 to 23 of the terminal, are a scroll region.
-  EXPECT_NE(steps.find("\x1b[3;23r"), std::string::npos) << tc.term;
+  EXPECT_NE(steps.find("\x1b[3;23r"), std::string::npos) << term;
   // A field then shows the cursor: it must stand in its cell, wherever the
   // updates with a hidden cursor left it.
   s.c.place_cursor(s.view, 5, 10);
@@ -147,7 +142,7 @@ TEST_P(terminal_scroll, the_terminal_shows_what_a_full_redraw_shows) {
   // The same screen sent whole to a terminal of its own (one terminal
   // backend at a time).
   scrolled.reset();
-  auto fresh = terminal_capture::open(tc.term, 25, 80, err);
+  auto fresh = terminal_capture::open(term, 25, 80, err);
   ASSERT_TRUE(fresh) << err;
   s.c.set_backend(fresh->share_backend());
   s.c.flush();
@@ -165,16 +160,6 @@ TEST_P(terminal_scroll, the_terminal_shows_what_a_full_redraw_shows) {
   EXPECT_EQ(redrawn.find(label(23)), std::string::npos) << redrawn;
 }
 
-INSTANTIATE_TEST_SUITE_P(terminals, terminal_scroll,
-                         ::testing::Values(terminal_case{"xterm-256color", "C.UTF-8"},
-                                           terminal_case{"tmux-256color", "C.UTF-8"},
-                                           terminal_case{"screen-256color", "C.UTF-8"},
-                                           terminal_case{"linux", "C"}),
-                         [](const auto &info) {
-                           std::string n = info.param.term;
-                           for (char &ch : n)
-                             if (ch == '-') ch = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(terminals, terminal_scroll, terminal_types, terminal_test_name);
 
 }  // namespace

@@ -10,7 +10,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "platform/compositor.h"
@@ -49,8 +48,6 @@ const int child_hook = [] {
   if (const char *d = std::getenv("QUOR_TERM_CHILD")) run_child(d);
   return 0;
 }();
-
-bool wait_for(const std::function<bool()> &done) { return poll_until(done); }
 
 std::string read(const std::string &path) {
   std::string s;
@@ -99,7 +96,7 @@ pid_t start_child(const tmux_server &t, const std::string &name, const std::stri
     why = read(dir + "tmux.err");
     return 0;
   }
-  if (!wait_for([&] { return platform::files::file_exists(dir + "ready"); })) return -1;
+  if (!poll_until([&] { return platform::files::file_exists(dir + "ready"); })) return -1;
   const std::string ready = read(dir + "ready");
   why = ready;
   pid_t pid = static_cast<pid_t>(std::atol(ready.c_str()));
@@ -142,7 +139,7 @@ TEST_P(terminal_signal_as, every_way_out_under_tmux_leaves_the_terminal_as_it_wa
     } else {
       ASSERT_EQ(sh(t.cmd() + "send-keys -t " + w.name + " c"), 0);
     }
-    const bool ended = wait_for([&] { return platform::files::file_exists(dir + "after"); });
+    const bool ended = poll_until([&] { return platform::files::file_exists(dir + "after"); });
     if (!ended) kill(pid, SIGKILL);
     ASSERT_TRUE(ended) << "the program did not end";
 
@@ -166,11 +163,11 @@ TEST(terminal_signal, ctrl_c_is_a_key_not_a_signal) {
   if (pid == 0) GTEST_SKIP() << "tmux cannot run here: " << why;
   ASSERT_GT(pid, 0) << "the program did not start: " << why;
   ASSERT_EQ(sh(t.cmd() + "send-keys -t ctrlc C-c x"), 0);
-  ASSERT_TRUE(wait_for([&] { return read(dir + "keys") == "3\n120\n"; })) << read(dir + "keys");
+  ASSERT_TRUE(poll_until([&] { return read(dir + "keys") == "3\n120\n"; })) << read(dir + "keys");
   EXPECT_EQ(kill(pid, 0), 0) << "still running";
   EXPECT_FALSE(platform::files::file_exists(dir + "after"));
   kill(pid, SIGTERM);
-  EXPECT_TRUE(wait_for([&] { return platform::files::file_exists(dir + "after"); }));
+  EXPECT_TRUE(poll_until([&] { return platform::files::file_exists(dir + "after"); }));
 }
 
 }  // namespace

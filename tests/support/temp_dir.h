@@ -1,7 +1,8 @@
 // Test scaffolding: a private temporary directory that is removed with its
 // contents when the object goes, small file helpers for fixtures, and ways
-// to run a piece of code in a child process under a file-size limit (a real
-// write failure that even root cannot bypass) or without root's rights.
+// to run a piece of code in a child process: under a time limit, under a
+// file-size limit (a real write failure that even root cannot bypass) or
+// without root's rights.
 #pragma once
 #include <signal.h>
 #include <sys/resource.h>
@@ -53,6 +54,25 @@ class temp_dir {
  private:
   std::string path_;
 };
+
+// Runs `body` in a child process that may take ten seconds at most, so that
+// code that hangs or a signal that kills fails the test instead of stopping
+// it: the child's exit code (body's result), 1000 plus the signal that ended
+// it, or -1.
+inline int within_a_child(const std::function<int()> &body) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    alarm(10);
+    _exit(body());
+  }
+  int st = 0;
+  while (waitpid(pid, &st, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (WIFSIGNALED(st)) return 1000 + WTERMSIG(st);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
 
 // Runs `body` in a child process in which no file may grow beyond `limit`
 // bytes; returns the child's exit code (body's result), or -1 when the child
