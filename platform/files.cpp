@@ -261,7 +261,9 @@ bool append_record(const std::string &path, std::string_view header, std::string
     if (!ok) return fail();
   }
   fd_guard f;
-  f.fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+  // Without blocking: a pipe that nobody reads, or a terminal without
+  // carrier, would hold the open for good.
+  f.fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (f.fd < 0) return fail();
   if (fstat(f.fd, &st) != 0) return fail();
   if (!S_ISREG(st.st_mode)) {

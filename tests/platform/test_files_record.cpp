@@ -2,6 +2,9 @@
 // header, later lines are only appended, and what cannot be done says why.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "platform/files.h"
@@ -55,6 +58,24 @@ TEST(FilesRecord, WhatCannotBeWrittenSaysWhy) {
     EXPECT_FALSE(platform::files::append_record(c.path, "head\n", "line\n", why)) << c.path;
     EXPECT_NE(why.find(c.why), std::string::npos) << c.path << ": " << why;
   }
+}
+
+TEST(FilesRecord, APipeThatNobodyReadsIsRefusedAtOnce) {
+  temp_dir dir;
+  ASSERT_EQ(mkfifo((dir / "log").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((dir / "read").c_str(), 0600), 0);
+  // In a child that may live ten seconds: an append that waits fails.
+  EXPECT_EQ(within_a_child([&] {
+              const int reader = open((dir / "read").c_str(), O_RDONLY | O_NONBLOCK);  // reads nothing
+              if (reader < 0) return 9;
+              std::string why;
+              if (platform::files::append_record(dir / "log", "head\n", "line\n", why)) return 1;
+              if (why.find(dir / "log") == std::string::npos) return 2;
+              if (platform::files::append_record(dir / "read", "head\n", "line\n", why)) return 3;
+              return why.find("not a regular file") == std::string::npos ? 4 : 0;
+            }),
+            0)
+      << "1000 + SIGALRM: the append waited";
 }
 
 }  // namespace
