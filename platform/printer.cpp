@@ -241,6 +241,23 @@ void print_dest::wait_spooler() {
     slices_to_kill = 2000 / wait_slice_ms;
   };
   if (stopped_) end_it();  // given up while it was still being fed
+  // Takes in one piece of what the spooler says; false when nothing more
+  // is there for now. The pipe is closed once it has said all it will say.
+  auto hear = [&] {
+    char chunk[4096];
+    const ssize_t n = ::read(err_fd_, chunk, sizeof chunk);
+    if (n > 0) {
+      said.append(chunk, static_cast<std::size_t>(n));
+      if (said.size() > 2000) said.erase(0, said.size() - 2000);
+      return true;
+    }
+    if (n < 0 && errno == EINTR) return true;
+    if (n == 0 || errno != EAGAIN) {
+      ::close(err_fd_);
+      err_fd_ = -1;
+    }
+    return false;
+  };
   bool reaped = false;
   for (;;) {
     const pid_t r = ::waitpid(child_, &status, WNOHANG);
@@ -255,23 +272,18 @@ void print_dest::wait_spooler() {
     struct pollfd p {
       err_fd_, POLLIN, 0
     };
-    if (::poll(&p, err_fd_ >= 0 ? 1 : 0, wait_slice_ms) > 0) {
-      char chunk[512];
-      const ssize_t n = ::read(err_fd_, chunk, sizeof chunk);
-      if (n > 0) {
-        said.append(chunk, static_cast<std::size_t>(n));
-        if (said.size() > 2000) said.erase(0, said.size() - 2000);
-      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        ::close(err_fd_);  // it has said all it will say
-        err_fd_ = -1;
-      }
-    }
+    if (::poll(&p, err_fd_ >= 0 ? 1 : 0, wait_slice_ms) > 0) hear();
     if (!stopped_ && user_stops()) {
       stopped_ = true;
       end_it();
     } else if (slices_to_kill > 0 && --slices_to_kill == 0) {
       ::kill(child_, SIGKILL);
     }
+  }
+  // What it said just before it ended is still in the pipe, its last line
+  // with it. A pipe holds 64 KB; more comes only from something the spooler
+  // left running, which is not waited for.
+  for (int pieces = 0; err_fd_ >= 0 && pieces < 16 && hear(); ++pieces) {
   }
   if (err_fd_ >= 0) ::close(err_fd_);
   err_fd_ = -1;

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -174,6 +175,27 @@ TEST_F(PrintDest, SpoolerRefusalIsAFailureWithItsWords) {
   e.write("text\n");
   EXPECT_FALSE(e.close());
   EXPECT_EQ(e.reason().fault, platform::print_fault::spooler_refused) << e.reason();
+}
+
+TEST_F(PrintDest, ASpoolerThatSaysMuchAndEndsAtOnceGivesItsLastLine) {
+  // Some 10 KB of warnings, more than one read takes, then the refusal.
+  fake_lp(
+      "i=0\nwhile [ $i -lt 100 ]; do\n"
+      "  echo \"lp: warning $i: this line only fills the error output up to its end\" >&2\n"
+      "  i=$((i + 1))\ndone\n"
+      "echo 'lp: Error - No default destination.' >&2\nexit 1");
+  EXPECT_EQ(within_a_child([&] {
+              platform::print_dest d;
+              if (!d.open("PRN")) return 1;
+              // The spooler, our only child, has ended (and is left to be
+              // reaped) before the wait for it begins.
+              siginfo_t info{};
+              if (waitid(P_ALL, 0, &info, WEXITED | WNOWAIT) != 0) return 2;
+              if (d.close()) return 3;
+              if (d.reason().fault != platform::print_fault::spooler_said) return 4;
+              return d.reason().detail == "lp: Error - No default destination." ? 0 : 5;
+            }),
+            0);
 }
 
 TEST_F(PrintDest, SpoolerThatStopsReadingFailsWithoutKillingUs) {
