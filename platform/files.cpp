@@ -94,6 +94,36 @@ int create_temp(const std::string &target, std::string &name) {
   return -1;
 }
 
+// How a temporary file takes its place.
+enum class placing { rename, link };
+
+// Writes `data` to a new temporary file beside `target`, flushes it to disk
+// and puts it in place: renamed over `target`, or linked to it, which never
+// replaces (a `target` already there counts as placed and is left as it
+// is). A `mode` that is not negative is given to the file first. The
+// temporary file is gone afterwards, even when a signal ends the program
+// midway. On failure errno tells what failed.
+bool place_through_temp(const std::string &target, std::string_view data, int mode, placing how) {
+  std::string tmp;
+  const int fd = create_temp(target, tmp);
+  if (fd < 0) return false;
+  // A signal that ends the program before the file is in place removes it.
+  platform::set_doomed_file(tmp.c_str());
+  bool ok = write_all(fd, data);
+  if (ok && mode >= 0) ok = fchmod(fd, static_cast<mode_t>(mode)) == 0;
+  if (ok) ok = fsync(fd) == 0;
+  if (close(fd) != 0) ok = false;
+  if (ok && how == placing::rename) ok = rename(tmp.c_str(), target.c_str()) == 0;
+  // Of two programs linking their copies at once, one puts its copy in
+  // place and the other finds the file there.
+  if (ok && how == placing::link) ok = link(tmp.c_str(), target.c_str()) == 0 || errno == EEXIST;
+  const int saved = errno;
+  if (!ok || how == placing::link) unlink(tmp.c_str());
+  platform::set_doomed_file(nullptr);
+  errno = saved;
+  return ok;
+}
+
 void sync_dir(const std::string &target) {
   std::string dir, base;
   split(target, dir, base);
@@ -186,21 +216,10 @@ bool write_file(const std::string &path, std::string_view data) {
   struct stat old;
   const bool had_old = stat(target.c_str(), &old) == 0;
   if (had_old && !S_ISREG(old.st_mode)) return false;
-  std::string tmp;
-  const int fd = create_temp(target, tmp);
-  if (fd < 0) return false;
-  // A signal that ends the program before the rename removes it.
-  platform::set_doomed_file(tmp.c_str());
-  bool ok = write_all(fd, data);
   // The old file's permission bits stay, but never without the owner's
   // read and write: a file just saved must load again.
-  if (ok && had_old) ok = fchmod(fd, (old.st_mode & 07777) | S_IRUSR | S_IWUSR) == 0;
-  if (ok) ok = fsync(fd) == 0;
-  if (close(fd) != 0) ok = false;
-  if (ok) ok = rename(tmp.c_str(), target.c_str()) == 0;
-  if (!ok) unlink(tmp.c_str());
-  platform::set_doomed_file(nullptr);
-  if (!ok) return false;
+  const int mode = had_old ? static_cast<int>((old.st_mode & 07777) | S_IRUSR | S_IWUSR) : -1;
+  if (!place_through_temp(target, data, mode, placing::rename)) return false;
   sync_dir(target);
   return true;
 }
@@ -247,18 +266,8 @@ bool append_record(const std::string &path, std::string_view header, std::string
   struct stat st;
   if (stat(path.c_str(), &st) != 0) {
     if (errno != ENOENT) return fail();
-    std::string tmp;
-    const int fd = create_temp(path, tmp);
-    if (fd < 0) return fail();
-    bool ok = write_all(fd, header) && fsync(fd) == 0;
-    if (close(fd) != 0) ok = false;
-    // link() never replaces: of two programs starting the file at once, one
-    // puts its copy in place and the other finds the file there.
-    if (ok && link(tmp.c_str(), path.c_str()) != 0 && errno != EEXIST) ok = false;
-    const int saved = errno;
-    unlink(tmp.c_str());
-    errno = saved;
-    if (!ok) return fail();
+    // Linked, never renamed: a file another program started meanwhile stays.
+    if (!place_through_temp(path, header, -1, placing::link)) return fail();
   }
   fd_guard f;
   // Without blocking: a pipe that nobody reads, or a terminal without

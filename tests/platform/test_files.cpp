@@ -159,27 +159,43 @@ TEST(WriteFile, TheOwnerCanAlwaysReadAndWriteASavedFile) {
 
 void raise_term(int) { raise(SIGTERM); }
 
+// Writes that go through a temporary file: a save, and the start of a
+// record file with a long header.
+const struct {
+  const char *what;
+  void (*write)(const temp_dir &d);
+} temp_file_writes[] = {
+    {"write_file",
+     [](const temp_dir &d) { platform::files::write_file(d / "SET.AP1", std::string(10000, 'n')); }},
+    {"append_record",
+     [](const temp_dir &d) {
+       std::string why;
+       platform::files::append_record(d / "log", std::string(10000, 'h'), "line\n", why);
+     }},
+};
+
 TEST(WriteFile, ASignalThatEndsTheProgramMidwayLeavesNoTemporaryFile) {
   // The file-size limit stops the write in its middle with SIGXFSZ: either
   // that signal ends the program, or SIGTERM comes at that moment.
-  for (int sig : {SIGXFSZ, SIGTERM}) {
-    SCOPED_TRACE(sig);
-    temp_dir d;
-    d.put("SET.AP1", "old");
-    const int ended = within_a_child([&] {
-      platform::install_exit_signals(nullptr);
-      if (sig == SIGTERM) signal(SIGXFSZ, raise_term);
-      struct rlimit no_core = {0, 0};
-      setrlimit(RLIMIT_CORE, &no_core);  // SIGXFSZ would dump one
-      struct rlimit rl = {100, 100};
-      if (setrlimit(RLIMIT_FSIZE, &rl) != 0) return 99;
-      platform::files::write_file(d / "SET.AP1", std::string(10000, 'n'));
-      return 0;
-    });
-    EXPECT_EQ(ended, 1000 + sig);
-    EXPECT_EQ(d.get("SET.AP1"), "old");
-    EXPECT_EQ(d.count(), 1) << "a temporary file was left behind";
-  }
+  for (const auto &w : temp_file_writes)
+    for (int sig : {SIGXFSZ, SIGTERM}) {
+      SCOPED_TRACE(std::string(w.what) + " signal " + std::to_string(sig));
+      temp_dir d;
+      d.put("SET.AP1", "old");
+      const int ended = within_a_child([&] {
+        platform::install_exit_signals(nullptr);
+        if (sig == SIGTERM) signal(SIGXFSZ, raise_term);
+        struct rlimit no_core = {0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);  // SIGXFSZ would dump one
+        struct rlimit rl = {100, 100};
+        if (setrlimit(RLIMIT_FSIZE, &rl) != 0) return 99;
+        w.write(d);
+        return 0;
+      });
+      EXPECT_EQ(ended, 1000 + sig);
+      EXPECT_EQ(d.get("SET.AP1"), "old");
+      EXPECT_EQ(d.count(), 1) << "a temporary file was left behind";
+    }
 }
 
 TEST(WriteFile, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
