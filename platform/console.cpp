@@ -1,5 +1,6 @@
 // Terminal test, locale and stop signals over the POSIX calls.
 #include "platform/console.h"
+#include "platform/signals.h"
 
 #include <langinfo.h>
 #include <signal.h>
@@ -27,6 +28,9 @@ bool utf8_locale() {
 }
 
 void catch_stop_signals() {
+  // The signals that still end the program (SIGQUIT, SIGXFSZ, the crashes)
+  // remove the temporary file of a save they cut, as in the screen program.
+  install_exit_signals(nullptr);
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = on_stop;

@@ -13,7 +13,8 @@ bool is_terminal(int fd);
 bool utf8_locale();
 
 // From now on SIGINT, SIGTERM and SIGHUP do not end the program: each one
-// only sets the stop request.
+// only sets the stop request. The other signals that end the program first
+// remove the temporary file of a save they cut (platform/signals.h).
 void catch_stop_signals();
 // True once a stop signal has come (or `request_stop` was called).
 bool stop_requested();

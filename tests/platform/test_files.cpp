@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/signals.h"
 #include "tests/support/temp_dir.h"
 
@@ -157,7 +158,8 @@ TEST(WriteFile, TheOwnerCanAlwaysReadAndWriteASavedFile) {
   }
 }
 
-void raise_term(int) { raise(SIGTERM); }
+volatile sig_atomic_t g_raised = 0;
+void raise_chosen(int) { raise(g_raised); }
 
 // Writes that go through a temporary file: a save, and the start of a
 // record file with a long header.
@@ -176,23 +178,41 @@ const struct {
 
 TEST(WriteFile, ASignalThatEndsTheProgramMidwayLeavesNoTemporaryFile) {
   // The file-size limit stops the write in its middle with SIGXFSZ: either
-  // that signal ends the program, or SIGTERM comes at that moment.
+  // that signal ends the program, or another one comes at that moment. The
+  // screen program has the exit handlers; the commands without the screen
+  // catch the stop signals, which then only ask for a stop.
+  const struct {
+    bool catching;
+    int sig;
+    int ended;  // within_a_child's result
+  } cases[] = {
+      {false, SIGXFSZ, 1000 + SIGXFSZ},
+      {false, SIGTERM, 1000 + SIGTERM},
+      {true, SIGXFSZ, 1000 + SIGXFSZ},
+      {true, SIGQUIT, 1000 + SIGQUIT},
+      {true, SIGTERM, 0},
+  };
   for (const auto &w : temp_file_writes)
-    for (int sig : {SIGXFSZ, SIGTERM}) {
-      SCOPED_TRACE(std::string(w.what) + " signal " + std::to_string(sig));
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(w.what) + (c.catching ? " catching" : "") + " signal " +
+                   std::to_string(c.sig));
       temp_dir d;
       d.put("SET.AP1", "old");
       const int ended = within_a_child([&] {
-        platform::install_exit_signals(nullptr);
-        if (sig == SIGTERM) signal(SIGXFSZ, raise_term);
+        if (c.catching)
+          platform::catch_stop_signals();
+        else
+          platform::install_exit_signals(nullptr);
+        g_raised = c.sig;
+        if (c.sig != SIGXFSZ) signal(SIGXFSZ, raise_chosen);
         struct rlimit no_core = {0, 0};
-        setrlimit(RLIMIT_CORE, &no_core);  // SIGXFSZ would dump one
+        setrlimit(RLIMIT_CORE, &no_core);  // SIGXFSZ and SIGQUIT would dump one
         struct rlimit rl = {100, 100};
         if (setrlimit(RLIMIT_FSIZE, &rl) != 0) return 99;
         w.write(d);
-        return 0;
+        return platform::stop_requested() ? 0 : 98;
       });
-      EXPECT_EQ(ended, 1000 + sig);
+      EXPECT_EQ(ended, c.ended);
       EXPECT_EQ(d.get("SET.AP1"), "old");
       EXPECT_EQ(d.count(), 1) << "a temporary file was left behind";
     }
