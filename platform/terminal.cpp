@@ -7,13 +7,13 @@
 #include "platform/terminal.h"
 
 #include "platform/compositor.h"
+#include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/headless.h"
 #include "platform/signals.h"
 
 #include <curses.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -23,7 +23,6 @@
 
 #include <array>
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -383,9 +382,7 @@ std::unique_ptr<terminal_backend> terminal_backend::open(const terminal_options 
     error = std::string("cannot read the terminal's mode: ") + std::strerror(errno);
     return nullptr;
   }
-  std::setlocale(LC_CTYPE, "");
-  const char *cs = nl_langinfo(CODESET);
-  s.utf8 = cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
+  s.utf8 = utf8_locale();  // which also takes the locale from the environment
 
   // Ask terminfo first: a refused newterm leaves memory behind in curses.
   int known = 0;
