@@ -110,40 +110,40 @@ int serial_port::open(const std::string &device) {
   error_ = port_reason{};
   gone_ = false;
   in_pos_ = in_end_ = 0;
-  int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     error_ = serial_open_reason(device, errno);
     return 1;
   }
+  // From here on a failure goes through close(), which gives the line back
+  // as it was found (as far as it has been taken).
+  fd_ = fd;
   if (own_terminal(fd)) {
     error_ = {port_fault::own_terminal, device, ""};
-    ::close(fd);
+    close();
     return 1;
   }
   // flock first: it holds even for root, who passes TIOCEXCL.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     error_ = serial_open_reason(device, errno == EWOULDBLOCK ? EBUSY : errno);
-    ::close(fd);
+    close();
     return 1;
   }
   if (!::isatty(fd)) {
     error_ = {port_fault::not_serial, device, ""};
-    ::close(fd);
+    close();
     return 1;
   }
   ::ioctl(fd, TIOCEXCL);
+  exclusive_ = true;
 
   termios t{};
   if (::tcgetattr(fd, &t) != 0) {
     error_ = {port_fault::settings_unreadable, device, ""};
-    ::ioctl(fd, TIOCNXCL);
-    ::close(fd);
+    close();
     return 1;
   }
-  // From here on the port is ours: a failure below goes through close(),
-  // which gives the line back as it was found.
   found_ = std::make_unique<termios>(t);
-  fd_ = fd;
   cfmakeraw(&t);
   t.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
   t.c_cflag |= CS8 | CLOCAL | CREAD;
@@ -193,8 +193,10 @@ void serial_port::close() {
     found_.reset();
   }
   // The exclusive mark stays on the tty while anyone keeps it open (the
-  // simulated radio does), so take it off before letting go.
-  ::ioctl(fd_, TIOCNXCL);
+  // simulated radio does), so take it off before letting go; a mark this
+  // port did not set is another program's.
+  if (exclusive_) ::ioctl(fd_, TIOCNXCL);
+  exclusive_ = false;
   ::close(fd_);
   fd_ = -1;
   in_pos_ = in_end_ = 0;

@@ -81,6 +81,7 @@ class serial_port {
   port_reason error_;
   std::unique_ptr<termios> found_;  // the line settings found at open
   bool latency_set_ = false;        // open switched low latency on
+  bool exclusive_ = false;          // open set the exclusive mark
   std::uint8_t in_[2048] = {};
   std::size_t in_pos_ = 0, in_end_ = 0;
 };
