@@ -8,6 +8,7 @@
 #include "params/par_db.h"
 #include "params/parameter.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/printer.h"
 #include "screen/key_codes.h"
 #include "screen/qv_str.h"
@@ -103,9 +104,7 @@ class listing_run {
     std::string line = buf;
     int h = width_ / 2 - 5;
     if (h > 10) pad(line, h);
-    std::string path = base_.substr(0, 80);
-    std::size_t slash = path.rfind('/');
-    line += slash == std::string::npos ? path : path.substr(slash + 1);
+    line += platform::paths::split_path(base_.substr(0, 80)).name;
     pad(line, width_ - 4);
     std::snprintf(buf, sizeof buf, "%3d\n\n\n\n", p_);
     line += buf;

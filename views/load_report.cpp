@@ -5,6 +5,7 @@
 #include <string>
 
 #include "params/par_db.h"
+#include "platform/paths.h"
 #include "screen/text_numbers.h"
 #include "shell/msg_box.h"
 #include "shell/txt.h"
@@ -12,12 +13,6 @@
 namespace {
 
 constexpr int box_cols = 60;
-
-// The last component of a path: the name the technician knows the file by.
-std::string last_component(const std::string &path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 }  // namespace
 
@@ -27,7 +22,8 @@ bool report_unused_lines(qv_win &win, const std::vector<int> &files) {
     const int n = the_db.unused_lines(j);
     if (n <= 0) continue;
     const std::string count = ": " + std::to_string(n);
-    std::string name = last_component(the_db.file_name(j));
+    // The last component: the name the technician knows the file by.
+    std::string name = platform::paths::split_path(the_db.file_name(j)).name;
     const std::size_t room = box_cols - 2 - count.size();
     if (name.size() > room) name = "..." + name.substr(name.size() - (room - 3));
     rows.push_back("  " + name + count);
