@@ -159,7 +159,7 @@ class listing_run {
         if (n_ == 1) page_header();
         print_line(*par);
       }
-      if (esc_waiting() || out_.stop_asked()) result_ = list_stopped;
+      if (esc_key_waiting() || out_.stop_asked()) result_ = list_stopped;
     } while (!db_.list_at_end() && result_ == list_done);
     if (!headed) return;
     if (n_ > lines_ - 3 || (page_per_group_ && n_ > 1)) {
@@ -193,8 +193,6 @@ class listing_run {
     ++n_;
     if (n_ > lines_) form_feed();
   }
-
-  static bool esc_waiting() { return esc_key_waiting(); }
 
   platform::print_dest &out_;
   par_db &db_;
