@@ -1,6 +1,8 @@
 // The parts the transfer box and the file box share.
 #include "dialogs/box_parts.h"
 
+#include <vector>
+
 #include "screen/text_numbers.h"
 #include "shell/msg_box.h"
 #include "shell/txt.h"
@@ -13,18 +15,9 @@ void open_reason(qv_win &win, const std::string &why) {
     if (cut != std::string::npos && cut > 20) first.resize(cut);
     second = why.substr(first.size() + (why[first.size()] == ' ' ? 1 : 0), cols);
   }
-  win.colour_set(7);
-  win.set_pos(5, 40 - cols / 2);
-  win.set_size(second.empty() ? 1 : 2, cols);
-  win.framed();
-  win.open();
-  win.set_title(text_of(txt_message_title));
-  win.set_cursor(0, 0);
-  win.print_text(first.c_str());
-  if (!second.empty()) {
-    win.set_cursor(1, 0);
-    win.print_text(second.c_str());
-  }
+  std::vector<std::string> rows{first};
+  if (!second.empty()) rows.push_back(second);
+  open_message(win, 5, static_cast<int>(rows.size()), cols, rows);
 }
 
 file_checks::file_checks(int row, int col) {

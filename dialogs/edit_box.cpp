@@ -7,9 +7,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "dialogs/box_parts.h"
 #include "dialogs/dial_box.h"
 #include "dialogs/dial_grp.h"
 #include "params/par_db.h"
@@ -110,15 +112,12 @@ struct group_slot {
   std::unique_ptr<dial_grp> grp;
 };
 
-// A group of one item and no title (the present box, the buttons), added
-// to the box.
-void add_single(dial_box &box, group_slot &g, int kind, int text, int row, int col, std::int16_t initial) {
-  g.value = initial;
-  g.values[0] = &g.value;
-  g.texts[0] = text_of(text);
-  g.grp = std::make_unique<dial_grp>(kind, "", row, col, 1, g.values, g.texts);
-  box.add(g.grp.get());
-}
+// Closes a dialog box when the routine ends, so that it stays behind a
+// message shown after it.
+struct box_closer {
+  dial_box &box;
+  ~box_closer() { box.close(); }
+};
 
 // A field without a label is the dialog's only field and carries the
 // heading as its title; labelled fields stand under a heading prompt.
@@ -232,23 +231,27 @@ bool settle_present(parameter &copy, const dialog_spec &spec, bool marked) {
 struct spec_box {
   spec_box(const dialog_spec &spec, const std::uint8_t *bytes, const char *heading)
       : box(text_of(txt_edit_title), spec.box_row, spec.box_col, spec.box_rows, spec.box_cols),
-        fields(spec.fields.size()) {
+        fields(spec.fields.size()),
+        buttons(txt_ok, spec.ok_row, spec.ok_col, txt_cancel, spec.cancel_row, spec.cancel_col) {
     if (!single_field(spec)) {
       head.texts[0] = "";
       head.grp = std::make_unique<dial_grp>(GRP_PROMPT, heading, 1, 1, 1, head.values, head.texts);
       box.add(head.grp.get());
     }
     add_fields(box, spec, bytes, heading, fields);
-    if (spec.present_row >= 0) add_single(box, present, GRP_CHECK, txt_value_in_use, spec.present_row, 1, 1);
-    add_single(box, ok, GRP_BUTTON, txt_ok, spec.ok_row, spec.ok_col, 1);
-    add_single(box, cancel, GRP_BUTTON, txt_cancel, spec.cancel_row, spec.cancel_col, 0);
+    if (spec.present_row >= 0) {
+      present.emplace(txt_value_in_use, spec.present_row, 1, 1);
+      box.add(&present->group());
+    }
+    buttons.add_to(box);
   }
-  static bool lit(const group_slot &g) { return g.values[0] && *g.values[0] == 1; }
+  bool present_ticked() const { return present && present->ticked(); }
 
   dial_box box;
   group_slot head;
   std::vector<group_slot> fields;
-  group_slot present, ok, cancel;
+  std::optional<option_check> present;
+  button_pair buttons;
 };
 
 // Runs the dialog of `spec` on `copy`; true when the copy was written back.
@@ -263,12 +266,8 @@ bool run_spec(parameter &copy, const dialog_spec &spec) {
   spec_box d(spec, bytes, heading);
 
   const int result = d.box.run();
-  const bool accepted = result == 1 && spec_box::lit(d.ok);
-  // The box stays behind a message and goes when the routine ends.
-  struct closer {
-    dial_box &b;
-    ~closer() { b.close(); }
-  } close_at_end{d.box};
+  const bool accepted = result == 1 && d.buttons.ok_lit();
+  box_closer close_at_end{d.box};
   if (!accepted) return false;
 
   std::vector<std::int32_t> numbers(spec.fields.size(), 0);
@@ -277,7 +276,7 @@ bool run_spec(parameter &copy, const dialog_spec &spec) {
     return false;
   }
   const auto before = store_fields(bytes, spec, d.fields, numbers);
-  if (!settle_present(copy, spec, spec_box::lit(d.present))) {
+  if (!settle_present(copy, spec, d.present_ticked())) {
     restore_fields(bytes, spec, before);
     message(txt_out_of_range, txt_out_of_range_hint);
     return false;
@@ -362,23 +361,15 @@ void edit_box::edit_bit() {
   ptr_array(bits, bit_values, 8);
   const char *labels[8];
   for (int k = 0; k < 8; ++k) labels[k] = text_of(copy_->bit_text(k));
-  std::int16_t ok_init = 1, cancel_init = 0;
-  std::int16_t *ok_value[1] = {&ok_init}, *cancel_value[1] = {&cancel_init};
-  const char *ok_text[1] = {text_of(txt_ok)}, *cancel_text[1] = {text_of(txt_cancel)};
 
   dial_box box(text_of(txt_edit_title), 2, 1, 10, 78);
   dial_grp g_bits(GRP_CHECK, heading, 1, 1, 8, bit_values, labels);
-  dial_grp g_ok(GRP_BUTTON, "", 1, 67, 1, ok_value, ok_text);
-  dial_grp g_cancel(GRP_BUTTON, "", 5, 67, 1, cancel_value, cancel_text);
+  button_pair buttons(txt_ok, 1, 67, txt_cancel, 5, 67);
   box.add(&g_bits);
-  box.add(&g_ok);
-  box.add(&g_cancel);
+  buttons.add_to(box);
   const int result = box.run();
-  struct closer {
-    dial_box &b;
-    ~closer() { b.close(); }
-  } close_at_end{box};
-  if (result != 1 || !ok_value[0] || *ok_value[0] != 1) return;
+  box_closer close_at_end{box};
+  if (result != 1 || !buttons.ok_lit()) return;
 
   std::uint8_t byte = 0;
   bits_to_byte(bit_values, byte);

@@ -8,6 +8,7 @@
 #include "params/par_db.h"
 #include "params/parameter.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/printer.h"
 #include "screen/key_codes.h"
 #include "screen/qv_str.h"
@@ -103,9 +104,7 @@ class listing_run {
     std::string line = buf;
     int h = width_ / 2 - 5;
     if (h > 10) pad(line, h);
-    std::string path = base_.substr(0, 80);
-    std::size_t slash = path.rfind('/');
-    line += slash == std::string::npos ? path : path.substr(slash + 1);
+    line += platform::paths::split_path(base_.substr(0, 80)).name;
     pad(line, width_ - 4);
     std::snprintf(buf, sizeof buf, "%3d\n\n\n\n", p_);
     line += buf;
@@ -160,7 +159,7 @@ class listing_run {
         if (n_ == 1) page_header();
         print_line(*par);
       }
-      if (esc_waiting() || out_.stop_asked()) result_ = list_stopped;
+      if (esc_key_waiting() || out_.stop_asked()) result_ = list_stopped;
     } while (!db_.list_at_end() && result_ == list_done);
     if (!headed) return;
     if (n_ > lines_ - 3 || (page_per_group_ && n_ > 1)) {
@@ -194,8 +193,6 @@ class listing_run {
     ++n_;
     if (n_ > lines_) form_feed();
   }
-
-  static bool esc_waiting() { return esc_key_waiting(); }
 
   platform::print_dest &out_;
   par_db &db_;

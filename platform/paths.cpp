@@ -16,6 +16,12 @@ std::string with_slash(std::string dir) {
   return dir;
 }
 
+path_parts split_path(const std::string &path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return {{}, path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
 std::string current_dir() {
   std::vector<char> buf(4096);
   for (;;) {

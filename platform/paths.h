@@ -26,4 +26,11 @@ std::string program_dir_of(const std::string &exe_dir);
 // `dir` with a trailing '/' added when it has none ("" stays "").
 std::string with_slash(std::string dir);
 
+// A path cut after its last '/': `dir` up to and including that '/' (""
+// for a bare name) and `name`, the rest.
+struct path_parts {
+  std::string dir, name;
+};
+path_parts split_path(const std::string &path);
+
 }  // namespace platform::paths

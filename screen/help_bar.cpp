@@ -1,12 +1,12 @@
 // help_bar: bottom help line filled from the texts it is handed.
 #include "screen/help_bar.h"
 
-#include "screen/text_numbers.h"
-
-void help_bar::fill_lines(text_lookup text) {
-  static constexpr int line_texts[lines - 1] = {txt_help_dialog, txt_help_file_list, txt_help_editor};
-  lines_[0] = std::string(text(txt_help_main)) + text(txt_help_main_more);
-  for (int i = 1; i < lines; ++i) lines_[i] = text(line_texts[i - 1]);
+void help_bar::fill_lines(const std::string &main, const std::string &main_more, const std::string &dialog,
+                          const std::string &file_list, const std::string &editor) {
+  lines_[0] = main + main_more;
+  lines_[1] = dialog;
+  lines_[2] = file_list;
+  lines_[3] = editor;
   for (std::string &l : lines_)
     if (l.size() > max_len) l.resize(max_len);
 }

@@ -10,16 +10,12 @@ class help_bar : public qv_win {
   static constexpr int lines = 4;
   static constexpr std::size_t max_len = 79;
 
-  // Where the bar's texts come from: text `number` of the language in use,
-  // "" when it has none.
-  using text_lookup = const char *(*)(int number);
-
   help_bar() = default;
 
-  // Line 0 = txt_help_main directly followed by txt_help_main_more, lines
-  // 1..3 = txt_help_dialog, txt_help_file_list and txt_help_editor, each cut
-  // at 79 characters.
-  void fill_lines(text_lookup text);
+  // Line 0 = `main` directly followed by `main_more`, lines 1..3 = `dialog`,
+  // `file_list` and `editor`, each cut at 79 characters.
+  void fill_lines(const std::string &main, const std::string &main_more, const std::string &dialog,
+                  const std::string &file_list, const std::string &editor);
   // Opens the bar on row 24 (1 x 80, colour set 4) showing line 0.
   void open_bar();
   // Shows the bar with line `index` (0..3; others are ignored).

@@ -33,13 +33,19 @@ unsigned char upper(unsigned char c) {
   }
 }
 
-// Texts first .. last, each on its own row from column 0, from the top of
-// the box.
-void write_texts(qv_win &win, int first, int last) {
+// Texts first .. last (last before first: only the first), one a row.
+std::vector<std::string> text_rows(int first, int last) {
   if (last < first) last = first;
-  for (int n = first, r = 0; n <= last; ++n, ++r) {
-    win.set_cursor(r, 0);
-    win.print_text(text_of(n));
+  std::vector<std::string> rows;
+  for (int n = first; n <= last; ++n) rows.emplace_back(text_of(n));
+  return rows;
+}
+
+// `rows`, each on its own row from column 0, from the top of the box.
+void write_rows(qv_win &win, const std::vector<std::string> &rows) {
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    win.set_cursor(static_cast<int>(r), 0);
+    win.print_text(rows[r].c_str());
   }
 }
 
@@ -97,17 +103,26 @@ std::string view_line(const parameter &p) {
 
 }  // namespace
 
-int ask_key(qv_win &win, int first, int last, int rows, int cols) {
+void open_message(qv_win &win, int row, int rows, int cols, const std::vector<std::string> &texts) {
   win.colour_set(7);
-  win.set_pos(10, 40 - cols / 2);
+  win.set_pos(row, 40 - cols / 2);
   win.set_size(rows, cols);
   win.framed();
   win.open();
   win.set_title(text_of(txt_message_title));
-  write_texts(win, first, last);
+  write_rows(win, texts);
+}
+
+key_code show_message(qv_win &win, int row, int rows, int cols, const std::vector<std::string> &texts) {
+  open_message(win, row, rows, cols, texts);
   platform::drain_keys();
   const key_code k = platform::read_key();
   win.close();
+  return k;
+}
+
+int ask_key(qv_win &win, int first, int last, int rows, int cols) {
+  const key_code k = show_message(win, 10, rows, cols, text_rows(first, last));
   const unsigned char c = upper(static_cast<unsigned char>(k & 0xFF));
   const unsigned char yes = upper(static_cast<unsigned char>(text_of(txt_answer_yes)[0]));
   const unsigned char no = upper(static_cast<unsigned char>(text_of(txt_answer_no)[0]));
@@ -129,7 +144,7 @@ void note_box(qv_win &win, int first, int last, int rows, int cols) {
   win.open();
   win.clear();
   win.set_title(text_of(txt_note_title));
-  write_texts(win, first, last);
+  write_rows(win, text_rows(first, last));
   platform::drain_keys();
 }
 

@@ -5,7 +5,10 @@
 // while it is shown answers it.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "screen/key_codes.h"
 #include "screen/qv_win.h"
 
 class parameter;
@@ -13,6 +16,14 @@ class parameter;
 // Window objects of the question box and of the note box (and about box).
 class qv_error : public qv_win {};
 class qv_info : public qv_win {};
+
+// Message window: `texts`, one a row from the top, in a rows x cols window
+// (colour set 7, framed, titled txt_message_title) at `row`, centred. It
+// stays open for the caller to close.
+void open_message(qv_win &win, int row, int rows, int cols, const std::vector<std::string> &texts);
+// The message window, then one key: keys typed ahead are thrown away, the
+// window closes after the key, which is returned.
+key_code show_message(qv_win &win, int row, int rows, int cols, const std::vector<std::string> &texts);
 
 // Question box: texts `first` .. `last` (last 0: only the first), one a row,
 // in a rows x cols window at row 10, centred; waits for one key. Returns 0

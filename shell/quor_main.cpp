@@ -177,7 +177,8 @@ std::string run_windows(int status) {
     return report({"\n\nError: Textfile not found\n", "Please reinstall the program!\n", press_enter}).text;
   }
 
-  the_help.fill_lines(text_of);
+  the_help.fill_lines(text_of(txt_help_main), text_of(txt_help_main_more), text_of(txt_help_dialog),
+                      text_of(txt_help_file_list), text_of(txt_help_editor));
   info_box();
   the_help.open_bar();
 

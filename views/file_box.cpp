@@ -2,7 +2,6 @@
 // editor and the description file reader and writer.
 #include "views/file_box.h"
 
-#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -76,16 +75,11 @@ int write_des(const std::string &file) {
   return platform::files::write_file(platform::files::name_on_disk(file), data) ? 0 : -1;
 }
 
-int file_exists(const std::string &name, int &err) {
+bool file_exists(const std::string &name) {
   // Whether it exists, not whether it can be read: a save must not pass
   // over a file that only its rights keep from being read.
   const std::string real = platform::files::find_file(name);
-  if (!real.empty() && !platform::files::is_directory(real)) {
-    err = 0;
-    return 1;
-  }
-  err = ENOENT;
-  return 0;
+  return !real.empty() && !platform::files::is_directory(real);
 }
 
 void edit_des(const std::string &base) {
@@ -201,8 +195,7 @@ void file_box::run_file_box() {
 bool file_box::save_set(const std::string &name, bool only_changed, const file_checks &files) {
   if (!usable_set_name(name)) return false;
   for (int j = 1; j <= file_kinds; ++j) {
-    int err = 0;
-    if (files.ticked(j) && file_exists(name + "." + par_db::extension(j), err)) {
+    if (files.ticked(j) && file_exists(name + "." + par_db::extension(j))) {
       yes_box overwrite(txt_overwrite_set);
       if (overwrite.ask(0) != 1) return false;
       break;

@@ -49,7 +49,7 @@ int read_des(const std::string &file);
 // it cannot be written (an old file then stays as it was).
 int write_des(const std::string &file);
 
-// 1 when a file other than a directory stands under `name` (looked up as
+// True when a file other than a directory stands under `name` (looked up as
 // every file to be read is: by its exact name, else without regard to
-// case), whether or not it can be read; else 0 with ENOENT in `err`.
-int file_exists(const std::string &name, int &err);
+// case), whether or not it can be read.
+bool file_exists(const std::string &name);

@@ -31,18 +31,6 @@ constexpr int name_room = marks_col - name_col - 1;  // one blank before the mar
 constexpr std::size_t des_chars = 311;
 constexpr unsigned char small_dot = 0xF9;
 
-// Directory part (up to and including the last '/') and the rest.
-void split(const std::string &path, std::string &dir, std::string &name) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    dir.clear();
-    name = path;
-  } else {
-    dir = path.substr(0, slash + 1);
-    name = path.substr(slash + 1);
-  }
-}
-
 // `dir` (absolute) with "." and ".." resolved and empty components
 // dropped; ".." never climbs above the root. Ends with '/'.
 std::string normalise(const std::string &dir) {
@@ -86,8 +74,7 @@ std::string short_title(const std::string &s, std::size_t max) {
 
 void resolve_path(std::string &path, const std::string &part) {
   if (part.empty()) return;
-  std::string dir, name;
-  split(path, dir, name);
+  auto [dir, name] = platform::paths::split_path(path);
   if (part == " ") {
     if (dir.empty() || dir[0] != '/') dir = platform::paths::current_dir() + dir;
     dir = normalise(dir);
@@ -102,8 +89,7 @@ void resolve_path(std::string &path, const std::string &part) {
 void scan_dir(const std::string &w) {
   filen_lst &lst = the_filen_lst;
   lst.clear_list();
-  std::string dir, name;
-  split(w, dir, name);
+  auto [dir, name] = platform::paths::split_path(w);
   std::size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.erase(dot);
   std::vector<platform::files::dir_entry> found;
@@ -142,11 +128,7 @@ key_code browse_files(std::string &pattern) {
     if (key != K_ENTER || !the_filen_lst.is_dir()) break;
     resolve_path(w, the_filen_lst.current().name);
   }
-  if (key == K_ENTER) {
-    std::string dir, name;
-    split(w, dir, name);
-    pattern = dir + the_filen_lst.current().name;
-  }
+  if (key == K_ENTER) pattern = platform::paths::split_path(w).dir + the_filen_lst.current().name;
   the_filen_lst.clear_list();
   return key;
 }
@@ -154,8 +136,7 @@ key_code browse_files(std::string &pattern) {
 void show_des() {
   const filen_lst::entry &e = the_filen_lst.current();
   if (e.attr & filen_lst::attr_dir) return;
-  std::string dir, name;
-  split(pattern_path, dir, name);
+  const std::string dir = platform::paths::split_path(pattern_path).dir;
   std::string raw, text;
   if (platform::files::read_file(dir + e.name + ".DES", raw)) {
     for (std::size_t i = 0; i < raw.size() && text.size() < des_chars; ++i) {

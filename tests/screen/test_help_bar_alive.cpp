@@ -2,7 +2,6 @@
 // row) and of the activity indicator.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 #include "platform/headless.h"
@@ -11,29 +10,15 @@
 
 namespace {
 
-// The texts the help line is handed, by number; a number not here has "".
-std::map<int, std::string> texts;
-const char *text(int number) {
-  const auto it = texts.find(number);
-  return it == texts.end() ? "" : it->second.c_str();
-}
-
 class help_bar_test : public ::testing::Test {
  protected:
   void SetUp() override { hb = &platform::use_headless(3); }
-  void TearDown() override { texts.clear(); }
-  void load(std::map<int, std::string> t) { texts = std::move(t); }
   platform::headless_backend *hb = nullptr;
 };
 
 TEST_F(help_bar_test, fills_its_lines_and_cuts_them_at_79) {
-  load({{500, std::string(60, 'a')},
-        {501, std::string(30, 'b')},
-        {502, "F1 Help"},
-        {503, std::string(90, 'c')},
-        {504, ""}});
   help_bar h;
-  h.fill_lines(text);
+  h.fill_lines(std::string(60, 'a'), std::string(30, 'b'), "F1 Help", std::string(90, 'c'), "");
   EXPECT_EQ(h.line(0), std::string(60, 'a') + std::string(19, 'b'));
   EXPECT_EQ(h.line(1), "F1 Help");
   EXPECT_EQ(h.line(2), std::string(79, 'c'));
@@ -41,18 +26,16 @@ TEST_F(help_bar_test, fills_its_lines_and_cuts_them_at_79) {
 }
 
 TEST_F(help_bar_test, empty_texts_give_empty_lines) {
-  load({{500, ""}, {501, "second half"}, {502, ""}});
   help_bar h;
-  h.fill_lines(text);
+  h.fill_lines("", "second half", "", "", "");
   EXPECT_EQ(h.line(0), "second half");
   EXPECT_EQ(h.line(1), "");
 }
 
 TEST_F(help_bar_test, opens_on_the_bottom_row_and_switches_lines) {
-  load({{500, "Esc quit "}, {501, "F2 save"}, {502, "line one"}, {503, "line two"}, {504, "line three"}});
   screen_setup();
   help_bar h;
-  h.fill_lines(text);
+  h.fill_lines("Esc quit ", "F2 save", "line one", "line two", "line three");
   h.open_bar();
   std::string want = "Esc quit F2 save";
   EXPECT_EQ(hb->row_text(24), want + std::string(80 - want.size(), ' '));

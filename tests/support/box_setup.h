@@ -18,6 +18,7 @@
 #include "screen/help_bar.h"
 #include "screen/qv_win.h"
 #include "screen/key_codes.h"
+#include "screen/text_numbers.h"
 #include "shell/msg_box.h"
 #include "shell/run_flags.h"
 #include "shell/txt.h"
@@ -29,7 +30,8 @@ inline void bring_up_screen() {
   the_txt.set_dir(QUOR_BIN_DIR);
   ASSERT_EQ(the_txt.load(0), 0);
   screen_setup();
-  the_help.fill_lines(text_of);
+  the_help.fill_lines(text_of(txt_help_main), text_of(txt_help_main_more), text_of(txt_help_dialog),
+                      text_of(txt_help_file_list), text_of(txt_help_editor));
   the_help.open_bar();
 }
 

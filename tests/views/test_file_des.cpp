@@ -1,6 +1,5 @@
 // Description files: reading into five lines of at most 60 characters,
 // writing them back, the description editor, and the existence test.
-#include <cerrno>
 #include <filesystem>
 
 #include "platform/files.h"
@@ -116,16 +115,12 @@ TEST_F(Description, LongTypedLineIsSplitAsTheEditorShowsIt) {
 }
 
 TEST_F(Description, FileExistsFindsFilesInAnyCase) {
-  int err = -1;
   dir.put("set.AP1", "x");
-  EXPECT_EQ(file_exists(dir / "set.AP1", err), 1);
-  EXPECT_EQ(err, 0);
-  EXPECT_EQ(file_exists(dir / "SET.ap1", err), 1);
-  EXPECT_EQ(file_exists(dir / "set.AP2", err), 0);
-  EXPECT_EQ(err, ENOENT);
+  EXPECT_TRUE(file_exists(dir / "set.AP1"));
+  EXPECT_TRUE(file_exists(dir / "SET.ap1"));
+  EXPECT_FALSE(file_exists(dir / "set.AP2"));
   fs::create_directories(dir / "d.AP1");
-  EXPECT_EQ(file_exists(dir / "d.AP1", err), 0);
-  EXPECT_NE(err, 0);
+  EXPECT_FALSE(file_exists(dir / "d.AP1"));
 }
 
 TEST_F(Description, FileExistsAlsoWhenItCannotBeRead) {
@@ -134,10 +129,9 @@ TEST_F(Description, FileExistsAlsoWhenItCannotBeRead) {
                              [&] {
                                dir.put("locked.AP1", "x");
                                fs::permissions(dir / "locked.AP1", fs::perms::owner_write);
-                               int err = -1;
                                std::string content;
                                if (platform::files::read_file(dir / "locked.AP1", content)) return 2;
-                               return file_exists(dir / "locked.AP1", err) == 1 && err == 0 ? 0 : 1;
+                               return file_exists(dir / "locked.AP1") ? 0 : 1;
                              }),
             0);
 }
