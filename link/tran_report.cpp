@@ -1,16 +1,15 @@
 // The transfer reports and the difference count of the transfer question.
 #include "link/tran_report.h"
 
+#include "link/tran_eng.h"
 #include "params/par_ask.h"
 
 tran_report_fn tran_reported = nullptr;
 
-bool write_sends_word(int file) { return file >= 1 && file <= 11 && file != 4 && file != 5; }
-
 void note_sent_word(tran_report &r, std::uint16_t word) {
   if (r.kind != tran_kind::write) return;
   for (int f : r.files)
-    if (write_sends_word(f)) {
+    if (f >= 1 && f <= 11 && file_in_access(f, true)) {
       r.wrote_word = true;
       r.written = word;
       return;

@@ -31,11 +31,9 @@ struct tran_report {
   int differences = -1;  // parameters found to differ; -1 when none were compared
 };
 
-// The writes that frame a file with the access commands also write the word
-// at address 600: every set file but 4 and 5.
-bool write_sends_word(int file);
-
-// Notes in `r` the word a write of its files sends, when one of them does.
+// Notes in `r` the word a write of its files sends, when one of them does
+// (every set file but 4 and 5: those a write runs between access start and
+// end).
 void note_sent_word(tran_report &r, std::uint16_t word);
 
 // The outcome of a transfer: the engine's last result, whether the radio
