@@ -117,7 +117,7 @@ tran_box::transfer_outcome tran_box::transfer_files(const file_checks &files, bo
                                                     tran_report &report) {
   transfer_outcome out;
   int code = 0, go_on = 1;
-  difference_count seen;
+  the_db.clear_differences();
   bool first = true;
   for (int j = 1; j <= file_kinds && out.result == rl_done && go_on; ++j) {
     if (!files.ticked(j)) continue;
@@ -142,7 +142,7 @@ tran_box::transfer_outcome tran_box::transfer_files(const file_checks &files, bo
     }
     if (code == rl_refused) out.refused = true;
   }
-  if (operation_ == op_compare) report.differences = seen.count();
+  if (operation_ == op_compare) report.differences = the_db.differences();
   return out;
 }
 

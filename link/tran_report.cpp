@@ -1,8 +1,7 @@
-// The transfer reports and the difference count of the transfer question.
+// The transfer reports.
 #include "link/tran_report.h"
 
 #include "link/tran_eng.h"
-#include "params/par_ask.h"
 
 tran_report_fn tran_reported = nullptr;
 
@@ -30,25 +29,3 @@ int outcome_of(int result, bool refused, int differences) {
 void report_transfer(const tran_report &r) {
   if (tran_reported) tran_reported(r);
 }
-
-namespace {
-
-par_question_fn counted_question = nullptr;
-int differences_seen = 0;
-
-bool counting_question(const parameter &p, const parameter *radio) {
-  if (radio) ++differences_seen;
-  return counted_question(p, radio);
-}
-
-}  // namespace
-
-difference_count::difference_count() {
-  counted_question = par_question;
-  differences_seen = 0;
-  par_question = &counting_question;
-}
-
-difference_count::~difference_count() { par_question = counted_question; }
-
-int difference_count::count() const { return differences_seen; }

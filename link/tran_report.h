@@ -45,14 +45,3 @@ using tran_report_fn = void (*)(const tran_report &);
 extern tran_report_fn tran_reported;
 
 void report_transfer(const tran_report &r);
-
-// While it lives, counts the differences the parameter database shows in
-// its transfer question; each question still goes to the one installed.
-class difference_count {
- public:
-  difference_count();
-  ~difference_count();
-  difference_count(const difference_count &) = delete;
-  difference_count &operator=(const difference_count &) = delete;
-  int count() const;
-};

@@ -95,7 +95,6 @@ bool batch_job::answer(const parameter &p, const parameter *radio) {
     marked_.push_back(&p);
     return true;
   }
-  ++differences_;
   std::string line;
   for (const std::string &f : difference_fields(p, *radio))
     line += (line.empty() ? "" : "\t") + console_text(f, utf8_);
@@ -266,11 +265,11 @@ int batch_job::compare_files(const std::vector<int> &files, on_difference mode) 
 // A comparison whose differences are printed, counted for the log and
 // make the outcome.
 int batch_job::count_differences(const std::vector<int> &files) {
-  differences_ = 0;
+  the_db.clear_differences();
   int r = compare_files(files, on_difference::print);
-  report_.differences = differences_;
-  if (r == out_done && differences_ > 0) {
-    say(txt_differences, std::to_string(differences_));
+  report_.differences = the_db.differences();
+  if (r == out_done && report_.differences > 0) {
+    say(txt_differences, std::to_string(report_.differences));
     r = out_differences;
   }
   return r;

@@ -104,6 +104,5 @@ class batch_job {
   bool only_changed_ = false;
   int done_ = 0;
   on_difference mode_ = on_difference::print;
-  int differences_ = 0;
   std::vector<const parameter *> marked_;
 };

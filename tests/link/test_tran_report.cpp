@@ -1,10 +1,8 @@
 // Transfer reports: the outcome of a transfer, the word a write sends, and
-// the count of differences that still lets every question through.
+// their receiver.
 #include <gtest/gtest.h>
 
 #include "link/tran_report.h"
-#include "params/par_ask.h"
-#include "params/par_types.h"
 
 namespace {
 
@@ -41,29 +39,6 @@ TEST(TranReport, AWriteSendsTheWordUnlessOnlyFilesFourAndFiveAreWritten) {
     EXPECT_EQ(r.wrote_word, c.sent) << r.files.size();
     EXPECT_EQ(r.written, c.sent ? 4660 : 0);
   }
-}
-
-std::vector<const parameter *> asked;
-bool remember(const parameter &p, const parameter *radio) {
-  asked.push_back(radio ? radio : &p);
-  return radio != nullptr;
-}
-
-TEST(TranReport, DifferencesAreCountedAndStillAsked) {
-  const par_question_fn before = par_question;
-  par_question = &remember;
-  asked.clear();
-  auto mine = new_parameter(t_byte), radio = new_parameter(t_byte);
-  {
-    difference_count seen;
-    EXPECT_TRUE(par_question(*mine, radio.get()));
-    EXPECT_TRUE(par_question(*mine, radio.get()));
-    EXPECT_FALSE(par_question(*mine, nullptr)) << "a refusal is no difference";
-    EXPECT_EQ(seen.count(), 2);
-  }
-  EXPECT_EQ(asked.size(), 3u) << "every question reached the one installed";
-  EXPECT_EQ(par_question, &remember) << "and it is installed again";
-  par_question = before;
 }
 
 TEST(TranReport, NothingIsReportedWithoutAReceiver) {
