@@ -1,6 +1,7 @@
 // The transfer reports.
 #include "link/tran_report.h"
 
+#include "link/qv_rlink.h"
 #include "link/tran_eng.h"
 
 tran_report_fn tran_reported = nullptr;
@@ -17,11 +18,11 @@ void note_sent_word(tran_report &r, std::uint16_t word) {
 
 int outcome_of(int result, bool refused, int differences) {
   switch (result) {
-    case 0:
+    case rl_done:
       if (refused) return out_refused;
       return differences > 0 ? out_differences : out_done;
-    case 2: return out_stopped;
-    case 3: return out_refused;
+    case rl_stopped: return out_stopped;
+    case rl_refused: return out_refused;
     default: return out_no_answer;
   }
 }

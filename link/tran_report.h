@@ -36,8 +36,9 @@ struct tran_report {
 // end).
 void note_sent_word(tran_report &r, std::uint16_t word);
 
-// The outcome of a transfer: the engine's last result, whether the radio
-// refused some parameter, and how many differences were found.
+// The outcome of a transfer: the engine's last result (rl_done ...
+// rl_refused), whether the radio refused some parameter, and how many
+// differences were found (-1 for none compared).
 int outcome_of(int result, bool refused, int differences);
 
 // The receiver of the reports; null keeps no record.

@@ -79,7 +79,7 @@ class batch_job {
   int engine_outcome(int r, int go_on);
   int compare_files(const std::vector<int> &files, on_difference mode);
   int count_differences(const std::vector<int> &files);
-  bool radio_only(tran_kind kind);
+  int radio_only(tran_kind kind);
   void finish(int outcome);
 
   int read_set();

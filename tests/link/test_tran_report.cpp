@@ -2,6 +2,7 @@
 // their receiver.
 #include <gtest/gtest.h>
 
+#include "link/qv_rlink.h"
 #include "link/tran_report.h"
 
 namespace {
@@ -13,9 +14,10 @@ TEST(TranReport, TheOutcomeOfATransfer) {
     int differences;
     int outcome;
   } cases[] = {
-      {0, false, -1, out_done},   {0, false, 0, out_done},     {0, false, 2, out_differences},
-      {0, true, -1, out_refused}, {0, true, 3, out_refused},   {1, false, -1, out_no_answer},
-      {2, false, 5, out_stopped}, {3, false, -1, out_refused},
+      {rl_done, false, -1, out_done},       {rl_done, false, 0, out_done},
+      {rl_done, false, 2, out_differences}, {rl_done, true, -1, out_refused},
+      {rl_done, true, 3, out_refused},      {rl_failed, false, -1, out_no_answer},
+      {rl_stopped, false, 5, out_stopped},  {rl_refused, false, -1, out_refused},
   };
   for (const auto &c : cases)
     EXPECT_EQ(outcome_of(c.result, c.refused, c.differences), c.outcome)
