@@ -33,9 +33,14 @@ constexpr int box_cols = 52;
 constexpr int prog_rows = 4;
 constexpr int prog_cols = 60;
 
+// The set the box works on: the loaded set, or the master file's values.
+const std::string &box_set() {
+  return the_db.any_set_file_loaded() ? the_db.set_base() : the_db.master_base();
+}
+
 // The set's name for the box title line, kept within the box.
 std::string set_title() {
-  std::string name = the_db.any_set_file_loaded() ? the_db.set_base() : the_db.master_base();
+  std::string name = box_set();
   const std::size_t room = box_cols - 4;
   if (name.size() > room) name = name.substr(0, 3) + "..." + name.substr(name.size() - (room - 6));
   return name;
@@ -50,7 +55,7 @@ tran_report box_report(int operation) {
     case tran_box::op_read: r.kind = tran_kind::read; break;
     default: r.kind = tran_kind::word; return r;
   }
-  r.set = the_db.any_set_file_loaded() ? the_db.set_base() : the_db.master_base();
+  r.set = box_set();
   return r;
 }
 
