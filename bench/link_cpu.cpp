@@ -26,60 +26,72 @@ double cpu_seconds() {
   return ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
 }
 
-// Runs `exchanges` memory reads against radiosim started with `args`: the
-// CPU share of the link over the wall time, and how many of the reads failed.
-double cpu_share(std::vector<std::string> args, int exchanges, int &failures, double &cpu, double &wall) {
+// One run of memory reads against radiosim: whether it ran at all (radiosim
+// started and its port opened), how many reads were answered, and the CPU
+// and wall time they took.
+struct link_run {
+  bool ran = false;
+  int answered = 0;
+  double cpu = 0, wall = 0;
+  double share() const { return wall > 0 ? 100.0 * cpu / wall : 0; }
+};
+
+// Runs `exchanges` memory reads against radiosim started with `args`.
+link_run run_reads(std::vector<std::string> args, int exchanges) {
+  link_run run;
   std::string device;
   const pid_t pid = start_radiosim(std::move(args), device);
   if (pid < 0 || device.empty()) {
     std::fprintf(stderr, "bench_link_cpu: cannot start radiosim\n");
-    failures = exchanges;
-    return 100;
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+    return run;
   }
   setenv("QUOR_COM1", device.c_str(), 1);
-  failures = 0;
-  if (the_rlink.open_port(0) != 0) {
+  if (the_rlink.open_port(0) == 0) {
+    run.ran = true;
+    const auto w0 = std::chrono::steady_clock::now();
+    const double c0 = cpu_seconds();
+    std::uint8_t buf[16];
+    for (int i = 0; i < exchanges; ++i)
+      if (the_rlink.read_mem(0x200, buf, 16) == rl_done) ++run.answered;
+    run.cpu = cpu_seconds() - c0;
+    run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+    the_rlink.close_port();
+  } else {
     std::fprintf(stderr, "bench_link_cpu: %s cannot be opened\n", device.c_str());
-    failures = exchanges;
-    exchanges = 0;
   }
-  const auto w0 = std::chrono::steady_clock::now();
-  const double c0 = cpu_seconds();
-  std::uint8_t buf[16];
-  for (int i = 0; i < exchanges; ++i)
-    if (the_rlink.read_mem(0x200, buf, 16) != rl_done) ++failures;
-  cpu = cpu_seconds() - c0;
-  wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-  the_rlink.close_port();
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
-  return wall > 0 ? 100.0 * cpu / wall : 0;
+  return run;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
   const int exchanges = argc > 1 ? std::atoi(argv[1]) : 300;
-  int failures = 0;
-  double cpu = 0, wall = 0;
-  const double share = cpu_share({"--pace", "--mem", "0x200=00112233445566778899aabbccddeeff"}, exchanges,
-                                 failures, cpu, wall);
+  const link_run reads = run_reads({"--pace", "--mem", "0x200=00112233445566778899aabbccddeeff"}, exchanges);
   std::printf(
       "link CPU over wall time, %d exchanges of 16 bytes at 9600 baud: %.2f %% "
       "(cpu %.3f s, wall %.2f s; target < 2 %%)\n",
-      exchanges, share, cpu, wall);
-  if (failures) std::printf("  %d exchanges failed\n", failures);
+      exchanges, reads.share(), reads.cpu, reads.wall);
+  if (!reads.ran) std::printf("  the exchanges could not run\n");
+  const int failures = exchanges - reads.answered;
+  if (reads.ran && failures) std::printf("  %d exchanges failed\n", failures);
 
   // Each wait lasts its reply time-out of 3 s; every one must fail.
   const int waits = 2;
-  int answered = 0;
-  const double flood =
-      cpu_share({"--pace", "--noise", "960", "--no-ack", "1000000"}, waits, answered, cpu, wall);
-  answered = waits - answered;
+  const link_run flood = run_reads({"--pace", "--noise", "960", "--no-ack", "1000000"}, waits);
   std::printf(
       "link CPU over wall time, %d waits on a line of random bytes at 960 a second: %.2f %% "
       "(cpu %.3f s, wall %.2f s; target < 2 %%)\n",
-      waits, flood, cpu, wall);
-  if (answered) std::printf("  %d waits ended with an answer\n", answered);
-  return failures == 0 && answered == 0 && share < 2.0 && flood < 2.0 ? 0 : 1;
+      waits, flood.share(), flood.cpu, flood.wall);
+  if (!flood.ran) std::printf("  the waits could not run\n");
+  if (flood.answered) std::printf("  %d waits ended with an answer\n", flood.answered);
+  return reads.ran && failures == 0 && flood.ran && flood.answered == 0 && reads.share() < 2.0 &&
+                 flood.share() < 2.0
+             ? 0
+             : 1;
 }

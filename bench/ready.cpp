@@ -7,13 +7,11 @@
 //   CPU time of the program over the wall time while it reads and compares
 //   the radio's files AP1 and AP6 through radiosim at 9600 baud (< 2 %);
 //   peak memory of the program over these sessions (< 20 MB).
-#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,8 +26,7 @@
 
 #include "bench/big_master.h"
 #include "platform/files.h"
-
-extern char **environ;
+#include "tests/support/radiosim_spawn.h"
 
 namespace {
 
@@ -200,27 +197,23 @@ double start_up_ms(const std::string &home, const std::string &cwd, int runs, lo
 }
 
 // radiosim at 9600-baud pace, its device linked to `link`; its pid or -1.
-pid_t start_radiosim(const std::string &link) {
-  std::vector<std::string> words = {std::string(QUOR_BIN_DIR) + "radiosim", "--pace", "--link", link};
-  std::vector<char *> args;
-  for (auto &w : words) args.push_back(w.data());
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int r = posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (r != 0) return -1;
-  for (int i = 0; i < 200 && !std::filesystem::exists(link); ++i) usleep(10000);
-  return std::filesystem::exists(link) ? pid : -1;
+// radiosim makes the link before it prints its device.
+pid_t start_paced_radiosim(const std::string &link) {
+  std::string device;
+  const pid_t pid = start_radiosim({"--pace", "--link", link}, device);
+  if (pid > 0 && device.empty()) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return -1;
+  }
+  return pid;
 }
 
 // Share of CPU over wall time of quor during a read and a comparison of
 // the files ticked at start (AP1 and AP6), in per cent.
 double transfer_cpu_share(const std::string &home, const std::string &cwd, long &peak_kib, double &wall_s) {
   const std::string link = cwd + "/radio";
-  const pid_t sim = start_radiosim(link);
+  const pid_t sim = start_paced_radiosim(link);
   if (sim < 0) return -1;
   double share = -1;
   {

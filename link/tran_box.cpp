@@ -33,9 +33,14 @@ constexpr int box_cols = 52;
 constexpr int prog_rows = 4;
 constexpr int prog_cols = 60;
 
+// The set the box works on: the loaded set, or the master file's values.
+const std::string &box_set() {
+  return the_db.any_set_file_loaded() ? the_db.set_base() : the_db.master_base();
+}
+
 // The set's name for the box title line, kept within the box.
 std::string set_title() {
-  std::string name = the_db.any_set_file_loaded() ? the_db.set_base() : the_db.master_base();
+  std::string name = box_set();
   const std::size_t room = box_cols - 4;
   if (name.size() > room) name = name.substr(0, 3) + "..." + name.substr(name.size() - (room - 6));
   return name;
@@ -50,7 +55,7 @@ tran_report box_report(int operation) {
     case tran_box::op_read: r.kind = tran_kind::read; break;
     default: r.kind = tran_kind::word; return r;
   }
-  r.set = the_db.any_set_file_loaded() ? the_db.set_base() : the_db.master_base();
+  r.set = box_set();
   return r;
 }
 
@@ -117,7 +122,7 @@ tran_box::transfer_outcome tran_box::transfer_files(const file_checks &files, bo
                                                     tran_report &report) {
   transfer_outcome out;
   int code = 0, go_on = 1;
-  difference_count seen;
+  the_db.clear_differences();
   bool first = true;
   for (int j = 1; j <= file_kinds && out.result == rl_done && go_on; ++j) {
     if (!files.ticked(j)) continue;
@@ -142,7 +147,7 @@ tran_box::transfer_outcome tran_box::transfer_files(const file_checks &files, bo
     }
     if (code == rl_refused) out.refused = true;
   }
-  if (operation_ == op_compare) report.differences = seen.count();
+  if (operation_ == op_compare) report.differences = the_db.differences();
   return out;
 }
 

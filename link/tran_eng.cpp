@@ -126,8 +126,7 @@ int tran_eng::file_step(run_args &a, int file_of_state, xfer_state next) {
 bool tran_eng::file_op(op kind) { return kind == op::write || kind == op::read || kind == op::compare; }
 
 bool tran_eng::frames_access(const run_args &a) {
-  // Files 3 to 5 go without the access commands, but for the write of file 3.
-  return !file_op(a.kind) || a.file <= 2 || a.file >= 6 || (a.kind == op::write && a.file == 3);
+  return !file_op(a.kind) || file_in_access(a.file, a.kind == op::write);
 }
 
 int tran_eng::word_step(run_args &a) {

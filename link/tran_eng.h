@@ -11,6 +11,11 @@
 
 class par_db;
 
+// Whether a transfer of set file `file` runs between access start and end:
+// files 3 to 5 go without them, but for the write of file 3. A write so
+// framed also writes the word at radio address 600.
+inline bool file_in_access(int file, bool write) { return file <= 2 || file >= 6 || (write && file == 3); }
+
 class tran_eng {
  public:
   tran_eng() = default;
@@ -20,9 +25,11 @@ class tran_eng {
   par_db *db() const { return db_; }
   int port() const { return port_; }
 
-  // Results: 0 success, 2 stopped with Esc during a file step, otherwise the
-  // failing step's result (1 no or bad answer, or the port cannot be opened;
-  // 3 the radio refused one of the engine's own memory commands).
+  // Results: rl_done, rl_stopped when Esc, SIGTERM or SIGHUP stopped the
+  // operation (in any step or wait for the radio; an access it started is
+  // still ended), otherwise the failing step's result (rl_failed no or bad
+  // answer, or the port cannot be opened; rl_refused the radio refused one
+  // of the engine's own memory commands).
   // The refusal or difference code and the go-on flag pass through from the
   // database operation of the same kind.
   int write_radio(int file, bool only_changed, bool ask, int &refusal, int &go_on);

@@ -1,16 +1,15 @@
-// The transfer reports and the difference count of the transfer question.
+// The transfer reports.
 #include "link/tran_report.h"
 
-#include "params/par_ask.h"
+#include "link/qv_rlink.h"
+#include "link/tran_eng.h"
 
 tran_report_fn tran_reported = nullptr;
-
-bool write_sends_word(int file) { return file >= 1 && file <= 11 && file != 4 && file != 5; }
 
 void note_sent_word(tran_report &r, std::uint16_t word) {
   if (r.kind != tran_kind::write) return;
   for (int f : r.files)
-    if (write_sends_word(f)) {
+    if (f >= 1 && f <= 11 && file_in_access(f, true)) {
       r.wrote_word = true;
       r.written = word;
       return;
@@ -19,11 +18,11 @@ void note_sent_word(tran_report &r, std::uint16_t word) {
 
 int outcome_of(int result, bool refused, int differences) {
   switch (result) {
-    case 0:
+    case rl_done:
       if (refused) return out_refused;
       return differences > 0 ? out_differences : out_done;
-    case 2: return out_stopped;
-    case 3: return out_refused;
+    case rl_stopped: return out_stopped;
+    case rl_refused: return out_refused;
     default: return out_no_answer;
   }
 }
@@ -31,25 +30,3 @@ int outcome_of(int result, bool refused, int differences) {
 void report_transfer(const tran_report &r) {
   if (tran_reported) tran_reported(r);
 }
-
-namespace {
-
-par_question_fn counted_question = nullptr;
-int differences_seen = 0;
-
-bool counting_question(const parameter &p, const parameter *radio) {
-  if (radio) ++differences_seen;
-  return counted_question(p, radio);
-}
-
-}  // namespace
-
-difference_count::difference_count() {
-  counted_question = par_question;
-  differences_seen = 0;
-  par_question = &counting_question;
-}
-
-difference_count::~difference_count() { par_question = counted_question; }
-
-int difference_count::count() const { return differences_seen; }

@@ -31,15 +31,14 @@ struct tran_report {
   int differences = -1;  // parameters found to differ; -1 when none were compared
 };
 
-// The writes that frame a file with the access commands also write the word
-// at address 600: every set file but 4 and 5.
-bool write_sends_word(int file);
-
-// Notes in `r` the word a write of its files sends, when one of them does.
+// Notes in `r` the word a write of its files sends, when one of them does
+// (every set file but 4 and 5: those a write runs between access start and
+// end).
 void note_sent_word(tran_report &r, std::uint16_t word);
 
-// The outcome of a transfer: the engine's last result, whether the radio
-// refused some parameter, and how many differences were found.
+// The outcome of a transfer: the engine's last result (rl_done ...
+// rl_refused), whether the radio refused some parameter, and how many
+// differences were found (-1 for none compared).
 int outcome_of(int result, bool refused, int differences);
 
 // The receiver of the reports; null keeps no record.
@@ -47,14 +46,3 @@ using tran_report_fn = void (*)(const tran_report &);
 extern tran_report_fn tran_reported;
 
 void report_transfer(const tran_report &r);
-
-// While it lives, counts the differences the parameter database shows in
-// its transfer question; each question still goes to the one installed.
-class difference_count {
- public:
-  difference_count();
-  ~difference_count();
-  difference_count(const difference_count &) = delete;
-  difference_count &operator=(const difference_count &) = delete;
-  int count() const;
-};

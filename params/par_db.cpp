@@ -367,6 +367,7 @@ int par_db::compare_file_with_radio(int j, int &difference, int &go_on) {
     if (r == rl_done) {
       if (parameters_differ(p, *radio)) {
         difference = 1;
+        ++differences_;
         if (!par_question(p, radio)) go = false;
       }
       return rl_done;

@@ -74,6 +74,11 @@ class par_db {
   int write_file_to_radio(int j, bool only_changed, bool ask, int &refusal, int &go_on);
   int read_file_from_radio(int j, bool ask, int &refusal, int &go_on);
   int compare_file_with_radio(int j, int &difference, int &go_on);
+  // Parameters the comparisons found to differ from the radio's since the
+  // count was last cleared (a refusal is no difference): a command that
+  // compares clears it at its start and reads it at its end.
+  int differences() const { return differences_; }
+  void clear_differences() { differences_ = 0; }
   void refresh_key_values();
   void store_key_value(parameter &p);
   // The selector byte of file 6..11; 0 for every other file index.
@@ -125,6 +130,7 @@ class par_db {
   std::array<std::uint8_t, 6> key_{};
   std::uint16_t outgoing_ = 0;
   std::uint16_t incoming_ = 0;
+  int differences_ = 0;
   std::array<std::unique_ptr<parameter>, 19> scratch_;
   key_poll_fn key_poll_;
 };

@@ -1,10 +1,7 @@
 // Where a memory byte stands in the frames of a memory command.
 #include "radiosim/bit_error.h"
 
-namespace {
-constexpr std::uint8_t addr_mem = 0x0A, cmd_mem = 0x3F;
-constexpr std::uint8_t sub_read = 1, sub_write = 3;
-}  // namespace
+using namespace sim_proto;
 
 int mem_data_index(const sim_frame &req, std::uint16_t addr) {
   const auto &d = req.data;

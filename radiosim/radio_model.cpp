@@ -8,12 +8,9 @@
 
 #include "platform/files.h"
 
-namespace {
+using namespace sim_proto;
 
-constexpr std::uint8_t addr_mem = 0x0A, addr_text = 0x0B, addr_digits = 0x0C;
-constexpr std::uint8_t cmd_mem = 0x3F, cmd_mem_reply = 0x40;
-constexpr std::uint8_t cmd_digits = 0x09, cmd_digits_reply = 0x0A;
-constexpr std::uint8_t cmd_status = 0x50, cmd_data = 0x51, cmd_code = 0x52;
+namespace {
 
 // An empty text: the mark 0xFF, then blanks.
 template <std::size_t N>
@@ -105,16 +102,17 @@ void radio_model::answer_memory(const std::vector<std::uint8_t> &d, sim_frame &r
     access_ = sub == 6;
     bank_ = 0;
     reply.data = {sub, 0, 0};
-  } else if ((sub == 1 || sub == 3) && d.size() >= 3) {
+  } else if ((sub == sub_read || sub == sub_write) && d.size() >= 3) {
     std::uint16_t addr = static_cast<std::uint16_t>(d[1] << 8 | d[2]);
     int n = static_cast<int>(d.size()) - 3;
     auto ref = refusals_.find(addr);
     std::uint8_t status = ref != refusals_.end() ? ref->second : sub;
     // Inside an access one byte written at 1..6 selects that bank and is
     // kept there as its selector.
-    if (sub == 3 && ref == refusals_.end() && access_ && n == 1 && addr >= 1 && addr <= banks) bank_ = addr;
+    if (sub == sub_write && ref == refusals_.end() && access_ && n == 1 && addr >= 1 && addr <= banks)
+      bank_ = addr;
     reply.data = {status, d[1], d[2]};
-    if (sub == 1) {
+    if (sub == sub_read) {
       for (int i = 0; i < n; ++i) reply.data.push_back(peek(addr, i, bank_));
     } else if (ref == refusals_.end()) {
       for (int i = 0; i < n; ++i) poke(addr, i, d[static_cast<std::size_t>(3 + i)], bank_);

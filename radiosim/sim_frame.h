@@ -1,5 +1,6 @@
 // Frames as the simulated radio sees them on the line: encoding, checksum,
-// and hex text for the log and the state file.
+// hex text for the log and the state file, and the numbers of the units
+// and commands the radio answers.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -8,6 +9,17 @@
 
 inline constexpr std::uint8_t sim_ack = 0x7F;    // acknowledgement: no length, no data
 inline constexpr std::uint8_t sim_three = 0x7E;  // no length byte, three data bytes
+
+// The radio's units (the destinations of the frames it answers), the
+// commands they take, and the sub-commands of the memory command that move
+// bytes.
+namespace sim_proto {
+inline constexpr std::uint8_t addr_mem = 0x0A, addr_text = 0x0B, addr_digits = 0x0C;
+inline constexpr std::uint8_t cmd_mem = 0x3F, cmd_mem_reply = 0x40;
+inline constexpr std::uint8_t cmd_digits = 0x09, cmd_digits_reply = 0x0A;
+inline constexpr std::uint8_t cmd_status = 0x50, cmd_data = 0x51, cmd_code = 0x52;
+inline constexpr std::uint8_t sub_read = 1, sub_write = 3;
+}  // namespace sim_proto
 
 struct sim_frame {
   std::uint8_t dest = 0, src = 0, len = 0, cmd = 0, seq = 0;

@@ -95,7 +95,6 @@ bool batch_job::answer(const parameter &p, const parameter *radio) {
     marked_.push_back(&p);
     return true;
   }
-  ++differences_;
   std::string line;
   for (const std::string &f : difference_fields(p, *radio))
     line += (line.empty() ? "" : "\t") + console_text(f, utf8_);
@@ -238,20 +237,19 @@ int batch_job::file_op(tran_kind kind, int file, bool only_changed) {
 }
 
 int batch_job::engine_outcome(int r, int go_on) {
-  switch (r) {
-    case 0:
-      // Only a refused parameter stops a transfer that went well; the
-      // question has named it.
-      return go_on ? out_done : out_refused;
-    case 2: say(txt_stopped); return out_stopped;
-    case 3: say(txt_command_refused); return out_refused;
-    default: {
-      const std::string why = port_reason_text(the_rlink.port_error());
-      if (!why.empty()) plain(why);
-      say(txt_no_answer, text(txt_no_answer_hint));
-      return out_no_answer;
-    }
+  // Only a refused parameter stops a transfer that went well; the question
+  // has named it.
+  const int outcome = outcome_of(r, !go_on, -1);
+  if (outcome == out_stopped) {
+    say(txt_stopped);
+  } else if (r == rl_refused) {
+    say(txt_command_refused);
+  } else if (outcome == out_no_answer) {
+    const std::string why = port_reason_text(the_rlink.port_error());
+    if (!why.empty()) plain(why);
+    say(txt_no_answer, text(txt_no_answer_hint));
   }
+  return outcome;
 }
 
 int batch_job::compare_files(const std::vector<int> &files, on_difference mode) {
@@ -266,25 +264,26 @@ int batch_job::compare_files(const std::vector<int> &files, on_difference mode) 
 // A comparison whose differences are printed, counted for the log and
 // make the outcome.
 int batch_job::count_differences(const std::vector<int> &files) {
-  differences_ = 0;
+  the_db.clear_differences();
   int r = compare_files(files, on_difference::print);
-  report_.differences = differences_;
-  if (r == out_done && differences_ > 0) {
-    say(txt_differences, std::to_string(differences_));
+  report_.differences = the_db.differences();
+  if (r == out_done && report_.differences > 0) {
+    say(txt_differences, std::to_string(report_.differences));
     r = out_differences;
   }
   return r;
 }
 
 // The start of a command that reads the radio only: the log ready and no
-// stop yet. False when it ends there (a stop is logged).
-bool batch_job::radio_only(tran_kind kind) {
-  if (!log_ready()) return false;
+// stop yet. out_done to go on, else the command's outcome (a stop is
+// logged).
+int batch_job::radio_only(tran_kind kind) {
+  if (!log_ready()) return out_failed;
   report_.kind = kind;
-  if (!platform::stop_requested()) return true;
+  if (!platform::stop_requested()) return out_done;
   say(txt_stopped);
   finish(out_stopped);
-  return false;
+  return out_stopped;
 }
 
 // The log line and the outcome of a command that reached the radio.
@@ -352,7 +351,7 @@ int batch_job::compare_set() {
 
 // --service-id: the word at radio address 600, as its box shows it.
 int batch_job::service_id() {
-  if (!radio_only(tran_kind::word)) return platform::stop_requested() ? out_stopped : out_failed;
+  if (int r = radio_only(tran_kind::word); r != out_done) return r;
   std::uint16_t id = 0;
   const int r = engine_outcome(the_eng.read_radio_word(id), 1);
   if (r == out_done) {
@@ -368,7 +367,7 @@ int batch_job::service_id() {
 
 // --history: the five records, as their box shows them.
 int batch_job::history() {
-  if (!radio_only(tran_kind::history)) return platform::stop_requested() ? out_stopped : out_failed;
+  if (int r = radio_only(tran_kind::history); r != out_done) return r;
   radio_record rec[radio_history_count];
   const int r = engine_outcome(the_eng.read_history(rec), 1);
   if (r == out_done)

@@ -79,7 +79,7 @@ class batch_job {
   int engine_outcome(int r, int go_on);
   int compare_files(const std::vector<int> &files, on_difference mode);
   int count_differences(const std::vector<int> &files);
-  bool radio_only(tran_kind kind);
+  int radio_only(tran_kind kind);
   void finish(int outcome);
 
   int read_set();
@@ -104,6 +104,5 @@ class batch_job {
   bool only_changed_ = false;
   int done_ = 0;
   on_difference mode_ = on_difference::print;
-  int differences_ = 0;
   std::vector<const parameter *> marked_;
 };

@@ -7,28 +7,11 @@
 #include "link/frame.h"
 #include "link/qv_rlink.h"
 #include "tests/link/link_fixture.h"
+#include "tests/support/sim_log.h"
 
 namespace {
 
 using bytes = std::vector<std::uint8_t>;
-
-// A frame as bytes, checksum appended (XOR of everything before it).
-bytes framed(bytes b) {
-  std::uint8_t s = 0;
-  for (std::uint8_t x : b) s ^= x;
-  b.push_back(s);
-  return b;
-}
-
-std::string hex(const bytes &b) {
-  std::string s;
-  char t[4];
-  for (std::uint8_t x : b) {
-    std::snprintf(t, sizeof t, "%02x", x);
-    s += t;
-  }
-  return s;
-}
 
 // Runs the test body in the directory (debug.dat is written in the current one).
 struct in_dir {
@@ -66,14 +49,14 @@ TEST(frame_filters, texts_of_40_characters_are_refused_and_leave_the_filter) {
 }
 
 // Frames put on the line before the radio's acknowledgement.
-const bytes frame_7e = framed({0x30, 0x0B, 0xFE, 0x01, 0x02, 0x03, 0x21});
+const bytes frame_7e = sim_framed({0x30, 0x0B, 0xFE, 0x01, 0x02, 0x03, 0x21});
 const bytes frame_long =
-    framed(bytes{0x30, 0x0C, 0x8A, 0x50} + bytes{0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9} +
-           bytes{0x22});
-const bytes frame_dest0 = framed({0x00, 0x0B, 0x01, 0x50, 0x77, 0x23});
+    sim_framed(bytes{0x30, 0x0C, 0x8A, 0x50} +
+               bytes{0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9} + bytes{0x22});
+const bytes frame_dest0 = sim_framed({0x00, 0x0B, 0x01, 0x50, 0x77, 0x23});
 
 TEST_F(frame_test, without_filters_every_frame_but_a_repetition_is_accepted) {
-  start({"--stray", hex(frame_7e + frame_long + frame_dest0)});
+  start({"--stray", sim_hex(frame_7e + frame_long + frame_dest0)});
   const std::uint8_t req[3] = {6, 0, 0};
   ASSERT_EQ(frame_send(0x0A, 0x30, 3, 0x3F, req), 0);
   std::uint8_t d = 0, s = 0, l = 0, c = 0, q = 0;
@@ -102,7 +85,7 @@ TEST_F(frame_test, without_filters_every_frame_but_a_repetition_is_accepted) {
 }
 
 TEST_F(frame_test, a_frame_repeating_the_last_number_and_source_is_refused) {
-  start({"--stray", hex(frame_7e + frame_long)});
+  start({"--stray", sim_hex(frame_7e + frame_long)});
   the_link.last_seq = 0x21;
   the_link.last_src = 0x0B;
   const std::uint8_t req[3] = {6, 0, 0};
@@ -115,11 +98,11 @@ TEST_F(frame_test, a_frame_repeating_the_last_number_and_source_is_refused) {
 }
 
 TEST_F(frame_test, wait_ack_skips_frames_that_fail_its_filters) {
-  const bytes strays = framed({0x00, 0x0A, 0x7F, 0x02}) +                 // destination 0
-                       framed({0x30, 0x0A, 0x03, 0x40, 6, 0, 0, 0x03}) +  // not an ack
-                       framed({0x30, 0x0A, 0x7F, 0x05}) +                 // another number
-                       framed({0x31, 0x0A, 0x7F, 0x02});                  // another address
-  start({"--stray", hex(strays)});
+  const bytes strays = sim_framed({0x00, 0x0A, 0x7F, 0x02}) +                 // destination 0
+                       sim_framed({0x30, 0x0A, 0x03, 0x40, 6, 0, 0, 0x03}) +  // not an ack
+                       sim_framed({0x30, 0x0A, 0x7F, 0x05}) +                 // another number
+                       sim_framed({0x31, 0x0A, 0x7F, 0x02});                  // another address
+  start({"--stray", sim_hex(strays)});
   const std::uint8_t req[3] = {6, 0, 0};
   ASSERT_EQ(frame_send(0x0A, 0x30, 3, 0x3F, req), 0);
   ASSERT_EQ(wait_ack(0x30), 0);
@@ -133,7 +116,7 @@ TEST_F(frame_test, wait_ack_skips_frames_that_fail_its_filters) {
 TEST_F(frame_test, the_trace_holds_every_frame_and_the_times) {
   in_dir here(dir.path());
   debug_on = 1;
-  start({"--stray", hex(framed({0x00, 0x0A, 0x7F, 0x09}))});
+  start({"--stray", sim_hex(sim_framed({0x00, 0x0A, 0x7F, 0x09}))});
   EXPECT_EQ(the_rlink.xfer_start(), 0);
   EXPECT_EQ(the_rlink.get_state(), 2);
   const std::uint8_t d[2] = {0xAB, 0xCD};

@@ -20,10 +20,10 @@ using bytes = std::vector<std::uint8_t>;
 TEST(radiosim, help_explains_it_to_a_person) {
   const sim_run r = run_radiosim({"--help"});
   EXPECT_EQ(r.code, 0);
-  for (const char *word :
-       {"Usage: radiosim", "QUOR_COM1", "--link PATH", "--state FILE", "--log FILE", "--no-ack N",
-        "--no-reply N", "--refuse ADDR=S", "--repeat N", "--stray HEX", "--stall MS", "--pace", "--gps MS",
-        "--noise N", "common memory", "six network banks", "selects bank k", "no 'version' line"})
+  for (const char *word : {"Usage: radiosim", "QUOR_COM1", "--link PATH", "--state FILE", "--log FILE",
+                           "--no-ack N", "--no-reply N", "--refuse ADDR=S", "--repeat N", "--stray HEX",
+                           "--stall MS", "--pace", "--gps MS", "--noise N", "--flip ADDR", "common memory",
+                           "six network banks", "selects bank k", "no 'version' line"})
     EXPECT_NE(r.output.find(word), std::string::npos) << word;
 }
 
@@ -41,6 +41,7 @@ TEST(radiosim, bad_options_are_refused_with_a_reason) {
       {{"--mem", "70000=01"}, "is not a number from 0 to 65535"},
       {{"--gps", "5"}, "--gps: 5 is not a number from 10 to 60000"},
       {{"--noise", "2000"}, "--noise: 2000 is not a number from 1 to 960"},
+      {{"--flip", "70000"}, "is not a number from 0 to 65535"},
   };
   for (const auto &c : cases) {
     const sim_run r = run_radiosim(c.args);

@@ -3,10 +3,9 @@
 // byte) or in the reply of the read that carries it (the radio's memory
 // stays right), with the checksum of the true frame, as a line error leaves
 // it; nothing else changes.
-#include <cstdio>
-
 #include "link/frame.h"
 #include "link/qv_rlink.h"
+#include "radiosim/sim_frame.h"
 #include "tests/link/link_fixture.h"
 
 namespace {
@@ -15,21 +14,15 @@ using bytes = std::vector<std::uint8_t>;
 
 class radiosim_bit_error : public link_fixture {
  protected:
-  // The bytes of the last "out" frame of the log.
+  // The bytes of the radio's last reply in the log (its acknowledgements
+  // are passed over).
   bytes last_reply() const {
-    bytes b;
     const auto frames = sim->frames();
     for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
-      if (it->rfind("out ", 0) != 0) continue;
-      for (std::size_t i = 4; i + 2 <= it->size(); i += 3) {
-        unsigned v = 0;
-        std::sscanf(it->c_str() + i, "%2x", &v);
-        b.push_back(static_cast<std::uint8_t>(v));
-      }
-      if (b.size() > 5) break;  // a reply, not an acknowledgement
-      b.clear();
+      bytes b;
+      if (it->rfind("out ", 0) == 0 && sim_parse_hex(it->substr(4), b) && b.size() > 5) return b;
     }
-    return b;
+    return {};
   }
   bool logged(const std::string &remark) const {
     for (const auto &l : sim->log_lines())
@@ -78,14 +71,6 @@ TEST_F(radiosim_bit_error, commands_that_miss_the_byte_leave_the_fault_waiting) 
   std::uint8_t one = 0;
   ASSERT_EQ(the_rlink.read_mem(0x303, &one, 1), rl_done);
   EXPECT_EQ(one, 0xFE);
-}
-
-TEST(radiosim, help_names_the_bit_error) {
-  const sim_run r = run_radiosim({"--help"});
-  EXPECT_NE(r.output.find("--flip ADDR"), std::string::npos);
-  const sim_run bad = run_radiosim({"--flip", "70000"});
-  EXPECT_EQ(bad.code, 2);
-  EXPECT_NE(bad.output.find("is not a number from 0 to 65535"), std::string::npos) << bad.output;
 }
 
 }  // namespace

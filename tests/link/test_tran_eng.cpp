@@ -181,6 +181,21 @@ TEST_F(TranEng, CompareFiles1And4And6) {
                    "write 1 11", "read 950 4", "read 760 1", "access end"}));
 }
 
+TEST_F(TranEng, TheDatabaseCountsTheDifferencesUntilCleared) {
+  // 100 is refused, 110 differs: a refusal is asked about but is no difference.
+  std::vector<std::string> args = holding("mem 006e 00 64\n");
+  args.insert(args.end(), {"--refuse", "100=9"});
+  start(args);
+  int difference = 0, go_on = 1;
+  EXPECT_EQ(eng.compare_radio(1, difference, go_on), 0);
+  EXPECT_EQ(db.differences(), 1);
+  EXPECT_EQ(questions, 2) << "every difference and refusal is still asked about";
+  EXPECT_EQ(eng.compare_radio(1, difference, go_on), 0);
+  EXPECT_EQ(db.differences(), 2) << "the count runs over the comparisons";
+  db.clear_differences();
+  EXPECT_EQ(db.differences(), 0);
+}
+
 TEST_F(TranEng, ReadWord) {
   start({"--mem", "600=BEEF"});
   std::uint16_t v = 0;

@@ -1,10 +1,9 @@
 // Transfer reports: the outcome of a transfer, the word a write sends, and
-// the count of differences that still lets every question through.
+// their receiver.
 #include <gtest/gtest.h>
 
+#include "link/qv_rlink.h"
 #include "link/tran_report.h"
-#include "params/par_ask.h"
-#include "params/par_types.h"
 
 namespace {
 
@@ -15,9 +14,10 @@ TEST(TranReport, TheOutcomeOfATransfer) {
     int differences;
     int outcome;
   } cases[] = {
-      {0, false, -1, out_done},   {0, false, 0, out_done},     {0, false, 2, out_differences},
-      {0, true, -1, out_refused}, {0, true, 3, out_refused},   {1, false, -1, out_no_answer},
-      {2, false, 5, out_stopped}, {3, false, -1, out_refused},
+      {rl_done, false, -1, out_done},       {rl_done, false, 0, out_done},
+      {rl_done, false, 2, out_differences}, {rl_done, true, -1, out_refused},
+      {rl_done, true, 3, out_refused},      {rl_failed, false, -1, out_no_answer},
+      {rl_stopped, false, 5, out_stopped},  {rl_refused, false, -1, out_refused},
   };
   for (const auto &c : cases)
     EXPECT_EQ(outcome_of(c.result, c.refused, c.differences), c.outcome)
@@ -41,29 +41,6 @@ TEST(TranReport, AWriteSendsTheWordUnlessOnlyFilesFourAndFiveAreWritten) {
     EXPECT_EQ(r.wrote_word, c.sent) << r.files.size();
     EXPECT_EQ(r.written, c.sent ? 4660 : 0);
   }
-}
-
-std::vector<const parameter *> asked;
-bool remember(const parameter &p, const parameter *radio) {
-  asked.push_back(radio ? radio : &p);
-  return radio != nullptr;
-}
-
-TEST(TranReport, DifferencesAreCountedAndStillAsked) {
-  const par_question_fn before = par_question;
-  par_question = &remember;
-  asked.clear();
-  auto mine = new_parameter(t_byte), radio = new_parameter(t_byte);
-  {
-    difference_count seen;
-    EXPECT_TRUE(par_question(*mine, radio.get()));
-    EXPECT_TRUE(par_question(*mine, radio.get()));
-    EXPECT_FALSE(par_question(*mine, nullptr)) << "a refusal is no difference";
-    EXPECT_EQ(seen.count(), 2);
-  }
-  EXPECT_EQ(asked.size(), 3u) << "every question reached the one installed";
-  EXPECT_EQ(par_question, &remember) << "and it is installed again";
-  par_question = before;
 }
 
 TEST(TranReport, NothingIsReportedWithoutAReceiver) {

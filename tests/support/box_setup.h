@@ -6,10 +6,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +20,7 @@
 #include "shell/run_flags.h"
 #include "shell/txt.h"
 #include "tests/support/rebuild.h"
+#include "tests/support/sim_state.h"
 #include "tests/support/temp_dir.h"
 
 inline void bring_up_screen() {
@@ -50,21 +48,7 @@ inline void fresh_db(const temp_dir &dir, const std::string &lines) {
 // (bank 0) or of network bank 1..6 (0xFF when its row is not there:
 // radiosim leaves out rows that are all 0xFF).
 inline int sim_memory(const std::string &state, int addr, int bank = 0) {
-  std::istringstream in(state);
-  std::string line;
-  char head[24];
-  if (bank == 0)
-    std::snprintf(head, sizeof head, "mem %04x ", addr & ~15);
-  else
-    std::snprintf(head, sizeof head, "bank %d %04x ", bank, addr & ~15);
-  while (std::getline(in, line)) {
-    if (line.rfind(head, 0) != 0) continue;
-    std::istringstream bytes(line.substr(std::strlen(head)));
-    std::string b;
-    for (int i = 0; i <= (addr & 15); ++i) bytes >> b;
-    return static_cast<int>(std::stoul(b, nullptr, 16));
-  }
-  return 0xFF;
+  return sim_state(state).mem(bank, addr);
 }
 
 // Keys that move through the eleven file boxes of a transfer or file box
