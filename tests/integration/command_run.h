@@ -17,6 +17,7 @@
 #include "link/qv_rlink.h"
 #include "params/parameter.h"
 #include "platform/paths.h"
+#include "screen/text_numbers.h"
 #include "tests/link/sim_child.h"
 #include "tests/support/virtual_radio.h"
 #include "tests/shell/quor_script.h"
@@ -85,7 +86,7 @@ class command_run : public ::testing::Test {
     key(K_ALT_X);
     if (with_changes)
       script.then([](frame_backend &b) {
-        EXPECT_TRUE(b.showing(T(882))) << b.dump();
+        EXPECT_TRUE(b.showing(T(txt_quit_question))) << b.dump();
         b.push_keys({K_TAB, K_ENTER});
       });
   }
@@ -104,10 +105,10 @@ class command_run : public ::testing::Test {
     key(K_F7);
     script.keys({K_ENTER});
     script.then([](frame_backend &b) {
-      EXPECT_TRUE(b.showing(T(888))) << b.dump();
+      EXPECT_TRUE(b.showing(T(txt_continue))) << b.dump();
       b.push_key(K_ENTER);
     });
-    message(892);
+    message(txt_radio_differs);
   }
 
   // A fake print spooler `lp` first on PATH, running `body`.

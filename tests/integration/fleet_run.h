@@ -217,7 +217,7 @@ class fleet_base : public command_run {
   // stalled: 30 finished, nothing after it begun, the end logged.
   void expect_stopped_after_parameter_30(const quor_result &q, const radio &a) const {
     EXPECT_EQ(q.code, 2) << q.err;
-    EXPECT_TRUE(has(q.err, said(444))) << q.err;
+    EXPECT_TRUE(has(q.err, said(txt_stopped))) << q.err;
     EXPECT_EQ(a.mem(30), 7) << "the parameter being written was finished";
     EXPECT_EQ(a.mem(31), 5) << "the next one was not started";
     EXPECT_FALSE(a.logged("# incomplete frame dropped"));

@@ -134,7 +134,7 @@ TEST_F(fleet_run, OnATerminalTheProgressLineIsDrawnInPlaceAndTheTerminalLeftAlon
     EXPECT_EQ(before.c_cflag, after.c_cflag);
     EXPECT_EQ(before.c_lflag, after.c_lflag);
     EXPECT_EQ(shown.find('\x1b'), std::string::npos) << "no escape sequence reached the terminal";
-    const std::string line = "\r" + said(440) + " " + said(616) + "  [";
+    const std::string line = "\r" + said(txt_reading) + " " + said(txt_set_files + 5) + "  [";
     EXPECT_TRUE(has(shown, line + "--------------------]  0/4")) << shown;
     EXPECT_TRUE(has(shown, line + "##########----------]  2/4")) << shown;
     EXPECT_TRUE(has(shown, line + "####################]  4/4")) << shown;
