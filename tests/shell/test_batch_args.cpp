@@ -152,6 +152,12 @@ TEST(BatchArgs, MistakesNameTheirTextAndWord) {
       {{"--log", "--port", "COM1"}, txt_not_for_command, "--port"},
       {{"--compare="}, txt_needs_set, "--compare="},
       {{"--log=many"}, txt_bad_lines, "many"},
+      // A command or option word is never the value of the word before it.
+      {{"--read", "--verify"}, txt_needs_value, "--read"},
+      {{"--compare", "--files=1"}, txt_needs_value, "--compare"},
+      {{"--write", "--files", "1", "van"}, txt_needs_value, "--write"},
+      {{"--service-id", "--port", "--lang", "ENG"}, txt_needs_value, "--port"},
+      {{"--write", "x", "--backup", "--log"}, txt_needs_value, "--backup"},
       // The first mistake is the one reported.
       {{"--read", "x", "--bogus", "--lang", "DAN"}, txt_unknown_option, "--bogus"},
   };
