@@ -18,6 +18,11 @@ std::string elapsed_text(std::int64_t ms);
 // '?' for every character beyond ASCII.
 std::string console_text(std::string_view cp437, bool utf8);
 
+// `s` with a '?' for every control character (and DEL): what comes from
+// outside, such as the name of a set, put on a line that a terminal would
+// otherwise obey or a tab or line end would split.
+std::string printable(std::string s);
+
 class batch_progress {
  public:
   // Milliseconds of a steady clock: the monotonic clock unless given.
