@@ -15,6 +15,8 @@ namespace {
 
 const char *const names[] = {"QV_TXT.ENG", "QV_TXT.FIN", "QV_TXT.SWE", "QV_TXT.GER"};
 
+void report_missing() { std::fputs("Text file not found \n\n", stderr); }
+
 int clamp_lang(int lang) { return lang < 0 ? 0 : lang > 3 ? 3 : lang; }
 
 }  // namespace
@@ -44,7 +46,7 @@ int txt::load(int lang) {
   lang_ = clamp_lang(lang);
   std::string raw;
   if (!platform::files::read_file(dir_ + names[lang_], raw)) {
-    std::fputs("Text file not found \n\n", stderr);
+    report_missing();
     return 1;
   }
   // A valid UTF-8 file is converted (its byte order mark dropped); any other
@@ -72,6 +74,14 @@ int txt::load(int lang) {
     table_[static_cast<std::size_t>(num)] = pool_.back().c_str();
   }
   return 0;
+}
+
+bool txt::load_usable(int lang) {
+  if (load(lang) != 0) return false;
+  // A file without the program's texts is as good as missing.
+  if (holds_needed_texts()) return true;
+  report_missing();
+  return false;
 }
 
 const char *txt::get(int num) const {

@@ -45,6 +45,10 @@ class txt {
   // lacks one (empty, cut short, not a language file at all) is as good as
   // missing.
   bool holds_needed_texts() const;
+  // Loads language `lang` as `load` does and tells whether the program can
+  // run on it: false when the file is missing or does not hold the needed
+  // texts, either way reported once on the error output as a missing file.
+  bool load_usable(int lang);
 
  private:
   std::array<const char *, max_texts> table_{};

@@ -201,6 +201,26 @@ TEST_F(batch_run, ARadioThatNeverAnswersEndsWithOne) {
   EXPECT_EQ(log_records()[0][col_result], "no-answer");
 }
 
+// A language file that is missing or lacks the program's texts ends the
+// command before the radio, saying so once.
+TEST_F(batch_run, ALanguageFileWithoutTheProgramsTextsCountsAsMissing) {
+  radio &r = add_radio(2001, 21, 7);
+  for (const char *content : std::initializer_list<const char *>{"", "! texts\n#1,one\n", nullptr}) {
+    SCOPED_TRACE(content ? content : "no file");
+    if (content)
+      script.home.put("QV_TXT.ENG", content);
+    else
+      std::filesystem::remove(script.home / "QV_TXT.ENG");
+    const quor_result q = quor({"--service-id", "--port", r.link()});
+    EXPECT_EQ(q.code, 5) << q.err;
+    const auto first = q.err.find("Text file not found");
+    EXPECT_NE(first, std::string::npos) << q.err;
+    EXPECT_EQ(q.err.find("Text file not found", first + 1), std::string::npos) << q.err;
+    EXPECT_EQ(q.out, "");
+  }
+  EXPECT_TRUE(r.frames().empty());
+}
+
 TEST_F(batch_run, MessagesComeInTheChosenLanguage) {
   const quor_result q = quor({"--read", "x", "--keep", "1", "--lang", "SWE"});
   EXPECT_EQ(q.code, 5);
