@@ -44,8 +44,6 @@ class batch_progress {
   void message(const std::string &text) { message_to(err_, text); }
   void message_to(std::FILE *out, const std::string &text);
 
-  bool active() const { return active_; }
-
  private:
   void draw();
   void finish_line();

@@ -7,7 +7,6 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "screen/num_chk.h"
-#include "screen/text_numbers.h"
 
 txt the_txt;
 
@@ -27,13 +26,6 @@ txt::txt() {
 }
 
 const char *txt::file_name(int lang) { return names[clamp_lang(lang)]; }
-
-const txt::range txt::needed_texts[] = {
-    {txt_help_main, txt_help_editor},       {txt_ok, txt_start},
-    {txt_title_file, txt_title_options},    {txt_menu_print, txt_menu_service_id},
-    {txt_message_title, txt_message_title}, {txt_answer_yes, txt_answer_no},
-    {txt_note_title, txt_note_title},       {txt_yes, txt_question_title}};
-const int txt::needed_ranges = sizeof needed_texts / sizeof needed_texts[0];
 
 bool txt::holds_needed_texts() const {
   for (const range &r : needed_texts)

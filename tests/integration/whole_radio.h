@@ -28,13 +28,6 @@ namespace whole_radio {
 
 inline int no_key() { return -1; }
 
-// Questions the comparison asks (one for each difference or refusal).
-inline int questions = 0;
-inline bool count_question(const parameter &, const parameter *) {
-  ++questions;
-  return true;
-}
-
 // A database with the shipped master as its master file, in `dir`.
 inline void open_master(par_db &db, const temp_dir &dir) {
   std::string master;
