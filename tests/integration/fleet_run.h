@@ -263,8 +263,9 @@ class fleet_run : public fleet_base {
   }
 
   // Starts a program with `args`, its standard output and error into files
-  // of the working directory. The child's pid.
-  pid_t spawn(std::vector<std::string> args) {
+  // of the working directory, or with the terminal `terminal` as its
+  // standard input, output and error. The child's pid.
+  pid_t spawn(std::vector<std::string> args, int terminal = -1) {
     ++runs;
     out_file = work / ("out." + std::to_string(runs));
     err_file = work / ("err." + std::to_string(runs));
@@ -273,9 +274,13 @@ class fleet_run : public fleet_base {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (terminal >= 0) {
+      for (int fd : {0, 1, 2}) posix_spawn_file_actions_adddup2(&fa, terminal, fd);
+    } else {
+      posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+      posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
