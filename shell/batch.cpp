@@ -125,10 +125,7 @@ int batch_job::start() {
     return out_failed;
   }
   the_txt.set_dir(the_cfg.prog_dir());
-  if (the_txt.load(a_.lang >= 0 ? a_.lang : the_cfg.lang_opt()) != 0) {
-    plain("Text file not found in " + the_cfg.prog_dir() + ": please reinstall the program");
-    return out_failed;
-  }
+  if (!the_txt.load_usable(a_.lang >= 0 ? a_.lang : the_cfg.lang_opt())) return out_failed;
   if (a_.error != 0) {
     say(a_.error, a_.error_word);
     say(txt_see_help);

@@ -182,13 +182,15 @@ batch_args parse_batch(const std::vector<std::string> &words) {
     const std::string &w = words[i];
     const auto eq = w.find('=');
     const bool inline_value = w.rfind("--", 0) == 0 && eq != std::string::npos;
-    // The value of the word: after '=', or the next word.
+    // The value of the word: after '=', or the next word unless that is a
+    // command or an option, which then counts as a value left out.
     auto value = [&](std::string &v) {
       if (inline_value) {
         v = w.substr(eq + 1);
         return true;
       }
-      if (i + 1 >= words.size()) return problem(a, txt_needs_value, w);
+      if (i + 1 >= words.size() || command_of(words[i + 1]) || option_of(words[i + 1]))
+        return problem(a, txt_needs_value, w);
       v = words[++i];
       return true;
     };

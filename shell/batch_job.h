@@ -60,14 +60,9 @@ class batch_job {
   // Messages: what comes from the command line (names of sets and files)
   // is shown without its control characters, which a terminal would obey.
   void say(int n, const std::string &detail = "") {
-    progress_.message("quor: " + text(n) + (detail.empty() ? "" : " " + shown(detail)));
+    progress_.message("quor: " + text(n) + (detail.empty() ? "" : " " + printable(detail)));
   }
-  void plain(const std::string &line) { progress_.message("quor: " + shown(line)); }
-  static std::string shown(std::string s) {
-    for (char &c : s)
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return s;
-  }
+  void plain(const std::string &line) { progress_.message("quor: " + printable(line)); }
   void result(const std::string &line) { progress_.message_to(stdout, line); }
 
   int start();

@@ -52,6 +52,14 @@ std::string console_text(std::string_view cp437, bool utf8) {
   return out;
 }
 
+std::string printable(std::string s) {
+  for (char &c : s) {
+    const auto u = static_cast<std::uint8_t>(c);
+    if (u < 0x20 || u == 0x7F) c = '?';
+  }
+  return s;
+}
+
 batch_progress::batch_progress(std::FILE *err, bool terminal, bool utf8, clock_fn clock)
     : err_(err), clock_(clock ? clock : &platform::monotonic_ms), terminal_(terminal), utf8_(utf8) {}
 

@@ -18,6 +18,11 @@ std::string elapsed_text(std::int64_t ms);
 // '?' for every character beyond ASCII.
 std::string console_text(std::string_view cp437, bool utf8);
 
+// `s` with a '?' for every control character (and DEL): what comes from
+// outside, such as the name of a set, put on a line that a terminal would
+// otherwise obey or a tab or line end would split.
+std::string printable(std::string s);
+
 class batch_progress {
  public:
   // Milliseconds of a steady clock: the monotonic clock unless given.
@@ -38,8 +43,6 @@ class batch_progress {
   // drawn again after it.
   void message(const std::string &text) { message_to(err_, text); }
   void message_to(std::FILE *out, const std::string &text);
-
-  bool active() const { return active_; }
 
  private:
   void draw();

@@ -170,12 +170,8 @@ std::string run_windows(int status) {
   }
   screen_setup();
   the_txt.set_dir(the_cfg.prog_dir());
-  const bool texts_read = the_txt.load(the_cfg.lang_opt()) == 0;
-  if (!texts_read || !the_txt.holds_needed_texts()) {
-    // A file without the program's texts is as good as missing.
-    if (texts_read) std::fputs("Text file not found \n\n", stderr);
+  if (!the_txt.load_usable(the_cfg.lang_opt()))
     return report({"\n\nError: Textfile not found\n", "Please reinstall the program!\n", press_enter}).text;
-  }
 
   the_help.fill_lines(text_of(txt_help_main), text_of(txt_help_main_more), text_of(txt_help_dialog),
                       text_of(txt_help_file_list), text_of(txt_help_editor));

@@ -6,6 +6,7 @@
 
 #include "params/par_db.h"
 #include "platform/files.h"
+#include "shell/batch_progress.h"
 
 namespace service_log {
 
@@ -49,16 +50,6 @@ const char *outcome_word(int outcome) {
   }
 }
 
-// A field never holds a tab or a line end: they would split the line.
-std::string field(const std::string &s) {
-  std::string out = s;
-  for (char &c : out) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) c = '?';
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string path() {
@@ -88,9 +79,10 @@ std::string line(const tran_report &r, const std::string &time) {
     if (!files.empty()) files += ',';
     files += par_db::extension(f);
   }
+  // The set is a field that must never hold a tab or a line end.
   std::string out = time;
   for (const std::string &col :
-       {std::string(kind_word(r.kind)), field(r.set), files,
+       {std::string(kind_word(r.kind)), printable(r.set), files,
         r.wrote_word ? std::to_string(r.written) : std::string(),
         r.read_word ? std::to_string(r.read) : std::string(), std::string(outcome_word(r.outcome)),
         r.differences >= 0 ? std::to_string(r.differences) : std::string()}) {
@@ -100,7 +92,12 @@ std::string line(const tran_report &r, const std::string &time) {
   return out;
 }
 
-bool ready(std::string &why) {
+namespace {
+
+// Appends `text` to the log, which is begun with its header and (the
+// default one) its directory made where it has none yet; an empty `text`
+// only makes sure of that.
+bool append_text(const std::string &text, std::string &why) {
   const std::string file = path();
   if (file.empty()) {
     why = "no place for the service log: HOME, XDG_STATE_HOME and QUOR_LOG are unset";
@@ -110,13 +107,15 @@ bool ready(std::string &why) {
     why = dir_of(file) + ": the directory cannot be made";
     return false;
   }
-  return platform::files::append_record(file, std::string(header) + "\n", "", why);
+  return platform::files::append_record(file, std::string(header) + "\n", text, why);
 }
 
+}  // namespace
+
+bool ready(std::string &why) { return append_text("", why); }
+
 bool append(const tran_report &r, std::string &why) {
-  if (!ready(why)) return false;
-  return platform::files::append_record(path(), std::string(header) + "\n",
-                                        line(r, iso_time(std::time(nullptr))) + "\n", why);
+  return append_text(line(r, iso_time(std::time(nullptr))) + "\n", why);
 }
 
 bool tail(std::size_t n, std::vector<std::string> &out, std::string &why) {

@@ -7,13 +7,14 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "screen/num_chk.h"
-#include "screen/text_numbers.h"
 
 txt the_txt;
 
 namespace {
 
 const char *const names[] = {"QV_TXT.ENG", "QV_TXT.FIN", "QV_TXT.SWE", "QV_TXT.GER"};
+
+void report_missing() { std::fputs("Text file not found \n\n", stderr); }
 
 int clamp_lang(int lang) { return lang < 0 ? 0 : lang > 3 ? 3 : lang; }
 
@@ -26,13 +27,6 @@ txt::txt() {
 
 const char *txt::file_name(int lang) { return names[clamp_lang(lang)]; }
 
-const txt::range txt::needed_texts[] = {
-    {txt_help_main, txt_help_editor},       {txt_ok, txt_start},
-    {txt_title_file, txt_title_options},    {txt_menu_print, txt_menu_service_id},
-    {txt_message_title, txt_message_title}, {txt_answer_yes, txt_answer_no},
-    {txt_note_title, txt_note_title},       {txt_yes, txt_question_title}};
-const int txt::needed_ranges = sizeof needed_texts / sizeof needed_texts[0];
-
 bool txt::holds_needed_texts() const {
   for (const range &r : needed_texts)
     for (int n = r.first; n <= r.last; ++n)
@@ -44,7 +38,7 @@ int txt::load(int lang) {
   lang_ = clamp_lang(lang);
   std::string raw;
   if (!platform::files::read_file(dir_ + names[lang_], raw)) {
-    std::fputs("Text file not found \n\n", stderr);
+    report_missing();
     return 1;
   }
   // A valid UTF-8 file is converted (its byte order mark dropped); any other
@@ -72,6 +66,14 @@ int txt::load(int lang) {
     table_[static_cast<std::size_t>(num)] = pool_.back().c_str();
   }
   return 0;
+}
+
+bool txt::load_usable(int lang) {
+  if (load(lang) != 0) return false;
+  // A file without the program's texts is as good as missing.
+  if (holds_needed_texts()) return true;
+  report_missing();
+  return false;
 }
 
 const char *txt::get(int num) const {

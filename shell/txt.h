@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "screen/text_numbers.h"
+
 class txt {
  public:
   static constexpr int max_texts = 1000;
@@ -39,12 +41,19 @@ class txt {
   // The texts without which no screen of the program can be used: the help
   // line, the menu bar and its file and radio menus, the buttons, the
   // question, note and yes/no boxes.
-  static const range needed_texts[];
-  static const int needed_ranges;
+  static constexpr std::array needed_texts = {
+      range{txt_help_main, txt_help_editor},       range{txt_ok, txt_start},
+      range{txt_title_file, txt_title_options},    range{txt_menu_print, txt_menu_service_id},
+      range{txt_message_title, txt_message_title}, range{txt_answer_yes, txt_answer_no},
+      range{txt_note_title, txt_note_title},       range{txt_yes, txt_question_title}};
   // True when every text of needed_texts is defined: a language file that
   // lacks one (empty, cut short, not a language file at all) is as good as
   // missing.
   bool holds_needed_texts() const;
+  // Loads language `lang` as `load` does and tells whether the program can
+  // run on it: false when the file is missing or does not hold the needed
+  // texts, either way reported once on the error output as a missing file.
+  bool load_usable(int lang);
 
  private:
   std::array<const char *, max_texts> table_{};

@@ -17,10 +17,12 @@
 #include "link/qv_rlink.h"
 #include "params/parameter.h"
 #include "platform/paths.h"
+#include "screen/text_numbers.h"
 #include "tests/link/sim_child.h"
 #include "tests/support/virtual_radio.h"
 #include "tests/shell/quor_script.h"
 #include "tests/support/box_setup.h"
+#include "tests/support/env_guard.h"
 #include "tests/support/temp_dir.h"
 
 class command_run : public ::testing::Test {
@@ -37,20 +39,11 @@ class command_run : public ::testing::Test {
     sim.reset();
     pty_sim.reset();
     if (chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << old_cwd;
-    for (auto it = saved_env.rbegin(); it != saved_env.rend(); ++it) {
-      if (it->had)
-        setenv(it->name.c_str(), it->value.c_str(), 1);
-      else
-        unsetenv(it->name.c_str());
-    }
   }
 
-  // Sets an environment variable for the test; TearDown puts it back.
-  void keep_env(const std::string &name, const std::string &value) {
-    const char *old = std::getenv(name.c_str());
-    saved_env.push_back({name, old ? old : "", old != nullptr});
-    setenv(name.c_str(), value.c_str(), 1);
-  }
+  // Sets an environment variable for the test; the end of the test puts
+  // it back.
+  void keep_env(const std::string &name, const std::string &value) { env.set(name, value); }
 
   // The simulated radio on virtual time, its memory from `state` and kept
   // there.
@@ -85,7 +78,7 @@ class command_run : public ::testing::Test {
     key(K_ALT_X);
     if (with_changes)
       script.then([](frame_backend &b) {
-        EXPECT_TRUE(b.showing(T(882))) << b.dump();
+        EXPECT_TRUE(b.showing(T(txt_quit_question))) << b.dump();
         b.push_keys({K_TAB, K_ENTER});
       });
   }
@@ -104,10 +97,10 @@ class command_run : public ::testing::Test {
     key(K_F7);
     script.keys({K_ENTER});
     script.then([](frame_backend &b) {
-      EXPECT_TRUE(b.showing(T(888))) << b.dump();
+      EXPECT_TRUE(b.showing(T(txt_continue))) << b.dump();
       b.push_key(K_ENTER);
     });
-    message(892);
+    message(txt_radio_differs);
   }
 
   // A fake print spooler `lp` first on PATH, running `body`.
@@ -140,17 +133,12 @@ class command_run : public ::testing::Test {
     return s;
   }
 
-  struct env_var {
-    std::string name, value;
-    bool had;
-  };
-
+  env_guard env;       // first, so that it puts the variables back last
   temp_dir work;       // the working directory
   temp_dir radio;      // radiosim's files
   quor_script script;  // with the program directory
   std::unique_ptr<virtual_radio> sim;
   std::unique_ptr<sim_child> pty_sim;
-  std::vector<env_var> saved_env;
   std::string old_cwd;
   // The radio's memory: parameter 10 (file 1) holds 3, the three quick codes
   // at 400..462 are empty (blanks), the word at 600 is 7, and the first

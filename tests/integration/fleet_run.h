@@ -10,22 +10,23 @@
 #pragma once
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/cp437.h"
+#include "shell/batch_progress.h"
 #include "shell/txt.h"
 #include "tests/integration/command_run.h"
 #include "tests/params/radio_log.h"
 #include "tests/support/batch_call.h"
 #include "tests/support/radio_switch.h"
+#include "tests/support/shipped_texts.h"
+#include "tests/support/tab_fields.h"
+#include "tests/support/wait_child.h"
 
 extern char **environ;
 
@@ -134,13 +135,8 @@ class fleet_base : public command_run {
     script.home.put("QUOR_PAR.AP0", fleet_master);
     keep_env("QUOR_INSTALL_ID", "4660");
     keep_env("LC_ALL", "C.UTF-8");
-    ASSERT_TRUE(english_texts());
-  }
-
-  // The test's own language texts, for said().
-  static bool english_texts() {
-    the_txt.set_dir(QUOR_DATA_DIR);
-    return the_txt.load(0) == 0;
+    // The test's own language texts, for said().
+    ASSERT_NO_FATAL_FAILURE(load_shipped_language(0));
   }
 
   using radio = fleet_radio;
@@ -191,17 +187,7 @@ class fleet_base : public command_run {
     std::vector<std::string> lines;
     platform::files::read_lines(work / "service.log", lines);
     std::vector<std::vector<std::string>> out;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-      std::vector<std::string> f;
-      std::size_t at = 0;
-      for (;;) {
-        const auto tab = lines[i].find('\t', at);
-        f.push_back(lines[i].substr(at, tab - at));
-        if (tab == std::string::npos) break;
-        at = tab + 1;
-      }
-      out.push_back(f);
-    }
+    for (std::size_t i = 1; i < lines.size(); ++i) out.push_back(tab_fields(lines[i]));
     return out;
   }
 
@@ -217,7 +203,7 @@ class fleet_base : public command_run {
   // stalled: 30 finished, nothing after it begun, the end logged.
   void expect_stopped_after_parameter_30(const quor_result &q, const radio &a) const {
     EXPECT_EQ(q.code, 2) << q.err;
-    EXPECT_TRUE(has(q.err, said(444))) << q.err;
+    EXPECT_TRUE(has(q.err, said(txt_stopped))) << q.err;
     EXPECT_EQ(a.mem(30), 7) << "the parameter being written was finished";
     EXPECT_EQ(a.mem(31), 5) << "the next one was not started";
     EXPECT_FALSE(a.logged("# incomplete frame dropped"));
@@ -235,12 +221,7 @@ class fleet_base : public command_run {
                        col_diffs = 7;
 
   // A language text as the program prints it (UTF-8).
-  static std::string said(int n) {
-    std::string out;
-    for (const char *c = text_of(n); *c; ++c)
-      platform::cp437::append_utf8(static_cast<std::uint8_t>(*c), out);
-    return out;
-  }
+  static std::string said(int n) { return console_text(text_of(n), true); }
 
   std::vector<std::unique_ptr<radio>> radios;
 };
@@ -256,7 +237,7 @@ class batch_run : public fleet_base {
   quor_result quor(std::vector<std::string> args) override {
     quor_result r = run_batch(std::move(args));
     // The run has loaded texts of its own.
-    EXPECT_TRUE(english_texts());
+    load_shipped_language(0);
     return r;
   }
 
@@ -282,8 +263,9 @@ class fleet_run : public fleet_base {
   }
 
   // Starts a program with `args`, its standard output and error into files
-  // of the working directory. The child's pid.
-  pid_t spawn(std::vector<std::string> args) {
+  // of the working directory, or with the terminal `terminal` as its
+  // standard input, output and error. The child's pid.
+  pid_t spawn(std::vector<std::string> args, int terminal = -1) {
     ++runs;
     out_file = work / ("out." + std::to_string(runs));
     err_file = work / ("err." + std::to_string(runs));
@@ -292,9 +274,13 @@ class fleet_run : public fleet_base {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (terminal >= 0) {
+      for (int fd : {0, 1, 2}) posix_spawn_file_actions_adddup2(&fa, terminal, fd);
+    } else {
+      posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+      posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
@@ -305,10 +291,8 @@ class fleet_run : public fleet_base {
   // Waits for a child started with `spawn` and gathers what it said.
   quor_result wait_for(pid_t pid) {
     quor_result r;
-    int st = 0;
-    while (pid > 0 && waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-    }
-    r.code = pid > 0 && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    const int st = pid > 0 ? wait_child(pid) : -1;
+    r.code = st >= 0 && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     r.out = work.get(out_file.substr(work.path().size()));
     r.err = work.get(err_file.substr(work.path().size()));
     return r;

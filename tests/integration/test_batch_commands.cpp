@@ -30,8 +30,8 @@ TEST_F(batch_run, ReadSavesTheRadioAsASetWithoutADescription) {
   // Elsewhere than on a terminal: one plain line a file.
   const std::vector<std::string> lines = lines_of(q.err);
   ASSERT_EQ(lines.size(), 2u) << q.err;
-  EXPECT_EQ(lines[0].rfind(said(440) + " " + said(611) + "  12/12  ", 0), 0u) << q.err;
-  EXPECT_EQ(lines[1].rfind(said(440) + " " + said(616) + "  4/4  ", 0), 0u) << q.err;
+  EXPECT_EQ(lines[0].rfind(said(txt_reading) + " " + said(txt_set_files) + "  12/12  ", 0), 0u) << q.err;
+  EXPECT_EQ(lines[1].rfind(said(txt_reading) + " " + said(txt_set_files + 5) + "  4/4  ", 0), 0u) << q.err;
   const auto log = log_records();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0][col_op], "read");
@@ -47,13 +47,13 @@ TEST_F(batch_run, ReadNeverOverwritesASetNorReadsForNothing) {
   const std::string set = put_set("van", "> 1  10  1   1\n", "");
   const quor_result q = quor({"--read", set, "--files", "1", "--port", r.link()});
   EXPECT_EQ(q.code, 5);
-  EXPECT_TRUE(has(q.err, said(450) + " " + set + ".AP1")) << q.err;
+  EXPECT_TRUE(has(q.err, said(txt_set_exists) + " " + set + ".AP1")) << q.err;
   EXPECT_EQ(work.get("fleet/van.AP1"), "> 1  10  1   1\n");
   EXPECT_TRUE(r.frames().empty()) << "the radio is not even asked";
   // Nor when the set could not be saved at all.
   const quor_result lost = quor({"--read", work / "no-such-dir/car1", "--port", r.link()});
   EXPECT_EQ(lost.code, 5);
-  EXPECT_TRUE(has(lost.err, said(449))) << lost.err;
+  EXPECT_TRUE(has(lost.err, said(txt_set_unsaved))) << lost.err;
   EXPECT_TRUE(r.frames().empty());
   EXPECT_TRUE(log_records().empty());
 }
@@ -77,7 +77,7 @@ TEST_F(batch_run, WriteThenCompareFindsTheRadioEqualThenTheDifference) {
   q = quor({"--compare", set, "--files", "1", "--port", r.link()});
   EXPECT_EQ(q.code, 4) << q.err;
   EXPECT_EQ(q.out, "AP1\t10\t" + said(300) + "\t3\t1\nAP1\t31\t" + said(336) + "\t12\t9\n");
-  EXPECT_TRUE(has(q.err, said(445) + " 2")) << q.err;
+  EXPECT_TRUE(has(q.err, said(txt_differences) + " 2")) << q.err;
 
   const auto log = log_records();
   ASSERT_EQ(log.size(), 3u);
@@ -95,7 +95,7 @@ TEST_F(batch_run, ServiceIdAndHistoryAsTheBoxesShowThem) {
   radio &r = add_radio(2001, 21, 0x1A2B, {"--mem", "620=001a050b61", "--mem", "624=0005040465"});
   quor_result q = quor({"--service-id", "--port", r.link()});
   EXPECT_EQ(q.code, 0) << q.err;
-  std::string label = said(632);
+  std::string label = said(txt_service_id);
   label.resize(13, ' ');
   EXPECT_EQ(q.out, label + "6699\n");
   q = quor({"--history", "--port", r.link(), "--lang", "GER"});
@@ -119,7 +119,7 @@ TEST_F(batch_run, TheLogCommandShowsTheLastLines) {
   quor_result q = quor({"--log"});
   EXPECT_EQ(q.code, 0);
   EXPECT_EQ(q.out, "");
-  EXPECT_TRUE(has(q.err, said(470))) << q.err;
+  EXPECT_TRUE(has(q.err, said(txt_no_log))) << q.err;
   for (int i = 0; i < 2; ++i) ASSERT_EQ(quor({"--service-id", "--port", r.link()}).code, 0);
   q = quor({"--log", "1"});
   EXPECT_EQ(q.code, 0);
@@ -137,7 +137,7 @@ TEST_F(batch_run, AlignmentIsWrittenOnlyWithItsOption) {
   // By default AP2 is left out, and the technician is told.
   quor_result q = quor({"--write", set, "--port", r.link()});
   EXPECT_EQ(q.code, 0) << q.err;
-  EXPECT_TRUE(has(q.err, said(454))) << q.err;
+  EXPECT_TRUE(has(q.err, said(txt_alignment_left_out))) << q.err;
   EXPECT_EQ(count_of(r.requests(), "write 100 "), 0) << "nothing written at 100";
   EXPECT_GT(count_of(r.requests(), "write 10 01"), 0);
   EXPECT_EQ(log_records().back()[col_files], "AP1");
@@ -145,7 +145,7 @@ TEST_F(batch_run, AlignmentIsWrittenOnlyWithItsOption) {
   const std::size_t before = r.frames().size();
   q = quor({"--write", set, "--files", "1,2", "--port", r.link()});
   EXPECT_EQ(q.code, 5);
-  EXPECT_TRUE(has(q.err, said(453))) << q.err;
+  EXPECT_TRUE(has(q.err, said(txt_alignment_refused))) << q.err;
   EXPECT_EQ(r.frames().size(), before);
   // With it, AP2 is written.
   q = quor({"--write", set, "--files", "2", "--alignment", "--port", r.link()});
@@ -165,13 +165,13 @@ TEST_F(batch_run, ExitCodesTellHowTheCommandEnded) {
     std::string says;
   } cases[] = {
       {{"--write", set, "--files", "1", "--port", good.link()}, 0, ""},
-      {{"--write", set, "--files", "1", "--port", work / "no-radio"}, 1, said(834)},
-      {{"--write", set, "--files", "1", "--port", refusing.link()}, 3, said(896) + "  31 "},
-      {{"--compare", set, "--files", "1", "--port", refusing.link()}, 3, said(896)},
-      {{"--write", set, "--frobnicate"}, 5, said(455) + " --frobnicate"},
-      {{"--write", work / "fleet/none", "--port", good.link()}, 5, said(844)},
-      {{"--write", set, "--files", "3", "--port", good.link()}, 5, said(448)},
-      {{"--write", set, "--keep", "999", "--port", good.link()}, 5, said(452) + " 999"},
+      {{"--write", set, "--files", "1", "--port", work / "no-radio"}, 1, said(txt_no_answer)},
+      {{"--write", set, "--files", "1", "--port", refusing.link()}, 3, said(txt_refused_parameter) + "  31 "},
+      {{"--compare", set, "--files", "1", "--port", refusing.link()}, 3, said(txt_refused_parameter)},
+      {{"--write", set, "--frobnicate"}, 5, said(txt_unknown_option) + " --frobnicate"},
+      {{"--write", work / "fleet/none", "--port", good.link()}, 5, said(txt_no_set_files)},
+      {{"--write", set, "--files", "3", "--port", good.link()}, 5, said(txt_set_lacks)},
+      {{"--write", set, "--keep", "999", "--port", good.link()}, 5, said(txt_no_parameter) + " 999"},
       {{"--service-id", "--port", "COM9x"}, 1, "quor: COM9x: no such device"},
   };
   for (const auto &c : cases) {
@@ -195,18 +195,38 @@ TEST_F(batch_run, ARadioThatNeverAnswersEndsWithOne) {
   radio &r = add_radio(2001, 21, 7, {"--no-ack", "1000"});
   const quor_result q = quor({"--service-id", "--port", r.link()});
   EXPECT_EQ(q.code, 1);
-  EXPECT_TRUE(has(q.err, said(834) + " " + said(835))) << q.err;
+  EXPECT_TRUE(has(q.err, said(txt_no_answer) + " " + said(txt_no_answer_hint))) << q.err;
   EXPECT_EQ(q.out, "");
   ASSERT_EQ(log_records().size(), 1u);
   EXPECT_EQ(log_records()[0][col_result], "no-answer");
+}
+
+// A language file that is missing or lacks the program's texts ends the
+// command before the radio, saying so once.
+TEST_F(batch_run, ALanguageFileWithoutTheProgramsTextsCountsAsMissing) {
+  radio &r = add_radio(2001, 21, 7);
+  for (const char *content : std::initializer_list<const char *>{"", "! texts\n#1,one\n", nullptr}) {
+    SCOPED_TRACE(content ? content : "no file");
+    if (content)
+      script.home.put("QV_TXT.ENG", content);
+    else
+      std::filesystem::remove(script.home / "QV_TXT.ENG");
+    const quor_result q = quor({"--service-id", "--port", r.link()});
+    EXPECT_EQ(q.code, 5) << q.err;
+    const auto first = q.err.find("Text file not found");
+    EXPECT_NE(first, std::string::npos) << q.err;
+    EXPECT_EQ(q.err.find("Text file not found", first + 1), std::string::npos) << q.err;
+    EXPECT_EQ(q.out, "");
+  }
+  EXPECT_TRUE(r.frames().empty());
 }
 
 TEST_F(batch_run, MessagesComeInTheChosenLanguage) {
   const quor_result q = quor({"--read", "x", "--keep", "1", "--lang", "SWE"});
   EXPECT_EQ(q.code, 5);
   the_txt.load(2);
-  EXPECT_TRUE(has(q.err, said(461) + " --keep")) << q.err;
-  EXPECT_TRUE(has(q.err, said(466))) << q.err;
+  EXPECT_TRUE(has(q.err, said(txt_not_for_command) + " --keep")) << q.err;
+  EXPECT_TRUE(has(q.err, said(txt_see_help))) << q.err;
 }
 
 }  // namespace
@@ -218,7 +238,7 @@ TEST_F(batch_run, ABadServiceIdOfTheInstallationEndsTheCommandBeforeTheRadio) {
   keep_env("QUOR_INSTALL_ID", "12\x1b[2Jab");
   const quor_result q = quor({"--write", put_set(), "--port", r.link()});
   EXPECT_EQ(q.code, 5);
-  EXPECT_TRUE(has(q.err, said(469) + " \"12?[2Jab\"")) << q.err;
+  EXPECT_TRUE(has(q.err, said(txt_bad_install_id) + " \"12?[2Jab\"")) << q.err;
   EXPECT_EQ(q.err.find('\x1b'), std::string::npos) << "no control character reaches the terminal";
   EXPECT_TRUE(r.frames().empty());
 }

@@ -3,40 +3,18 @@
 // writes one set into two radios, each keeping its identity, a real stop
 // signal in the middle of a write, and the progress line on a terminal that
 // is left alone.
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/inotify.h>
+#include <sys/wait.h>
 #include <termios.h>
 
-#include <chrono>
-
 #include "tests/integration/fleet_run.h"
+#include "tests/support/poll_until.h"
+#include "tests/support/wait_child.h"
 
 namespace {
-
-// Waits, woken by the changes in its directory, until a line of the
-// radio's log begins with `start`; false when none has after `limit_ms`.
-bool wait_for_log_start(const fleet_radio &r, const std::string &start, int limit_ms) {
-  const int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-  if (fd < 0) return false;
-  inotify_add_watch(fd, r.dir.path().c_str(), IN_CREATE | IN_MODIFY);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
-  bool seen = r.logged_start(start);
-  while (!seen) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
-    char events[4096];
-    while (read(fd, events, sizeof events) > 0) {
-    }
-    seen = r.logged_start(start);
-  }
-  close(fd);
-  return seen;
-}
 
 TEST_F(fleet_run, AShellLoopWritesOneSetAndEachRadioKeepsItsIdentity) {
   radio &a = add_radio(2001, 21, 0x0101);
@@ -81,7 +59,7 @@ TEST_F(fleet_run, AStopSignalEndsTheWriteAfterTheCurrentParameter) {
   radio &a = add_radio(2001, 21, 7, {"--skip", "5", "--stall", "1500"});
   const pid_t pid = spawn({quor_path(), "--write", put_set(), "--files", "1", "--port", a.link()});
   ASSERT_GT(pid, 0);
-  ASSERT_TRUE(wait_for_log_start(a, "# fault: stall", 10000));
+  ASSERT_TRUE(poll_until([&] { return a.logged_start("# fault: stall"); }, 10000));
   ASSERT_EQ(kill(pid, SIGINT), 0);
   const quor_result q = wait_for(pid);
   expect_stopped_after_parameter_30(q, a);
@@ -93,40 +71,39 @@ TEST_F(fleet_run, AStopSignalEndsTheWriteAfterTheCurrentParameter) {
 TEST_F(fleet_run, OnATerminalTheProgressLineIsDrawnInPlaceAndTheTerminalLeftAlone) {
   radio &r = add_radio(2001, 21, 7);
   std::filesystem::create_directories(work / "fleet");
-  for (const char *term : {"xterm-256color", "tmux-256color", "screen-256color", "linux"}) {
+  for (const std::string term : {"xterm-256color", "tmux-256color", "screen-256color", "linux"}) {
     SCOPED_TRACE(term);
     keep_env("TERM", term);
     int master = -1, slave = -1;
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    fcntl(master, F_SETFD, FD_CLOEXEC);  // the program has the terminal's other end only
     termios before{};
     ASSERT_EQ(tcgetattr(slave, &before), 0);
-    std::string path = quor_path(), cmd = "--read", set = work / ("fleet/" + std::string(term)),
-                files = "--files=6", opt = "--port", link = r.link();
-    char *argv[] = {path.data(), cmd.data(), set.data(), files.data(), opt.data(), link.data(), nullptr};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    for (int fd : {0, 1, 2}) posix_spawn_file_actions_adddup2(&fa, slave, fd);
-    posix_spawn_file_actions_addclose(&fa, master);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&fa);
+    const std::string set = work / ("fleet/" + term);
+    const pid_t pid = spawn({quor_path(), "--read", set, "--files=6", "--port", r.link()}, slave);
+    ASSERT_GT(pid, 0);
     // What the terminal shows, until the program has ended.
     std::string shown;
     int st = 0;
-    for (bool ended = false; !ended;) {
-      ended = waitpid(pid, &st, WNOHANG) == pid;
-      pollfd p{master, POLLIN, 0};
-      while (poll(&p, 1, ended ? 0 : 20) > 0) {
-        char buf[1024];
-        const ssize_t n = read(master, buf, sizeof buf);
-        if (n <= 0) break;
-        shown.append(buf, static_cast<std::size_t>(n));
-      }
+    const bool ended = poll_until(
+        [&] {
+          const bool gone = waitpid(pid, &st, WNOHANG) == pid;
+          pollfd p{master, POLLIN, 0};
+          char buf[1024];
+          for (ssize_t n = 0; poll(&p, 1, 0) > 0 && (n = read(master, buf, sizeof buf)) > 0;)
+            shown.append(buf, static_cast<std::size_t>(n));
+          return gone;
+        },
+        30000, 20);
+    if (!ended) {
+      kill(pid, SIGKILL);
+      wait_child(pid);
     }
     termios after{};
     ASSERT_EQ(tcgetattr(slave, &after), 0);
     close(slave);
     close(master);
+    ASSERT_TRUE(ended) << shown;
     ASSERT_TRUE(WIFEXITED(st));
     EXPECT_EQ(WEXITSTATUS(st), 0) << shown;
     EXPECT_EQ(before.c_iflag, after.c_iflag);
@@ -134,7 +111,7 @@ TEST_F(fleet_run, OnATerminalTheProgressLineIsDrawnInPlaceAndTheTerminalLeftAlon
     EXPECT_EQ(before.c_cflag, after.c_cflag);
     EXPECT_EQ(before.c_lflag, after.c_lflag);
     EXPECT_EQ(shown.find('\x1b'), std::string::npos) << "no escape sequence reached the terminal";
-    const std::string line = "\r" + said(440) + " " + said(616) + "  [";
+    const std::string line = "\r" + said(txt_reading) + " " + said(txt_set_files + 5) + "  [";
     EXPECT_TRUE(has(shown, line + "--------------------]  0/4")) << shown;
     EXPECT_TRUE(has(shown, line + "##########----------]  2/4")) << shown;
     EXPECT_TRUE(has(shown, line + "####################]  4/4")) << shown;

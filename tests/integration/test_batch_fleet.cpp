@@ -85,7 +85,7 @@ TEST_F(batch_run, WriteVerifyCatchesAByteSpoiledOnTheLine) {
   EXPECT_EQ(q.code, 4) << q.err;
   EXPECT_TRUE(a.logged("# fault: bit error in the request"));
   EXPECT_EQ(q.out, "AP1\t10\t" + said(300) + "\t1\t0\n");
-  EXPECT_TRUE(has(q.err, said(445) + " 1")) << q.err;
+  EXPECT_TRUE(has(q.err, said(txt_differences) + " 1")) << q.err;
   const auto log = log_records();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0][col_result], "differences");
@@ -100,7 +100,7 @@ TEST_F(batch_run, ReadVerifyCatchesAByteSpoiledOnTheLineAndSavesNothing) {
   EXPECT_EQ(q.code, 4) << q.err;
   EXPECT_TRUE(a.logged("# fault: bit error in the reply"));
   EXPECT_EQ(q.out, "AP1\t721\t" + said(315) + "\t23\t22\n") << "the first look, then the radio";
-  EXPECT_TRUE(has(q.err, said(446))) << q.err;
+  EXPECT_TRUE(has(q.err, said(txt_not_saved))) << q.err;
   EXPECT_FALSE(work.has("fleet/car1.AP1"));
   EXPECT_EQ(log_records().at(0)[col_result], "differences");
   // Without the fault the same read is saved.
@@ -148,10 +148,10 @@ TEST_F(batch_run, WriteSendsTheBytesOfTheScreensF6) {
   // The screen program: -T starts with the write box open; Enter writes.
   keep_env("QUOR_COM1", screen_radio.link());
   script.then([](frame_backend &b) {
-    EXPECT_TRUE(b.showing(T(667))) << b.dump();
+    EXPECT_TRUE(b.showing(T(txt_menu_write))) << b.dump();
     b.push_key(K_ENTER);
   });
-  message(860);
+  message(txt_transfer_done);
   quit(false);
   ASSERT_TRUE(run_quor({"-T" + set}));
 
@@ -183,7 +183,7 @@ TEST_F(batch_run, TheScreensCompareAndServiceIdAreKept) {
   compare_showing_difference();
   key(K_F8);
   script.then([](frame_backend &b) {
-    EXPECT_TRUE(b.showing(T(632))) << b.dump();
+    EXPECT_TRUE(b.showing(T(txt_service_id))) << b.dump();
     b.push_keys({K_ENTER, K_ESC});
   });
   quit(true);

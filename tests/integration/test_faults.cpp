@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +29,7 @@
 #include "tests/link/sim_child.h"
 #include "tests/params/radio_log.h"
 #include "tests/support/virtual_radio.h"
+#include "tests/support/wait_child.h"
 
 namespace {
 
@@ -429,10 +429,8 @@ TEST_P(signal_during_write, ends_the_access_then_the_program) {
   const std::vector<std::string> begun = {"access start", "write 600 0000", "write 100 05", "write 101 06"};
   EXPECT_EQ(logged_requests(sim.log_path(), begun.size()), begun);
   kill(pid, sig);
-  int st = 0;
-  while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-  }
-  EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig)
+  const int st = wait_child(pid);
+  EXPECT_TRUE(st >= 0 && WIFSIGNALED(st) && WTERMSIG(st) == sig)
       << "the program did not end by the signal: " << (WIFEXITED(st) ? WEXITSTATUS(st) : -1);
   std::vector<std::string> want = begun;
   want.push_back("access end");

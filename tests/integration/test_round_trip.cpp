@@ -5,11 +5,7 @@
 // the radio's byte layout makes of it. A write of the radio settings leaves
 // the alignment as it was.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,26 +16,6 @@
 namespace {
 
 using namespace whole_radio;
-
-// Runs `body` in a child process, so that the checks after the writes run
-// side by side; `passed` waits for it and tells whether every check passed.
-template <class F>
-pid_t in_child(F body) {
-  std::fflush(stdout);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    body();
-    std::fflush(stdout);
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
-  return pid;
-}
-bool passed(pid_t pid) {
-  int st = 0;
-  while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(st) && WEXITSTATUS(st) == 0;
-}
 
 // File j of a radio that holds `state`, the written set: a comparison
 // straight after the write asks about exactly the parameters the radio
@@ -64,10 +40,11 @@ void check_file(par_db &written, int j, const std::string &state, const radio_co
     if (parameters_differ(*w, *expected_back(*w, *w, code))) cannot_carry.insert(w->num());
   eng.set_db(&written);
   int difference = -1, go_on = 1;
-  ASSERT_EQ(eng.compare_radio(j, difference, go_on), 0) << "comparison";
+  const int compared = eng.compare_radio(j, difference, go_on);
+  par_question = &par_question_go_on;
+  ASSERT_EQ(compared, 0) << "comparison";
   EXPECT_EQ(difference, cannot_carry.empty() ? 0 : 1);
   EXPECT_EQ(asked_here, cannot_carry) << "the parameters the comparison asked about";
-  par_question = &par_question_go_on;
 
   temp_dir home;
   par_db fresh;
@@ -119,15 +96,8 @@ TEST_P(round_trip, every_file_of_a_random_set_comes_back) {
     }
     state = r.text();
   }
-  // Each file is checked on a radio of its own that holds the whole set,
-  // side by side.
-  pid_t kids[12];
-  for (int j = 1; j <= 11; ++j) {
-    kids[j] = in_child([&] { check_file(written, j, state, code); });
-    ASSERT_GT(kids[j], 0);
-  }
-  for (int j = 1; j <= 11; ++j)
-    EXPECT_TRUE(passed(kids[j])) << "file " << j << " failed its checks (see above)";
+  // Each file is checked on a radio of its own that holds the whole set.
+  for (int j = 1; j <= 11; ++j) check_file(written, j, state, code);
 }
 
 const seed_case seeds[] = {

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/cp437.h"
+#include "shell/batch_progress.h"
 #include "shell/txt.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/terminal_types.h"
@@ -23,9 +23,7 @@ namespace {
 
 // A language text as the terminal shows it.
 std::string utf8(int n) {
-  std::string out;
-  if (const char *t = the_txt.get(n))
-    for (const char *c = t; *c; ++c) platform::cp437::append_utf8(static_cast<std::uint8_t>(*c), out);
+  const std::string out = console_text(text_of(n), true);
   // Leading and trailing blanks are not part of what we look for.
   const auto b = out.find_first_not_of(' ');
   const auto e = out.find_last_not_of(' ');

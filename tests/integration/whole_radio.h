@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <new>
 #include <random>
 #include <set>
 #include <string>
@@ -20,6 +19,7 @@
 #include "params/par_types.h"
 #include "platform/files.h"
 #include "screen/qv_str.h"
+#include "tests/support/rebuild.h"
 #include "tests/support/sim_state.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_radio.h"
@@ -27,13 +27,6 @@
 namespace whole_radio {
 
 inline int no_key() { return -1; }
-
-// Questions the comparison asks (one for each difference or refusal).
-inline int questions = 0;
-inline bool count_question(const parameter &, const parameter *) {
-  ++questions;
-  return true;
-}
 
 // A database with the shipped master as its master file, in `dir`.
 inline void open_master(par_db &db, const temp_dir &dir) {
@@ -50,8 +43,7 @@ inline void open_master(par_db &db, const temp_dir &dir) {
 // set written to the radio must live there, since the address entries take
 // their selector byte from it.
 inline par_db &program_db(const temp_dir &dir) {
-  std::destroy_at(&the_db);
-  std::construct_at(&the_db);
+  rebuild(the_db);
   open_master(the_db, dir);
   return the_db;
 }

@@ -3,7 +3,6 @@
 // program's arguments.
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "screen/key_codes.h"
 #include "shell/quor_main.h"
+#include "tests/support/env_guard.h"
 #include "tests/support/fresh_program.h"
 #include "tests/support/screen_script.h"
 #include "tests/support/temp_dir.h"
@@ -26,25 +26,12 @@ class quor_script : public screen_script {
       if (ec) ADD_FAILURE() << name << ": " << ec.message();
     }
   }
-  ~quor_script() {
-    if (!home_kept) return;
-    if (had_home)
-      setenv("QUOR_HOME", old_home.c_str(), 1);
-    else
-      unsetenv("QUOR_HOME");
-  }
 
   // Runs quor with `args`. False when the program ended before the last
   // stage, or was still waiting for keys after it (it is then ended with
   // Esc and Alt-X).
   bool run(std::vector<std::string> args = {}) {
-    if (!home_kept) {
-      const char *h = std::getenv("QUOR_HOME");
-      had_home = h != nullptr;
-      if (h) old_home = h;
-      home_kept = true;
-    }
-    setenv("QUOR_HOME", home.path().c_str(), 1);
+    env_.set("QUOR_HOME", home.path());
     backend = &install();
     end_with({K_ESC, K_ESC, K_ESC, K_ESC, K_ALT_X, K_TAB, K_ENTER});
     args.insert(args.begin(), "quor");
@@ -66,7 +53,5 @@ class quor_script : public screen_script {
   int exit_code = -2;
 
  private:
-  bool home_kept = false;  // QUOR_HOME as it was before the first run
-  bool had_home = false;
-  std::string old_home;
+  env_guard env_;  // QUOR_HOME as it was before the first run
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/text_numbers.h"
 #include "shell/batch_args.h"
 
 namespace {
@@ -134,25 +135,31 @@ TEST(BatchArgs, MistakesNameTheirTextAndWord) {
     int text;
     std::string word;
   } cases[] = {
-      {{"--read", "x", "--frobnicate"}, 455, "--frobnicate"},
-      {{"--read", "x", "--verify=yes"}, 455, "--verify=yes"},
-      {{"--service-id=3"}, 455, "--service-id=3"},
-      {{"--write", "x", "--keep"}, 456, "--keep"},
-      {{"--write"}, 456, "--write"},
-      {{"--read", "x", "--backup="}, 456, "--backup"},
-      {{"--read", "x", "--port="}, 456, "--port"},
-      {{"--read", "x", "--files", "1,13"}, 457, "1,13"},
-      {{"--write", "x", "--keep", "7a"}, 458, "7a"},
-      {{"--history", "--lang", "DAN"}, 459, "DAN"},
-      {{"--read", "x", "--write", "y"}, 460, "--write"},
-      {{"--read", "x", "--keep", "716"}, 461, "--keep"},
-      {{"--compare", "x", "--verify"}, 461, "--verify"},
-      {{"--service-id", "--files", "1"}, 461, "--files"},
-      {{"--log", "--port", "COM1"}, 461, "--port"},
-      {{"--compare="}, 462, "--compare="},
-      {{"--log=many"}, 464, "many"},
+      {{"--read", "x", "--frobnicate"}, txt_unknown_option, "--frobnicate"},
+      {{"--read", "x", "--verify=yes"}, txt_unknown_option, "--verify=yes"},
+      {{"--service-id=3"}, txt_unknown_option, "--service-id=3"},
+      {{"--write", "x", "--keep"}, txt_needs_value, "--keep"},
+      {{"--write"}, txt_needs_value, "--write"},
+      {{"--read", "x", "--backup="}, txt_needs_value, "--backup"},
+      {{"--read", "x", "--port="}, txt_needs_value, "--port"},
+      {{"--read", "x", "--files", "1,13"}, txt_bad_files, "1,13"},
+      {{"--write", "x", "--keep", "7a"}, txt_bad_numbers, "7a"},
+      {{"--history", "--lang", "DAN"}, txt_bad_lang, "DAN"},
+      {{"--read", "x", "--write", "y"}, txt_one_command, "--write"},
+      {{"--read", "x", "--keep", "716"}, txt_not_for_command, "--keep"},
+      {{"--compare", "x", "--verify"}, txt_not_for_command, "--verify"},
+      {{"--service-id", "--files", "1"}, txt_not_for_command, "--files"},
+      {{"--log", "--port", "COM1"}, txt_not_for_command, "--port"},
+      {{"--compare="}, txt_needs_set, "--compare="},
+      {{"--log=many"}, txt_bad_lines, "many"},
+      // A command or option word is never the value of the word before it.
+      {{"--read", "--verify"}, txt_needs_value, "--read"},
+      {{"--compare", "--files=1"}, txt_needs_value, "--compare"},
+      {{"--write", "--files", "1", "van"}, txt_needs_value, "--write"},
+      {{"--service-id", "--port", "--lang", "ENG"}, txt_needs_value, "--port"},
+      {{"--write", "x", "--backup", "--log"}, txt_needs_value, "--backup"},
       // The first mistake is the one reported.
-      {{"--read", "x", "--bogus", "--lang", "DAN"}, 455, "--bogus"},
+      {{"--read", "x", "--bogus", "--lang", "DAN"}, txt_unknown_option, "--bogus"},
   };
   for (const auto &c : cases) {
     const batch_args a = parse_batch(c.words);

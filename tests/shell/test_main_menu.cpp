@@ -9,6 +9,7 @@
 #include "shell/about_box.h"
 #include "shell/qv_cfg.h"
 #include "tests/shell/quor_script.h"
+#include "tests/support/env_guard.h"
 
 namespace {
 
@@ -150,9 +151,8 @@ TEST(MainMenu, EveryHotKeyLandsOnItsItem) {
       {K_F6, 2, 1},     {K_F7, 2, 2},       {K_F8, 2, 3},       {K_ALT_O, 3, 0},    {K_F9, 3, 1},
   };
   // F8 finds no radio: its message closes with Esc like the boxes.
-  const char *old_com1 = std::getenv("QUOR_COM1");
-  const std::string kept_com1 = old_com1 ? old_com1 : "";
-  setenv("QUOR_COM1", "/nonexistent/quor-no-radio", 1);
+  env_guard env;
+  env.set("QUOR_COM1", "/nonexistent/quor-no-radio");
   quor_script s;
   for (const hot &h : keys) {
     // Views, sub-menus, the file and transfer boxes, messages and the
@@ -172,10 +172,6 @@ TEST(MainMenu, EveryHotKeyLandsOnItsItem) {
   }
   s.keys({K_ALT_X});
   EXPECT_TRUE(s.run());
-  if (old_com1)
-    setenv("QUOR_COM1", kept_com1.c_str(), 1);
-  else
-    unsetenv("QUOR_COM1");
   EXPECT_EQ(s.exit_code, 0);
   // F9 wrote the configuration back into the program directory.
   EXPECT_TRUE(s.home.has("QUOR.CFG"));

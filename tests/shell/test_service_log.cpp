@@ -3,7 +3,6 @@
 // header once), and the tail that --log prints.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,54 +13,17 @@
 #include "link/tran_report.h"
 #include "platform/files.h"
 #include "shell/service_log.h"
+#include "tests/support/env_guard.h"
+#include "tests/support/tab_fields.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_child.h"
 
 namespace {
-
-// Sets environment variables for one test and puts them back after it.
-class env_guard {
- public:
-  ~env_guard() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->had)
-        setenv(it->name.c_str(), it->value.c_str(), 1);
-      else
-        unsetenv(it->name.c_str());
-    }
-    tzset();
-  }
-  void set(const std::string &name, const char *value) {
-    const char *old = std::getenv(name.c_str());
-    saved_.push_back({name, old ? old : "", old != nullptr});
-    if (value)
-      setenv(name.c_str(), value, 1);
-    else
-      unsetenv(name.c_str());
-  }
-
- private:
-  struct var {
-    std::string name, value;
-    bool had;
-  };
-  std::vector<var> saved_;
-};
 
 std::vector<std::string> lines_of(const std::string &path) {
   std::vector<std::string> lines;
   platform::files::read_lines(path, lines);
   return lines;
-}
-
-std::vector<std::string> fields(const std::string &line) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  for (;;) {
-    const auto tab = line.find('\t', at);
-    out.push_back(line.substr(at, tab - at));
-    if (tab == std::string::npos) return out;
-    at = tab + 1;
-  }
 }
 
 tran_report a_write() {
@@ -119,7 +81,7 @@ TEST(ServiceLog, TimesAreLocalIso8601WithTheirOffset) {
 }
 
 TEST(ServiceLog, ALineHoldsEveryColumnTabSeparated) {
-  EXPECT_EQ(fields(service_log::header).size(), 8u);
+  EXPECT_EQ(tab_fields(service_log::header).size(), 8u);
   EXPECT_EQ(service_log::line(a_write(), "T"), "T\twrite\t/srv/fleet/van\tAP1,AP6,APA\t4660\t17\tdone\t0");
 
   tran_report word;
@@ -145,7 +107,7 @@ TEST(ServiceLog, ALineHoldsEveryColumnTabSeparated) {
     r.kind = c.kind;
     r.outcome = c.outcome;
     r.differences = c.differences;
-    const auto f = fields(service_log::line(r, "T"));
+    const auto f = tab_fields(service_log::line(r, "T"));
     ASSERT_EQ(f.size(), 8u);
     EXPECT_EQ(f[1], c.kind_word);
     EXPECT_EQ(f[6], c.outcome_word);
@@ -157,8 +119,8 @@ TEST(ServiceLog, ASetNameCannotSplitTheLine) {
   tran_report r = a_write();
   r.set = "evil\tname\nwith lines\r";
   const std::string line = service_log::line(r, "T");
-  EXPECT_EQ(fields(line).size(), 8u);
-  EXPECT_EQ(fields(line)[2], "evil?name?with lines?");
+  EXPECT_EQ(tab_fields(line).size(), 8u);
+  EXPECT_EQ(tab_fields(line)[2], "evil?name?with lines?");
 }
 
 TEST(ServiceLog, TheFirstLineIsTheHeaderAndLinesAreOnlyAppended) {
@@ -173,11 +135,11 @@ TEST(ServiceLog, TheFirstLineIsTheHeaderAndLinesAreOnlyAppended) {
   const auto lines = lines_of(dir / "service.log");
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], service_log::header);
-  EXPECT_EQ(fields(lines[1])[2], "/srv/fleet/van");
-  EXPECT_EQ(fields(lines[2])[2], "/srv/fleet/car");
+  EXPECT_EQ(tab_fields(lines[1])[2], "/srv/fleet/van");
+  EXPECT_EQ(tab_fields(lines[2])[2], "/srv/fleet/car");
   EXPECT_EQ(dir.count(), 1) << "no temporary file is left behind";
   // A line's time is now, in ISO 8601 form.
-  const std::string t = fields(lines[1])[0];
+  const std::string t = tab_fields(lines[1])[0];
   EXPECT_EQ(t.size(), 25u) << t;
   EXPECT_EQ(t[10], 'T') << t;
 }
@@ -225,16 +187,15 @@ TEST(ServiceLog, ProgramsAppendingAtOnceNeverMixTheirLines) {
     kids.push_back(pid);
   }
   for (pid_t pid : kids) {
-    int st = 0;
-    ASSERT_EQ(waitpid(pid, &st, 0), pid);
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    const int st = wait_child(pid);
+    EXPECT_TRUE(st >= 0 && WIFEXITED(st) && WEXITSTATUS(st) == 0);
   }
   const auto lines = lines_of(dir / "service.log");
   ASSERT_EQ(lines.size(), 1u + programs * each);
   EXPECT_EQ(lines[0], service_log::header);
   int per[programs] = {};
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    const auto f = fields(lines[i]);
+    const auto f = tab_fields(lines[i]);
     ASSERT_EQ(f.size(), 8u) << lines[i];
     ASSERT_EQ(f[2].rfind("radio", 0), 0u) << lines[i];
     ++per[std::stoi(f[2].substr(5))];
@@ -284,7 +245,7 @@ TEST(ServiceLog, InstalledItKeepsALineForEveryReportedTransfer) {
   tran_reported = before;
   const auto lines = lines_of(dir / "service.log");
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(fields(lines[1])[1], "write");
+  EXPECT_EQ(tab_fields(lines[1])[1], "write");
 }
 
 }  // namespace

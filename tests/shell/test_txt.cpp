@@ -244,8 +244,8 @@ TEST(Txt, AFileWithoutTheNeededTextsIsNotALanguageFile) {
     EXPECT_EQ(t.holds_needed_texts(), c.good) << c.name;
   }
   // Each needed text alone missing is enough.
-  for (int r = 0; r < txt::needed_ranges; ++r) {
-    for (int n = txt::needed_texts[r].first; n <= txt::needed_texts[r].last; ++n) {
+  for (const txt::range &r : txt::needed_texts) {
+    for (int n = r.first; n <= r.last; ++n) {
       const std::string def = "\n#" + std::to_string(n) + ",";
       const std::size_t at = eng.find(def);
       ASSERT_NE(at, std::string::npos) << n;

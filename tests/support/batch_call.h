@@ -15,6 +15,7 @@
 
 #include "platform/console.h"
 #include "shell/batch.h"
+#include "tests/support/env_guard.h"
 #include "tests/support/fresh_program.h"
 
 // What a command did: its exit code, standard output and error.
@@ -33,9 +34,8 @@ inline quor_result run_batch(std::vector<std::string> args) {
   struct sigaction old_action[3];
   for (int i = 0; i < 3; ++i) sigaction(signals[i], nullptr, &old_action[i]);
   const std::string old_locale = std::setlocale(LC_CTYPE, nullptr);
-  const char *com1 = std::getenv("QUOR_COM1");
-  const std::string old_com1 = com1 ? com1 : "";
-  const bool had_com1 = com1 != nullptr;
+  env_guard com1;
+  com1.keep("QUOR_COM1");
 
   reset_globals();
   platform::clear_stop_request();
@@ -49,9 +49,5 @@ inline quor_result run_batch(std::vector<std::string> args) {
   platform::clear_stop_request();
   for (int i = 0; i < 3; ++i) sigaction(signals[i], &old_action[i], nullptr);
   std::setlocale(LC_CTYPE, old_locale.c_str());
-  if (had_com1)
-    setenv("QUOR_COM1", old_com1.c_str(), 1);
-  else
-    unsetenv("QUOR_COM1");
   return r;
 }
