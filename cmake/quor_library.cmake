@@ -87,7 +87,9 @@ endfunction()
 # quor_folder_tests(FOLDER LIBS ... [SLOW NAME...]): one GoogleTest
 # executable test_FOLDER from tests/FOLDER/*.cpp, registered with ctest.
 # SLOW names test suites (Suite, Prefix/Suite) or single tests (Suite.Test)
-# that take the label `slow`, so that `ctest -LE slow` leaves them out.
+# that take the label `slow`, so that `ctest -LE slow` leaves them out; a
+# SLOW name that matches no test stops ctest, so a renamed test cannot
+# slip out of the label unnoticed.
 function(quor_folder_tests folder)
   cmake_parse_arguments(ARG "" "" "LIBS;SLOW" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
@@ -113,17 +115,23 @@ function(quor_folder_tests folder)
     ENVIRONMENT "XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state")
   if(ARG_SLOW)
     # The tests are known only once discovered: a file ctest reads after the
-    # discovered list labels those whose names begin with a SLOW name.
+    # discovered list labels those whose names begin with a SLOW name (and
+    # checks nothing while the program is not built yet).
     set(labels ${CMAKE_CURRENT_BINARY_DIR}/test_${folder}_labels.cmake)
     file(WRITE ${labels}
       "set(slow \"${ARG_SLOW}\")\n"
-      "foreach(t IN LISTS test_${folder}_TESTS)\n"
-      "  foreach(s IN LISTS slow)\n"
+      "foreach(s IN LISTS slow)\n"
+      "  set(found FALSE)\n"
+      "  foreach(t IN LISTS test_${folder}_TESTS)\n"
       "    string(FIND \"\${t}.\" \"\${s}.\" at)\n"
       "    if(at EQUAL 0)\n"
       "      set_tests_properties(\"\${t}\" PROPERTIES LABELS slow)\n"
+      "      set(found TRUE)\n"
       "    endif()\n"
       "  endforeach()\n"
+      "  if(test_${folder}_TESTS AND NOT found)\n"
+      "    message(FATAL_ERROR \"test_${folder}: the slow name \${s} matches no test\")\n"
+      "  endif()\n"
       "endforeach()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
   endif()
