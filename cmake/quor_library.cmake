@@ -1,25 +1,8 @@
-# The layer table, tools/layers.txt, read once: QUOR_LAYERS lists the layers
-# lowest first, QUOR_FOLDERS their folders in that order; per layer,
-# QUOR_LAYER_FOLDER_<layer> and QUOR_LAYER_USES_<layer> (the layers it
-# builds on, each one listed above it, so no dependency can point up).
-file(STRINGS ${CMAKE_SOURCE_DIR}/tools/layers.txt quor_layer_lines REGEX "^[a-z]")
-set(QUOR_LAYERS)
-set(QUOR_FOLDERS)
-foreach(line IN LISTS quor_layer_lines)
-  string(STRIP "${line}" line)
-  string(REGEX REPLACE "[ \t]+" ";" words "${line}")
-  list(POP_FRONT words layer folder)
-  foreach(use IN LISTS words)
-    if(NOT use IN_LIST QUOR_LAYERS)
-      message(FATAL_ERROR "tools/layers.txt: ${layer} builds on ${use}, which is no layer above it in the table")
-    endif()
-  endforeach()
-  list(APPEND QUOR_LAYERS ${layer})
-  list(APPEND QUOR_FOLDERS ${folder})
-  set(QUOR_LAYER_FOLDER_${layer} ${folder})
-  set(QUOR_LAYER_USES_${layer} ${words})
-endforeach()
-list(REMOVE_DUPLICATES QUOR_FOLDERS)
+# The layer table, tools/layers.txt, read once (see quor_layer_table.cmake):
+# each layer builds only on layers listed above it, so no dependency can
+# point up.
+include(${CMAKE_CURRENT_LIST_DIR}/quor_layer_table.cmake)
+quor_read_layer_table(${CMAKE_SOURCE_DIR}/tools/layers.txt)
 
 # quor_layer(LAYER [FILES NAME...]): the library of one layer of the table,
 # linked to the layers it builds on. FILES names the layer's files by their
@@ -86,9 +69,10 @@ function(quor_layer layer)
   endif()
 endfunction()
 
-# quor_write_layer_files(): once every layer exists, FILE gets one line per
-# source file, "LAYER PATH", for tools/check-layers.
-function(quor_write_layer_files file)
+# quor_write_layer_files(DIR): once every layer exists, what
+# tools/check-layers reads: DIR/layer_files.txt, one line per source file,
+# "LAYER PATH", and DIR/layer_table.txt, the layer table.
+function(quor_write_layer_files dir)
   foreach(layer IN LISTS QUOR_LAYERS)
     if(NOT TARGET ${layer})
       message(FATAL_ERROR "tools/layers.txt names ${layer}, but ${QUOR_LAYER_FOLDER_${layer}}/CMakeLists.txt does not make it")
@@ -96,13 +80,16 @@ function(quor_write_layer_files file)
   endforeach()
   get_property(lines GLOBAL PROPERTY QUOR_LAYER_FILES)
   list(JOIN lines "\n" text)
-  file(CONFIGURE OUTPUT ${file} CONTENT "${text}\n" @ONLY)
+  file(CONFIGURE OUTPUT ${dir}/layer_files.txt CONTENT "${text}\n" @ONLY)
+  quor_write_layer_table(${dir}/layer_table.txt)
 endfunction()
 
 # quor_folder_tests(FOLDER LIBS ... [SLOW NAME...]): one GoogleTest
 # executable test_FOLDER from tests/FOLDER/*.cpp, registered with ctest.
 # SLOW names test suites (Suite, Prefix/Suite) or single tests (Suite.Test)
-# that take the label `slow`, so that `ctest -LE slow` leaves them out.
+# that take the label `slow`, so that `ctest -LE slow` leaves them out; a
+# SLOW name that matches no test stops ctest, so a renamed test cannot
+# slip out of the label unnoticed.
 function(quor_folder_tests folder)
   cmake_parse_arguments(ARG "" "" "LIBS;SLOW" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
@@ -128,17 +115,23 @@ function(quor_folder_tests folder)
     ENVIRONMENT "XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state")
   if(ARG_SLOW)
     # The tests are known only once discovered: a file ctest reads after the
-    # discovered list labels those whose names begin with a SLOW name.
+    # discovered list labels those whose names begin with a SLOW name (and
+    # checks nothing while the program is not built yet).
     set(labels ${CMAKE_CURRENT_BINARY_DIR}/test_${folder}_labels.cmake)
     file(WRITE ${labels}
       "set(slow \"${ARG_SLOW}\")\n"
-      "foreach(t IN LISTS test_${folder}_TESTS)\n"
-      "  foreach(s IN LISTS slow)\n"
+      "foreach(s IN LISTS slow)\n"
+      "  set(found FALSE)\n"
+      "  foreach(t IN LISTS test_${folder}_TESTS)\n"
       "    string(FIND \"\${t}.\" \"\${s}.\" at)\n"
       "    if(at EQUAL 0)\n"
       "      set_tests_properties(\"\${t}\" PROPERTIES LABELS slow)\n"
+      "      set(found TRUE)\n"
       "    endif()\n"
       "  endforeach()\n"
+      "  if(test_${folder}_TESTS AND NOT found)\n"
+      "    message(FATAL_ERROR \"test_${folder}: the slow name \${s} matches no test\")\n"
+      "  endif()\n"
       "endforeach()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
   endif()

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # tools/demo-prepare in a scratch directory, from a scratch set of program
 # files: a missing QUOR.CFG is copied, an existing one (the options saved
-# with F9) is kept, the language and master files are copied fresh every
-# time, and the radio is fresh from tools/demo.radio unless --keep-radio
-# finds one there.
+# with F9) is kept, the other shipped files are copied fresh every time,
+# and the radio is fresh from tools/demo.radio unless --keep-radio finds one
+# there.
 # Usage: test_demo_prepare.sh SOURCE_DIR
 set -euo pipefail
 src=$1
@@ -14,7 +14,9 @@ fail() { echo "demo-prepare: $*" >&2; exit 1; }
 bin=$scratch/bin
 demo=$scratch/demo
 mkdir -p "$bin"
-shipped="QV_TXT.ENG QV_TXT.FIN QV_TXT.SWE QV_TXT.GER QUOR_PAR.AP0 QUOR.CFG"
+# The program files are those the build ships: every file of data/.
+shipped=$(cd "$src/data" && echo *)
+case " $shipped " in *" QUOR.CFG "*) ;; *) fail "data/ holds no QUOR.CFG" ;; esac
 ship() {  # the program files of build number $1
   for f in $shipped; do echo "$f of build $1" >"$bin/$f"; done
 }
