@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "screen/text_numbers.h"
+#include "shell/text_numbers.h"
 #include "shell/msg_box.h"
 #include "shell/txt.h"
 

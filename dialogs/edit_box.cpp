@@ -18,7 +18,7 @@
 #include "params/par_types.h"
 #include "screen/num_chk.h"
 #include "screen/opt_array.h"
-#include "screen/text_numbers.h"
+#include "shell/text_numbers.h"
 #include "shell/msg_box.h"
 #include "shell/txt.h"
 

@@ -14,7 +14,7 @@
 #include "params/par_db.h"
 #include "platform/keyboard.h"
 #include "screen/alive.h"
-#include "screen/text_numbers.h"
+#include "shell/text_numbers.h"
 #include "screen/windows.h"
 #include "shell/msg_box.h"
 #include "shell/qv_cfg.h"

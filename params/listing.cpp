@@ -12,7 +12,7 @@
 #include "platform/printer.h"
 #include "screen/key_codes.h"
 #include "screen/qv_str.h"
-#include "screen/text_numbers.h"
+#include "shell/text_numbers.h"
 #include "shell/reasons.h"
 #include "shell/qv_cfg.h"
 #include "shell/txt.h"

@@ -10,7 +10,7 @@
 #include "platform/memory.h"
 #include "platform/paths.h"
 #include "screen/qv_win.h"
-#include "screen/text_numbers.h"
+#include "shell/text_numbers.h"
 #include "shell/txt.h"
 
 namespace {

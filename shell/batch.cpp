@@ -23,7 +23,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "screen/qv_str.h"
-#include "screen/text_numbers.h"
+#include "shell/text_numbers.h"
 #include "shell/batch_job.h"
 #include "shell/difference_line.h"
 #include "shell/qv_cfg.h"

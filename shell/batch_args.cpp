@@ -5,7 +5,7 @@
 #include <cctype>
 
 #include "params/par_db.h"
-#include "screen/text_numbers.h"
+#include "shell/text_numbers.h"
 
 namespace {
 

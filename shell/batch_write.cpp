@@ -14,7 +14,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "screen/text_numbers.h"
+#include "shell/text_numbers.h"
 #include "shell/batch_job.h"
 #include "shell/run_flags.h"
 

@@ -11,7 +11,7 @@
 #include "params/parameter.h"
 #include "platform/keyboard.h"
 #include "screen/qv_str.h"
-#include "screen/text_numbers.h"
+#include "shell/text_numbers.h"
 #include "shell/txt.h"
 
 namespace {

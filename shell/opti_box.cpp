@@ -7,7 +7,7 @@
 #include "dialogs/dial_box.h"
 #include "dialogs/dial_grp.h"
 #include "screen/opt_array.h"
-#include "screen/text_numbers.h"
+#include "shell/text_numbers.h"
 #include "shell/qv_cfg.h"
 #include "shell/txt.h"
 

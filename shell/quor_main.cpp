@@ -21,7 +21,7 @@
 #include "platform/terminal.h"
 #include "screen/help_bar.h"
 #include "screen/qv_win.h"
-#include "screen/text_numbers.h"
+#include "shell/text_numbers.h"
 #include "shell/about_box.h"
 #include "shell/argument.h"
 #include "shell/batch.h"

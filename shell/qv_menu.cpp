@@ -9,7 +9,7 @@
 #include "platform/keyboard.h"
 #include "screen/help_bar.h"
 #include "screen/hot_keys.h"
-#include "screen/text_numbers.h"
+#include "shell/text_numbers.h"
 #include "shell/about_box.h"
 #include "shell/msg_box.h"
 #include "shell/opti_box.h"

@@ -1,7 +1,7 @@
 // Reasons for an unusable port or print destination, in the loaded language.
 #include "shell/reasons.h"
 
-#include "screen/text_numbers.h"
+#include "shell/text_numbers.h"
 #include "shell/txt.h"
 
 std::string port_reason_text(const platform::port_reason &r) {

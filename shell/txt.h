@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/text_numbers.h"
+#include "shell/text_numbers.h"
 
 class txt {
  public:

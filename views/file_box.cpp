@@ -12,7 +12,7 @@
 #include "params/par_db.h"
 #include "platform/files.h"
 #include "screen/help_bar.h"
-#include "screen/text_numbers.h"
+#include "shell/text_numbers.h"
 #include "screen/windows.h"
 #include "shell/msg_box.h"
 #include "shell/qv_cfg.h"

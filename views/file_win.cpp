@@ -10,7 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/paths.h"
 #include "screen/help_bar.h"
-#include "screen/text_numbers.h"
+#include "shell/text_numbers.h"
 #include "shell/msg_box.h"
 #include "shell/txt.h"
 #include "views/filen_lst.h"

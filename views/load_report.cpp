@@ -6,7 +6,7 @@
 
 #include "params/par_db.h"
 #include "platform/paths.h"
-#include "screen/text_numbers.h"
+#include "shell/text_numbers.h"
 #include "shell/msg_box.h"
 #include "shell/txt.h"
 

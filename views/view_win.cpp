@@ -9,7 +9,7 @@
 #include "platform/keyboard.h"
 #include "params/parameter.h"
 #include "screen/qv_str.h"
-#include "screen/text_numbers.h"
+#include "shell/text_numbers.h"
 #include "shell/msg_box.h"
 #include "shell/txt.h"
 

@@ -17,7 +17,7 @@
 #include "link/qv_rlink.h"
 #include "params/parameter.h"
 #include "platform/paths.h"
-#include "screen/text_numbers.h"
+#include "shell/text_numbers.h"
 #include "tests/link/sim_child.h"
 #include "tests/support/virtual_radio.h"
 #include "tests/shell/quor_script.h"

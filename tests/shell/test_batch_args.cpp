@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/text_numbers.h"
+#include "shell/text_numbers.h"
 #include "shell/batch_args.h"
 
 namespace {

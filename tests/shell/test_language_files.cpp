@@ -1,5 +1,5 @@
 // The four shipped language files: every text number the program names
-// (screen/text_numbers.h) and every number its master file refers to is
+// (shell/text_numbers.h) and every number its master file refers to is
 // defined in each of them and fits the place its screen gives it, and every
 // file is clean UTF-8 whose characters all exist in code page 437.
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 
 #include "platform/cp437.h"
 #include "platform/files.h"
-#include "screen/text_numbers.h"
+#include "shell/text_numbers.h"
 #include "shell/txt.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "screen/help_bar.h"
 #include "screen/qv_win.h"
 #include "screen/key_codes.h"
-#include "screen/text_numbers.h"
+#include "shell/text_numbers.h"
 #include "shell/msg_box.h"
 #include "shell/run_flags.h"
 #include "shell/txt.h"

@@ -1,6 +1,5 @@
-// The numbers of the language texts the program picks, each under a name.
-// It lives with the windows because the help line, the lowest user, picks
-// its texts by number. A message box shows a run of texts, one a row, from
+// The numbers of the language texts the program picks, each under a name,
+// beside the language texts themselves. A message box shows a run of texts, one a row, from
 // the first to the last named (txt_failed, txt_failed_hint). A run that code
 // steps through by an offset is named by its first text and, with "_last",
 // its last. The language-file test requires every text named here.
