@@ -2,7 +2,7 @@
 // process as the program runs it -- every global afresh, the words after
 // the program name -- with its exit code and what it wrote on the standard
 // output and error. What the run changes in the process beyond the
-// program's globals (the stop signals' handlers, the stop request, the
+// program's globals (the signals' handlers, the stop request, the
 // locale, QUOR_COM1) is put back afterwards.
 #pragma once
 #include <gtest/gtest.h>
@@ -30,9 +30,12 @@ inline quor_result run_batch(std::vector<std::string> args) {
   for (std::string &a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
-  struct sigaction old_action[3];
-  for (int i = 0; i < 3; ++i) sigaction(signals[i], nullptr, &old_action[i]);
+  // The stop signals and those that end the program (their handlers remove
+  // a cut save's temporary file), each given back as the test had it.
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+  constexpr int n_signals = sizeof signals / sizeof signals[0];
+  struct sigaction old_action[n_signals];
+  for (int i = 0; i < n_signals; ++i) sigaction(signals[i], nullptr, &old_action[i]);
   const std::string old_locale = std::setlocale(LC_CTYPE, nullptr);
   env_guard com1;
   com1.keep("QUOR_COM1");
@@ -47,7 +50,7 @@ inline quor_result run_batch(std::vector<std::string> args) {
   r.out = testing::internal::GetCapturedStdout();
 
   platform::clear_stop_request();
-  for (int i = 0; i < 3; ++i) sigaction(signals[i], &old_action[i], nullptr);
+  for (int i = 0; i < n_signals; ++i) sigaction(signals[i], &old_action[i], nullptr);
   std::setlocale(LC_CTYPE, old_locale.c_str());
   return r;
 }
