@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/clock.h"
 #include "platform/compositor.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -12,6 +11,7 @@
 #include "screen/qv_win.h"
 #include "shell/text_numbers.h"
 #include "shell/txt.h"
+#include "shell/ui_clock.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ void about_box(qv_win &w) {
     if (!when.empty()) put(w, 5, 10, ("QUOR release time : " + when).c_str());
   }
   platform::flush_screen();
-  platform::pause_ms(about_ms);
+  ui_clock().pause_ms(about_ms);
   w.close();
 }
 
