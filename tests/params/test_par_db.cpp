@@ -39,12 +39,7 @@ class ParDb : public ::testing::Test {
   void put_master(const std::string &text) { dir.put("QUOR_PAR.AP0", text); }
   std::vector<parameter *> all() {
     std::vector<parameter *> v;
-    par_lst &m = db.master();
-    m.first();
-    do {
-      m.next();
-      if (m.item()) v.push_back(m.item());
-    } while (!m.at_end());
+    for (parameter &p : db.master()) v.push_back(&p);
     return v;
   }
   std::vector<int> group_nums(int g) {
