@@ -518,7 +518,7 @@ TEST_F(ParDb, TwinsOfAnEdit) {
     for (parameter &p : fresh.master())
       if (p.sg() == 3 && p.num() == c.edited) edited = &p;
     ASSERT_NE(edited, nullptr);
-    const std::uint8_t value = static_cast<par_byte &>(*edited).value();
+    const std::uint8_t value = c.twin ? static_cast<par_byte &>(*edited).value() : 0;
     fresh.select_list(4);
     fresh.list_first();
     fresh.list_next();
