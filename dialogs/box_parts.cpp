@@ -30,11 +30,11 @@ file_checks::file_checks(int row, int col) {
 }
 
 bool file_checks::ticked(int j) const {
-  return j >= 1 && j <= file_kinds && ptrs_[j - 1] && *ptrs_[j - 1] == 1;
+  return j >= 1 && j <= file_kinds && ptrs_[j - 1] && *ptrs_[j - 1] == file_selected;
 }
 
 void file_checks::tick(int j) {
-  if (j >= 1 && j <= file_kinds && ptrs_[j - 1] && *ptrs_[j - 1] != 2) *ptrs_[j - 1] = 1;
+  if (j >= 1 && j <= file_kinds && ptrs_[j - 1] && *ptrs_[j - 1] != file_not_offered) *ptrs_[j - 1] = file_selected;
 }
 
 void file_checks::store() const {

@@ -72,17 +72,17 @@ int dial_box::run() {
   rewind();
   next();
 
-  int result = 0;
+  int result = cancelled;
   if (!takes_focus(current()) && !step(true)) {
     // Nothing can take the focus: wait for Enter or Esc all the same.
     for (;;) {
       const key_code k = dial_io::read_key();
       if (k == K_ENTER || k == K_CTRL_ENTER) {
-        result = 1;
+        result = confirmed;
         break;
       }
       if (k == K_ESC) {
-        result = 0;
+        result = cancelled;
         break;
       }
     }
@@ -103,11 +103,11 @@ int dial_box::run() {
         for (std::size_t i = 0; i < count(); ++i)
           if (on_button(item(i))) item(i)->draw();
       } else if (k == K_ENTER || k == K_CTRL_ENTER) {
-        result = 1;
+        result = confirmed;
         break;
       } else if (k == K_ESC) {
         for (std::size_t i = 0; i < count(); ++i) item(i)->release_buttons();
-        result = 0;
+        result = cancelled;
         break;
       }
     }

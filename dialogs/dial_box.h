@@ -15,7 +15,9 @@ class dial_box : public grp_lst {
   dial_box &operator=(const dial_box &) = delete;
 
   void add(dial_grp *g);
-  // 1 confirmed (Enter), 0 cancelled (Esc).
+  // What run gives: confirmed (Enter) or cancelled (Esc).
+  static constexpr int cancelled = 0;
+  static constexpr int confirmed = 1;
   int run();
   void close();
 

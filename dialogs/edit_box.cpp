@@ -15,6 +15,7 @@
 #include "dialogs/dial_box.h"
 #include "dialogs/dial_grp.h"
 #include "params/par_db.h"
+#include "params/par_twins.h"
 #include "params/par_types.h"
 #include "screen/num_chk.h"
 #include "screen/opt_array.h"
@@ -266,7 +267,7 @@ bool run_spec(parameter &copy, const dialog_spec &spec) {
   spec_box d(spec, bytes, heading);
 
   const int result = d.box.run();
-  const bool accepted = result == 1 && d.buttons.ok_lit();
+  const bool accepted = result == dial_box::confirmed && d.buttons.ok_lit();
   box_closer close_at_end{d.box};
   if (!accepted) return false;
 
@@ -291,17 +292,6 @@ void edit_heading(const parameter &p, int rule, char *out, int cap) {
   std::string s = text_of(p.txt());
   if (rule == index_always || (rule == index_when_set && p.i() != 0)) s += std::to_string(p.i());
   std::snprintf(out, static_cast<std::size_t>(cap), "%s", s.c_str());
-}
-
-void link_twins() {
-  parameter *cur = the_db.list_item();
-  if (!cur) return;
-  if (cur->fg() >= 8 && cur->fg() <= 13) the_db.mark_changed_at(cur->sg(), 950);
-  const int num = cur->num();
-  if (num >= 743 && num <= 752 && (cur->t() == t_byte || cur->t() == t_trim)) {
-    const int twin = num < 748 ? num + 5 : num - 5;
-    the_db.copy_value_at(cur->sg(), static_cast<std::uint16_t>(twin), static_cast<const par_byte &>(*cur));
-  }
 }
 
 void edit_box::edit() {
@@ -345,7 +335,8 @@ void edit_box::edit_byte() {
   dialog_spec s;
   s.heading = index_when_set;
   s.fields = {{0, 1, f_u8, 0, 4, 0, false, num_chk::u8}};
-  if (run_spec(*copy_, s)) link_twins();
+  // An accepted byte reaches parameter 950 and its twin too.
+  if (run_spec(*copy_, s)) link_twins(the_db, *the_db.list_item());
 }
 
 void edit_box::edit_bit() {
@@ -369,7 +360,7 @@ void edit_box::edit_bit() {
   buttons.add_to(box);
   const int result = box.run();
   box_closer close_at_end{box};
-  if (result != 1 || !buttons.ok_lit()) return;
+  if (result != dial_box::confirmed || !buttons.ok_lit()) return;
 
   std::uint8_t byte = 0;
   bits_to_byte(bit_values, byte);

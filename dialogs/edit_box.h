@@ -34,11 +34,6 @@ class edit_box {
   parameter *copy_ = nullptr;  // the edit copy, only during edit
 };
 
-// After an accepted byte edit of the database's current parameter: a
-// parameter with function code 8..13 marks parameter 950 of its file
-// changed, and the twins 743..747 / 748..752 take each other's value.
-void link_twins();
-
 // The heading of an edit dialog: the parameter's title followed directly by
 // its index, never (0), when not 0 (1) or always (2).
 enum heading_index { index_never = 0, index_when_set = 1, index_always = 2 };

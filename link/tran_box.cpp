@@ -96,7 +96,7 @@ void tran_box::run_transfer() {
   button_pair buttons(txt_start, 8, 39, txt_cancel, 11, 39);
   buttons.add_to(box);
 
-  const bool accepted = box.run() == 1 && buttons.cancel_dark() && file_two_agreed(files);
+  const bool accepted = box.run() == dial_box::confirmed && buttons.cancel_dark() && file_two_agreed(files);
   if (!accepted) {
     box.close();
     return;

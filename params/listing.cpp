@@ -139,10 +139,7 @@ class listing_run {
   void group(int g) {
     db_.select_list(g);
     bool headed = false;
-    db_.list_first();
-    do {
-      db_.list_next();
-      parameter *par = db_.list_item();
+    for (parameter *par : db_.list().cursor_walk()) {
       if (par && par->sg() == j_) {
         if (!headed) {
           if (n_ > lines_ - 4) form_feed();
@@ -160,7 +157,8 @@ class listing_run {
         print_line(*par);
       }
       if (esc_key_waiting() || out_.stop_asked()) result_ = list_stopped;
-    } while (!db_.list_at_end() && result_ == list_done);
+      if (result_ != list_done) break;
+    }
     if (!headed) return;
     if (n_ > lines_ - 3 || (page_per_group_ && n_ > 1)) {
       form_feed();

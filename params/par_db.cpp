@@ -21,22 +21,9 @@ constexpr int line_capacity = par_db::line_keep + 1;
 constexpr int retries = 3;
 constexpr int esc_key = 27;
 
-bool is_key_code(int fg) { return fg >= 8 && fg <= 13; }
-
 // A file line that is meant to make no parameter: a comment or a blank line.
 bool comment_or_blank(std::string_view l) {
   return (!l.empty() && l[0] == '!') || l.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-// Visits every parameter of a list in order: first, then next until the
-// end, skipping nodes without a parameter.
-template <typename F>
-void walk(par_lst &l, F f) {
-  l.first();
-  do {
-    l.next();
-    if (parameter *p = l.item()) f(*p);
-  } while (!l.at_end());
 }
 
 }  // namespace
@@ -107,7 +94,8 @@ par_lst::node *par_db::master_place(int t, int sg, int num) {
   if (master_indexed_ != params_.size()) {
     master_index_.clear();
     master_index_.reserve(params_.size());
-    walk(m, [&](parameter &q) { master_index_.try_emplace(master_key(q.t(), q.sg(), q.num()), m.here()); });
+    for (auto at = m.begin(); at != m.end(); ++at)
+      master_index_.try_emplace(master_key(at->t(), at->sg(), at->num()), at.place());
     master_indexed_ = params_.size();
   }
   auto it = master_index_.find(master_key(t, sg, num));
@@ -186,14 +174,14 @@ int par_db::save(int j, bool only_changed) {
   // a save that fails leaves every change still marked as unsaved.
   std::vector<std::pair<parameter *, std::uint16_t>> written;
   qv_str line(line_capacity);
-  walk(*lists_[0], [&](parameter &p) {
-    if (!full && p.sg() != j) return;
+  for (parameter &p : *lists_[0]) {
+    if (!full && p.sg() != j) continue;
     written.emplace_back(&p, p.state());
     line.clear();
     p.format_line(line, full);
     out += line.text();
     out += '\n';
-  });
+  }
   // A file found under another case of its name (a set copied from DOS
   // media) is written over, so the set keeps one spelling.
   if (!platform::files::write_file(platform::files::name_on_disk(file_name(j)), out)) {
@@ -210,18 +198,16 @@ int par_db::save(int j, bool only_changed) {
 
 void par_db::revert_file(int j) {
   select_list(0);
-  walk(*lists_[0], [&](parameter &p) {
+  for (parameter &p : *lists_[0])
     if (p.sg() == j) p.revert();
-  });
 }
 
 void par_db::recompute_changed() {
   for (int j = 1; j < file_count; ++j) changed_[j] = 0;
   select_list(0);
-  walk(*lists_[0], [&](parameter &p) {
+  for (const parameter &p : *lists_[0])
     // Parameters of file indexes beyond the set files have no mark.
     if (p.is_changed() && valid_file(p.sg())) changed_[p.sg()] = 1;
-  });
 }
 
 bool par_db::file_changed(int j) const {
@@ -236,12 +222,12 @@ bool par_db::file_changed(int j) const {
 // --- key values -----------------------------------------------------------------
 
 void par_db::refresh_key_values() {
-  walk(*lists_[0], [&](parameter &p) { store_key_value(p); });
+  for (parameter &p : *lists_[0]) store_key_value(p);
 }
 
 void par_db::store_key_value(parameter &p) {
-  if (!is_key_code(p.fg())) return;
-  if (const std::uint8_t *v = p.value_ptr()) key_[p.fg() - 8] = v[0];
+  if (!p.has_key_code()) return;
+  if (const std::uint8_t *v = p.value_ptr()) key_[p.fg() - parameter::first_key_code] = v[0];
 }
 
 std::uint8_t par_db::key_value(int j) const {
@@ -249,39 +235,22 @@ std::uint8_t par_db::key_value(int j) const {
   return key_[j - 6];
 }
 
+// The first parameter of file sg with number num; the search leaves the
+// selected list and every cursor as they were.
 parameter *par_db::find(int sg, int num) {
-  parameter *found = nullptr;
-  par_lst &m = *lists_[0];
-  m.first();
-  do {
-    m.next();
-    parameter *q = m.item();
-    if (q && q->sg() == sg && q->num() == num) found = q;
-  } while (!found && !m.at_end());
-  return found;
-}
-
-// The search of the twin helpers: list 0 is selected for it, then the old
-// list again with its cursor as many nodes on from the head as before.
-parameter *par_db::find_keeping_cursor(int sg, int num) {
-  const int old = sel_;
-  const int ahead = lists_[old]->count_before();
-  select_list(0);
-  parameter *p = find(sg, num);
-  select_list(old);
-  list_first();
-  for (int k = 0; k < ahead; ++k) list_next();
-  return p;
+  for (parameter &q : *lists_[0])
+    if (q.sg() == sg && q.num() == num) return &q;
+  return nullptr;
 }
 
 bool par_db::mark_changed_at(int sg, int num) {
-  parameter *p = find_keeping_cursor(sg, num);
+  parameter *p = find(sg, num);
   if (p) p->mark_changed();
   return p == nullptr;
 }
 
 bool par_db::copy_value_at(int sg, int num, const par_byte &src) {
-  parameter *p = find_keeping_cursor(sg, num);
+  parameter *p = find(sg, num);
   // Only the byte classes take a byte's value; a twin of another class is
   // left alone.
   bool byte_class = p && (p->t() == t_byte || p->t() == t_bit || p->t() == t_trim);
@@ -309,19 +278,17 @@ int with_retries(Op op) {
 // The walk that every per-file radio operation makes: the master list in
 // order, `one` for each parameter of file j (its result ends the walk when
 // not 0; it clears `go` when the user said no), Esc looked for after every
-// node. Gives the last result; a no clears the go-on output.
+// node. The master list's cursor stands on the parameter just done while
+// the key poll looks. Gives the last result; a no clears the go-on output.
 template <typename F>
 int par_db::walk_file(int j, int &go_on, F one) {
   int result = rl_done;
   bool go = true;
-  par_lst &m = *lists_[0];
-  m.first();
-  do {
-    m.next();
-    parameter *p = m.item();
+  for (parameter *p : lists_[0]->cursor_walk()) {
     if (p && p->sg() == j) result = one(*p, go);
     if (esc_pressed()) result = rl_stopped;
-  } while (result == rl_done && go && !m.at_end());
+    if (result != rl_done || !go) break;
+  }
   if (!go) go_on = 0;
   return result;
 }

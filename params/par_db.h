@@ -43,6 +43,8 @@ class par_db {
   bool list_at_first() const { return lists_[sel_]->at_first_item(); }
   void list_position(int &position, int &count) const;
   parameter *list_item() const { return lists_[sel_]->item(); }
+  // The selected list itself, for a walk of it.
+  par_lst &list() { return cur(); }
 
   // --- files
   // 0 = read, 1 = the file cannot be opened.
@@ -83,6 +85,9 @@ class par_db {
   void store_key_value(parameter &p);
   // The selector byte of file 6..11; 0 for every other file index.
   std::uint8_t key_value(int j) const;
+  // The first parameter of file sg with number num marked changed, or
+  // given the value of `src` when it is of a byte class; true when there is
+  // no such parameter. Neither moves the selection or a cursor.
   bool mark_changed_at(int sg, int num);
   bool copy_value_at(int sg, int num, const par_byte &src);
   std::uint16_t outgoing_word() const { return outgoing_; }
@@ -109,7 +114,6 @@ class par_db {
   int walk_file(int j, int &go_on, F one);
   static int refusal_done(int r, const parameter &p, bool ask, int &refusal, bool &go);
   parameter *find(int sg, int num);
-  parameter *find_keeping_cursor(int sg, int num);
   void merge(int j, const parameter &p);
   par_lst::node *master_place(int t, int sg, int num);
 

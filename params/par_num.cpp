@@ -9,10 +9,6 @@
 
 namespace {
 
-// Function codes whose byte is read from the radio at address 950.
-bool is_key_code(std::uint8_t fg) { return fg >= 8 && fg <= 13; }
-constexpr std::uint16_t key_address = 950;
-
 void not_present_part(qv_str &line) {
   for (int k = 0; k < 5; ++k) line.append_char(' ');
   line.append_char('-');
@@ -70,7 +66,7 @@ int par_byte::to_radio() { return the_rlink.write_mem(num_, v_, 1); }
 
 int par_byte::from_radio() {
   std::uint8_t buf[4] = {};
-  int r = is_key_code(fg_) ? the_rlink.read_mem(key_address, buf, 4) : the_rlink.read_mem(num_, buf, 1);
+  int r = has_key_code() ? the_rlink.read_mem(key_num, buf, 4) : the_rlink.read_mem(num_, buf, 1);
   if (r == rl_done) {
     v_[0] = buf[0];
     mark_changed();

@@ -91,6 +91,16 @@ class parameter {
   std::uint8_t width() const { return width_; }
   void set_state(std::uint16_t s) { state_ = s; }
 
+  // Function codes 8..13 mark the key parameters: the database keeps their
+  // first value byte (the selector of set files 6..11), a byte of such a
+  // code is read from the radio at key_num, and an edit of one changes
+  // parameter key_num of its file.
+  static constexpr int first_key_code = 8;
+  static constexpr int last_key_code = 13;
+  // The parameter, and the radio address, that the key bytes live at.
+  static constexpr std::uint16_t key_num = 950;
+  bool has_key_code() const { return fg_ >= first_key_code && fg_ <= last_key_code; }
+
   void mark_changed();
   bool is_changed() const { return state_ == st_master_changed || state_ == st_set_changed; }
   void set_present();

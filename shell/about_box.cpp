@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/clock.h"
 #include "platform/compositor.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -12,6 +11,7 @@
 #include "screen/qv_win.h"
 #include "shell/text_numbers.h"
 #include "shell/txt.h"
+#include "shell/ui_clock.h"
 
 namespace {
 
@@ -20,18 +20,23 @@ void put(qv_win &w, int row, int col, const char *s) {
   w.print_text(s);
 }
 
+// Opens `w` framed at row, col with the given size and colour set, cleared.
+void open_framed(qv_win &w, int row, int col, int rows, int cols, int colours) {
+  w.set_pos(row, col);
+  w.set_size(rows, cols);
+  w.colour_set(colours);
+  w.framed();
+  w.open();
+  w.clear();
+}
+
 constexpr std::uint32_t about_ms = 1500;
 
 }  // namespace
 
 void info_box() {
   qv_win w;
-  w.set_pos(8, 20);
-  w.set_size(11, 33);
-  w.colour_set(3);
-  w.framed();
-  w.open();
-  w.clear();
+  open_framed(w, 8, 20, 11, 33, 3);
   w.show();
   put(w, 0, 0, text_of(txt_info_heading));
   put(w, 1, 0, "(C) The quor developers");
@@ -59,12 +64,7 @@ std::string calendar_time(std::time_t t) {
 }
 
 void about_box(qv_win &w) {
-  w.set_pos(10, 10);
-  w.set_size(7, 60);
-  w.colour_set(6);
-  w.framed();
-  w.open();
-  w.clear();
+  open_framed(w, 10, 10, 7, 60, 6);
   w.set_title(text_of(txt_empty));
   put(w, 0, 13, "QUORVA CONFIGURATION PROGRAM");
   put(w, 2, 15, "Written by the quor developers");
@@ -77,7 +77,7 @@ void about_box(qv_win &w) {
     if (!when.empty()) put(w, 5, 10, ("QUOR release time : " + when).c_str());
   }
   platform::flush_screen();
-  platform::pause_ms(about_ms);
+  ui_clock().pause_ms(about_ms);
   w.close();
 }
 

@@ -43,12 +43,7 @@ batch_job *running = nullptr;
 using namespace batch;
 
 void batch::each_parameter(const std::function<void(parameter &)> &f) {
-  par_lst &m = the_db.master();
-  m.first();
-  while (!m.at_end()) {
-    m.next();
-    if (parameter *p = m.item()) f(*p);
-  }
+  for (parameter &p : the_db.master()) f(p);
 }
 
 batch_job::batch_job(batch_args a)

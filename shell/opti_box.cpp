@@ -97,7 +97,7 @@ void opti_box::run() {
     box.add(g);
 
   const int result = box.run();
-  const bool accepted = result == 1 && !(cancel_value[0] && *cancel_value[0] == 1);
+  const bool accepted = result == dial_box::confirmed && !(cancel_value[0] && *cancel_value[0] == 1);
   if (accepted) {
     if (const int s = screen.chosen(); s >= 0) the_cfg.set_screen_opt(s);
     if (const int p = port.chosen(); p >= 0) the_cfg.set_port_opt(p);

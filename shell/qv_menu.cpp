@@ -270,11 +270,11 @@ int qv_menu::dispatch(int value) {
     case 1: cmd_view(value); break;
     case 2:
       switch (value) {
-        case 0: tran_box(txt_menu_read, 5).run_transfer(); break;
+        case 0: tran_box(txt_menu_read, tran_box::op_read).run_transfer(); break;
         case 1: cmd_write_radio(); break;
-        case 2: tran_box(txt_menu_compare, 6).run_transfer(); break;
-        case 3: tran_box(txt_menu_service_id, 7).show_word(); break;
-        case 4: tran_box(txt_menu_service_id, 7).show_history(); break;
+        case 2: tran_box(txt_menu_compare, tran_box::op_compare).run_transfer(); break;
+        case 3: tran_box(txt_menu_service_id, tran_box::op_word).show_word(); break;
+        case 4: tran_box(txt_menu_service_id, tran_box::op_word).show_history(); break;
         default: break;
       }
       break;
@@ -312,7 +312,7 @@ void qv_menu::cmd_store_master() {
 }
 
 void qv_menu::cmd_write_radio() {
-  tran_box t(txt_menu_write, 4);
+  tran_box t(txt_menu_write, tran_box::op_write);
   the_db.recompute_changed();
   if (the_db.file_changed(par_db::any_set_file)) {
     qv_error w;

@@ -9,8 +9,10 @@ extern std::uint8_t cmdline_set;
 // Key fed once to the menu loop after a -T start (F6), else 0.
 extern std::uint16_t start_key;
 
-// File selection per set file kind 1..11 (entry 0 unused): 0 not selected,
-// 1 selected, 2 not offered.
+// File selection per set file kind 1..11 (entry 0 unused), one of:
+inline constexpr std::int16_t file_not_selected = 0;
+inline constexpr std::int16_t file_selected = 1;
+inline constexpr std::int16_t file_not_offered = 2;
 inline constexpr int file_kinds = 11;
 extern std::int16_t file_flags[file_kinds + 1];
 

@@ -7,13 +7,8 @@
 #include "shell/run_flags.h"
 
 const parameter *bad_file_index() {
-  par_lst &all = the_db.master();
-  all.first();
-  while (!all.at_end()) {
-    all.next();
-    const parameter *p = all.item();
-    if (p && p->sg() > 11) return p;
-  }
+  for (const parameter &p : the_db.master())
+    if (p.sg() > 11) return &p;
   return nullptr;
 }
 
@@ -37,7 +32,7 @@ int load_set_files(std::vector<int> &loaded) {
       result = the_db.load(kind);
       if (result == 0) loaded.push_back(kind);
     }
-    if (file_flags[kind] != 2) file_flags[kind] = found ? 1 : 0;
+    if (file_flags[kind] != file_not_offered) file_flags[kind] = found ? file_selected : file_not_selected;
   }
   return result;
 }

@@ -105,7 +105,7 @@ void edit_des(const std::string &base) {
 
   const int result = box.run();
   const std::string edited = ed_text[0] ? ed_text[0] : "";
-  if (result == 1 && buttons.ok_lit() && !edited.empty()) {
+  if (result == dial_box::confirmed && buttons.ok_lit() && !edited.empty()) {
     // Cut as the editor shows it: a line ends at a line feed or after its
     // 60th character.
     for (auto &l : des_lines) l.clear();
@@ -156,7 +156,7 @@ void file_box::run_file_box() {
   button_pair buttons(txt_start, 8, 47, txt_cancel, 11, 47);
   buttons.add_to(box);
 
-  const bool accepted = box.run() == 1 && buttons.cancel_dark() && file_two_agreed(files);
+  const bool accepted = box.run() == dial_box::confirmed && buttons.cancel_dark() && file_two_agreed(files);
   if (accepted && files.ticked(1)) files.tick(6);
   if (!accepted) {
     box.close();

@@ -74,13 +74,8 @@ class param_world {
 
   // The first parameter of the master list with that number (and file).
   static parameter *find(int num, int sg = -1) {
-    par_lst &all = the_db.master();
-    all.first();
-    while (!all.at_end()) {
-      all.next();
-      parameter *p = all.item();
-      if (p && p->num() == num && (sg < 0 || p->sg() == sg)) return p;
-    }
+    for (parameter &p : the_db.master())
+      if (p.num() == num && (sg < 0 || p.sg() == sg)) return &p;
     return nullptr;
   }
   // Selects list `group` and puts its cursor on parameter `num`.

@@ -114,13 +114,8 @@ class command_run : public ::testing::Test {
 
   // The value byte of the parameter with number `num` and file `sg`.
   static int value(int num, int sg = 1) {
-    par_lst &m = the_db.master();
-    m.first();
-    do {
-      m.next();
-      parameter *p = m.item();
-      if (p && p->num() == num && p->sg() == sg && p->value_ptr()) return *p->value_ptr();
-    } while (!m.at_end());
+    for (parameter &p : the_db.master())
+      if (p.num() == num && p.sg() == sg && p.value_ptr()) return *p.value_ptr();
     return -1;
   }
 

@@ -50,12 +50,8 @@ inline par_db &program_db(const temp_dir &dir) {
 
 inline std::vector<parameter *> params_of(par_db &db, int file = 0) {
   std::vector<parameter *> out;
-  par_lst &m = db.master();
-  m.first();
-  do {
-    m.next();
-    if (m.item() && (file == 0 || m.item()->sg() == file)) out.push_back(m.item());
-  } while (!m.at_end());
+  for (parameter &p : db.master())
+    if (file == 0 || p.sg() == file) out.push_back(&p);
   return out;
 }
 

@@ -70,12 +70,8 @@ class TranBox : public ::testing::Test {
   }
 
   static parameter *par(int num) {
-    par_lst &m = the_db.master();
-    m.first();
-    do {
-      m.next();
-      if (m.item() && m.item()->num() == num) return m.item();
-    } while (!m.at_end());
+    for (parameter &p : the_db.master())
+      if (p.num() == num) return &p;
     return nullptr;
   }
   static int value(int num) { return *par(num)->value_ptr(); }

@@ -103,16 +103,12 @@ class Listing : public ::testing::Test {
 
   // The print line of the parameter with number `num` (the listing's input).
   std::string print_of(int num) {
-    par_lst &m = db.master();
-    m.first();
-    do {
-      m.next();
-      if (m.item() && m.item()->num() == num) {
+    for (parameter &p : db.master())
+      if (p.num() == num) {
         qv_str line(300);
-        m.item()->format_print(line);
+        p.format_print(line);
         return line.text();
       }
-    } while (!m.at_end());
     ADD_FAILURE() << "no parameter " << num;
     return {};
   }

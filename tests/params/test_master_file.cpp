@@ -61,12 +61,7 @@ class MasterFile : public ::testing::Test {
     db.set_master_base(dir / "QUOR_PAR");
     db.set_set_base(dir / "SET");
     ASSERT_EQ(db.load(0), 0);
-    par_lst &m = db.master();
-    m.first();
-    do {
-      m.next();
-      if (m.item()) all.push_back(m.item());
-    } while (!m.at_end());
+    for (parameter &p : db.master()) all.push_back(&p);
   }
 
   temp_dir dir;

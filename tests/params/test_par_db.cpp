@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "params/par_twins.h"
 #include "tests/params/par_test_util.h"
 
 namespace {
@@ -38,12 +39,7 @@ class ParDb : public ::testing::Test {
   void put_master(const std::string &text) { dir.put("QUOR_PAR.AP0", text); }
   std::vector<parameter *> all() {
     std::vector<parameter *> v;
-    par_lst &m = db.master();
-    m.first();
-    do {
-      m.next();
-      if (m.item()) v.push_back(m.item());
-    } while (!m.at_end());
+    for (parameter &p : db.master()) v.push_back(&p);
     return v;
   }
   std::vector<int> group_nums(int g) {
@@ -480,6 +476,64 @@ TEST_F(ParDb, TwinHelpersKeepTheListAndCursor) {
   EXPECT_TRUE(at(3, 750)->is_changed());
   EXPECT_TRUE(at(3, 950)->is_changed());
   EXPECT_EQ(static_cast<par_word &>(*at(3, 746)).value(), 5);
+}
+
+// The rule of the twins on a master of file 3 (and one twin in file 4):
+// which parameters an edit of each one reaches.
+TEST_F(ParDb, TwinsOfAnEdit) {
+  put_master(std::string(header) +
+             "> 1  9  4  3 743 300  1   0   1   0 255\n"
+             "> 9  0  4  3 748 308  1   0   2\n"
+             "> 1  0  4  3 747 300  1   0   3   0 255\n"
+             "> 1  0  4  3 752 300  1   0   4   0 255\n"
+             "> 3  0  4  3 745 302  1   0     5     0   100\n"
+             "> 1  0  4  3 750 300  1   0   6   0 255\n"
+             "> 2  0  4  3 751 300  1   0   7   0 255\n"
+             "> 1  0  4  3 746 300  1   0   8   0 255\n"
+             "> 1 13  4  3 753 300  1   0   9   0 255\n"
+             "> 1  0  4  4 749 300  1   0  10   0 255\n"
+             "> 1  0  4  3 744 300  1   0  11   0 255\n"
+             "> 1  0  4  3 950 300  1   0   0   0 255\n"
+             "> 1  0  4  4 950 300  1   0   0   0 255\n");
+  const struct {
+    int edited;
+    int twin;  // 0: none takes the value
+    bool key;  // 950 of file 3 changed
+  } cases[] = {
+      {743, 748, true},   // a byte with a key code, its twin a trim
+      {748, 743, false},  // the trim gives back
+      {747, 752, false}, {752, 747, false},
+      {745, 0, false},    // a word has no twin
+      {750, 0, false},    // its twin 745 is a word: left alone
+      {751, 0, false},    // a bit is no twin
+      {753, 0, true},     // past the twins, a key code all the same
+      {744, 0, false},    // twin 749 is in another file
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.edited);
+    par_db fresh;
+    fresh.set_master_base(db.master_base());
+    ASSERT_EQ(fresh.load(0), 0);
+    parameter *edited = nullptr;
+    for (parameter &p : fresh.master())
+      if (p.sg() == 3 && p.num() == c.edited) edited = &p;
+    ASSERT_NE(edited, nullptr);
+    const std::uint8_t value = c.twin ? static_cast<par_byte &>(*edited).value() : 0;
+    fresh.select_list(4);
+    fresh.list_first();
+    fresh.list_next();
+    parameter *viewed = fresh.list_item();
+    link_twins(fresh, *edited);
+    EXPECT_EQ(fresh.list_item(), viewed);  // the view's place stays
+    for (parameter &p : fresh.master()) {
+      if (&p == edited) continue;
+      const bool twin = p.sg() == 3 && p.num() == c.twin;
+      EXPECT_EQ(p.is_changed(), twin || (c.key && p.sg() == 3 && p.num() == 950)) << p.sg() << "/" << p.num();
+      if (twin) {
+        EXPECT_EQ(static_cast<par_byte &>(p).value(), value);
+      }
+    }
+  }
 }
 
 TEST_F(ParDb, ScratchObjectsOnePerClass) {

@@ -65,12 +65,8 @@ class ParDbRadio : public ::testing::Test {
     ASSERT_EQ(the_rlink.open_port(0), 0) << the_rlink.port_error().device;
   }
   parameter *at(int sg, int num) {
-    par_lst &m = db.master();
-    m.first();
-    do {
-      m.next();
-      if (m.item() && m.item()->sg() == sg && m.item()->num() == num) return m.item();
-    } while (!m.at_end());
+    for (parameter &p : db.master())
+      if (p.sg() == sg && p.num() == num) return &p;
     return nullptr;
   }
 

@@ -308,4 +308,50 @@ TEST(ParLst, AppendAwayFromTheEndKeepsTheRest) {
   EXPECT_EQ(l.count_after(), 3);
 }
 
+// Both walks against the hand-written one (first, then next until the end)
+// on lists of 0 to 3 parameters: the same parameters in the same order;
+// the plain walk leaves the cursor where it stood, the cursor walk stands
+// where the hand-written one stands, node by node and after a break.
+TEST(ParLst, WalksVisitWhatTheHandWrittenLoopVisits) {
+  for (int n = 0; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    std::vector<std::unique_ptr<parameter>> own;
+    par_lst l;
+    for (int k = 0; k < n; ++k) {
+      own.push_back(new_parameter(t_byte));
+      l.append(own.back().get());
+    }
+    std::vector<parameter *> by_hand, nodes_by_hand;
+    l.first();
+    do {
+      l.next();
+      nodes_by_hand.push_back(l.item());
+      if (l.item()) by_hand.push_back(l.item());
+    } while (!l.at_end());
+
+    l.first();
+    l.next();  // somewhere the plain walk must not move
+    par_lst::node *stood = l.here();
+    std::vector<parameter *> plain;
+    for (parameter &p : l) plain.push_back(&p);
+    EXPECT_EQ(plain, by_hand);
+    EXPECT_EQ(l.here(), stood);
+
+    std::vector<parameter *> nodes;
+    for (parameter *p : l.cursor_walk()) {
+      EXPECT_EQ(p, l.item());  // the cursor is on the node given
+      nodes.push_back(p);
+    }
+    EXPECT_EQ(nodes, nodes_by_hand);  // an empty list: its head, once
+    EXPECT_TRUE(l.at_end());
+
+    if (n >= 2) {
+      for (parameter *p : l.cursor_walk())
+        if (p == own[1].get()) break;
+      EXPECT_EQ(l.item(), own[1].get());
+      EXPECT_EQ(l.count_before(), 2);
+    }
+  }
+}
+
 }  // namespace

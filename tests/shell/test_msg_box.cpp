@@ -2,6 +2,7 @@
 // shipped English texts: answers by letter, keys typed ahead, geometry.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "screen/key_codes.h"
 #include "screen/qv_win.h"
 #include "shell/msg_box.h"
+#include "shell/ui_clock.h"
 #include "test_msg_box_fixture.h"
 #include "shell/txt.h"
 
@@ -154,5 +156,41 @@ TEST_F(msg_box_test, note_box_999_is_the_about_box_that_closes_itself) {
   EXPECT_EQ(hb->row_text(9).find(t(850)), std::string::npos);
   EXPECT_EQ(hb->row_text(10), std::string(80, ' '));
   note_close(win);  // the caller's usual close is harmless
+  EXPECT_FALSE(win.is_open());
+}
+
+// A clock on virtual time: a pause moves it on at once and notes what the
+// screen showed meanwhile.
+class noting_clock final : public link_clock {
+ public:
+  explicit noting_clock(const platform::headless_backend &screen) : screen_(screen) {}
+  std::int64_t now_ms() override { return now_; }
+  void pause_ms(std::uint32_t ms) override {
+    pauses.push_back(ms);
+    std::string rows;
+    for (int r = 0; r < 25; ++r) rows += screen_.row_text(r) + "\n";
+    shown_meanwhile.push_back(rows);
+    now_ += ms;
+  }
+  std::vector<std::uint32_t> pauses;
+  std::vector<std::string> shown_meanwhile;
+
+ private:
+  const platform::headless_backend &screen_;
+  std::int64_t now_ = 0;
+};
+
+TEST_F(msg_box_test, about_box_pauses_on_the_given_clock) {
+  noting_clock clock(*hb);
+  set_ui_clock(&clock);
+  qv_info win;
+  note_box(win, 999, 999, 4, 60);
+  set_ui_clock(nullptr);
+  // One pause of 1.5 s while the box stands on the screen, then it is gone.
+  ASSERT_EQ(clock.pauses, std::vector<std::uint32_t>{1500});
+  EXPECT_EQ(clock.now_ms(), 1500);
+  EXPECT_NE(clock.shown_meanwhile[0].find("QUORVA CONFIGURATION PROGRAM"), std::string::npos);
+  for (int r = 0; r < 25; ++r)
+    EXPECT_EQ(hb->row_text(r).find("QUORVA CONFIGURATION PROGRAM"), std::string::npos) << r;
   EXPECT_FALSE(win.is_open());
 }

@@ -62,24 +62,16 @@ class file_fixture : public ::testing::Test {
 
   // The value of the byte parameter of file j.
   static int value_of(int j) {
-    par_lst &m = the_db.master();
-    m.first();
-    do {
-      m.next();
-      if (m.item() && m.item()->sg() == j) return *m.item()->value_ptr();
-    } while (!m.at_end());
+    for (parameter &p : the_db.master())
+      if (p.sg() == j) return *p.value_ptr();
     return -1;
   }
   static void set_value(int j, int v) {
-    par_lst &m = the_db.master();
-    m.first();
-    do {
-      m.next();
-      if (m.item() && m.item()->sg() == j) {
-        *m.item()->value_ptr() = static_cast<std::uint8_t>(v);
-        m.item()->mark_changed();
+    for (parameter &p : the_db.master())
+      if (p.sg() == j) {
+        *p.value_ptr() = static_cast<std::uint8_t>(v);
+        p.mark_changed();
       }
-    } while (!m.at_end());
   }
 
   screen_script script;
