@@ -6,8 +6,9 @@
 # QUOR_LAYER_FOLDER_<layer>, QUOR_LAYER_USES_<layer> (the layers it names)
 # and QUOR_LAYER_BELOW_<layer> (every layer it builds on, directly or through
 # others). A line is a comment (#), blank, or "LAYER FOLDER USES...", names
-# in lower case; anything else, a layer named twice, or a use that is no
-# layer above it in the table stops the configuration.
+# in lower case, the folder a path below the source tree (a/b); anything
+# else, a layer named twice, or a use that is no layer above it in the table
+# stops the configuration.
 #
 # Run as a script, it writes the table of LAYERS_IN into LAYERS_OUT:
 #   cmake -DLAYERS_IN=tools/layers.txt -DLAYERS_OUT=FILE -P cmake/quor_layer_table.cmake
@@ -26,7 +27,7 @@ function(quor_read_layer_table file)
     if(line STREQUAL "" OR line MATCHES "^#")
       continue()
     endif()
-    if(NOT line MATCHES "^[a-z][a-z0-9_]*[ \t]+[a-z][a-z0-9_]*([ \t]+[a-z][a-z0-9_]*)*$")
+    if(NOT line MATCHES "^[a-z][a-z0-9_]*[ \t]+[a-z][a-z0-9_]*(/[a-z][a-z0-9_]*)*([ \t]+[a-z][a-z0-9_]*)*$")
       message(FATAL_ERROR "${file}:${n}: not \"LAYER FOLDER USES...\": ${line}")
     endif()
     string(REGEX REPLACE "[ \t]+" ";" words "${line}")

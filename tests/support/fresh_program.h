@@ -2,14 +2,14 @@
 // process: every global object of the program built afresh, the flags and
 // file selections of a run reset, before each run.
 #pragma once
-#include "link/frame.h"
-#include "link/qv_rlink.h"
-#include "link/tran_eng.h"
+#include "link/radio/frame.h"
+#include "link/radio/qv_rlink.h"
+#include "link/engine/tran_eng.h"
 #include "params/par_db.h"
 #include "screen/alive.h"
-#include "shell/qv_cfg.h"
-#include "shell/run_flags.h"
-#include "shell/txt.h"
+#include "shell/texts/qv_cfg.h"
+#include "shell/texts/run_flags.h"
+#include "shell/texts/txt.h"
 #include "tests/support/rebuild.h"
 #include "views/file_win.h"
 #include "views/filen_lst.h"
