@@ -179,9 +179,11 @@ void tran_box::progress_open(int text, int j) {
   xfer_prog_win.cursor_on();
   xfer_prog_win.place_cursor();
   the_alive.start();
+  the_rlink.set_activity_step([] { the_alive.step(); });
 }
 
 void tran_box::progress_close() {
+  the_rlink.set_activity_step({});
   the_alive.stop();
   xfer_prog_win.cursor_off();
   note_close(xfer_prog_win);

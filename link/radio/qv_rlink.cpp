@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "link/radio/frame.h"
-#include "screen/alive.h"
 #include "link/radio/charset.h"
 
 std::uint8_t cmd_buf[cmd_buf_size];
@@ -23,9 +22,6 @@ constexpr std::uint32_t mode_end_wait_ms = 1500;
 
 // A receive's result as a command's: 1 no frame, 2 stopped by the user.
 int receive_result(int r) { return r == 0 ? rl_done : r == 2 ? rl_stopped : rl_failed; }
-
-// The activity indicator moves one step before every exchange.
-void step_alive() { the_alive.step(); }
 
 // Status byte of a reply in cmd_buf; -1 when the reply carried no data.
 int reply_status(const frame_head &r) { return r.len >= 1 ? cmd_buf[0] : -1; }
@@ -53,21 +49,21 @@ bool answers(const frame_head &r, std::uint8_t cmd) {
 qv_rlink::qv_rlink() { set_reply_timeout(3); }
 
 int qv_rlink::open_port(int port) {
-  step_alive();
+  step_activity();
   if (link_open(port) != 0) return rl_failed;
   state_ = xs_opened;
   return rl_done;
 }
 
 int qv_rlink::close_port() {
-  step_alive();
+  step_activity();
   return link_close();
 }
 
 const platform::port_reason &qv_rlink::port_error() const { return link_error(); }
 
 int qv_rlink::xfer_start() {
-  step_alive();
+  step_activity();
   trace_open();
   state_ = xs_started;
   link_pause(xfer_pause_ms);
@@ -75,10 +71,16 @@ int qv_rlink::xfer_start() {
 }
 
 int qv_rlink::xfer_end() {
-  step_alive();
+  step_activity();
   trace_close();
   state_ = xs_opened;
   return rl_done;
+}
+
+void qv_rlink::set_activity_step(std::function<void()> step) { activity_step_ = std::move(step); }
+
+void qv_rlink::step_activity() {
+  if (activity_step_) activity_step_();
 }
 
 void qv_rlink::set_stop_check(std::function<bool()> check) { ::set_stop_check(std::move(check)); }
@@ -86,7 +88,7 @@ void qv_rlink::set_stop_check(std::function<bool()> check) { ::set_stop_check(st
 bool qv_rlink::stopped() const { return link_stopped(); }
 
 int qv_rlink::mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply) {
-  step_alive();
+  step_activity();
   if (link_stopped()) return rl_stopped;
   ctrl_buf[0] = sub;
   ctrl_buf[1] = 0;
@@ -134,7 +136,7 @@ int qv_rlink::exchange(std::uint8_t dest, std::uint8_t cmd, int len, frame_head 
 }
 
 int qv_rlink::write_mem(std::uint16_t addr, const std::uint8_t *data, int count) {
-  step_alive();
+  step_activity();
   if (count < 0 || count > mem_max_count) return rl_failed;
   cmd_buf[0] = sub_write;
   cmd_buf[1] = static_cast<std::uint8_t>(addr >> 8);
@@ -152,7 +154,7 @@ int qv_rlink::write_mem(std::uint16_t addr, const std::uint8_t *data, int count)
 }
 
 int qv_rlink::read_mem(std::uint16_t addr, std::uint8_t *buf, int count) {
-  step_alive();
+  step_activity();
   if (count < 0 || count > mem_max_count) return rl_failed;
   // The request is as long as a write of the same count; the bytes after
   // the address are whatever cmd_buf holds.
@@ -182,7 +184,7 @@ int qv_rlink::read_mem(std::uint16_t addr, std::uint8_t *buf, int count) {
 }
 
 int qv_rlink::write_digits(std::uint8_t index, std::string_view digits) {
-  step_alive();
+  step_activity();
   cmd_buf[0] = sub_write;
   cmd_buf[1] = index;
   for (int i = 0; i < digits_len; ++i)
@@ -201,7 +203,7 @@ int qv_rlink::write_digits(std::uint8_t index, std::string_view digits) {
 }
 
 int qv_rlink::read_digits(std::uint8_t index, std::string &digits) {
-  step_alive();
+  step_activity();
   cmd_buf[0] = sub_read;
   cmd_buf[1] = index;
   frame_head r;
@@ -225,7 +227,7 @@ int qv_rlink::read_digits(std::uint8_t index, std::string &digits) {
 }
 
 int qv_rlink::write_text(std::uint8_t cmd, std::uint8_t index, std::string_view text, int field) {
-  step_alive();
+  step_activity();
   cmd_buf[0] = sub_write_text;
   cmd_buf[1] = index;
   std::uint8_t *f = cmd_buf + 2;
@@ -248,7 +250,7 @@ int qv_rlink::write_text(std::uint8_t cmd, std::uint8_t index, std::string_view 
 }
 
 int qv_rlink::read_text(std::uint8_t cmd, std::uint8_t index, std::string &text, int field, bool stop_at_ff) {
-  step_alive();
+  step_activity();
   cmd_buf[0] = sub_read;
   cmd_buf[1] = index;
   frame_head r;

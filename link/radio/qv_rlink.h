@@ -143,6 +143,11 @@ class qv_rlink {
   // Writes the selector byte at address file index - 5 (6..11 -> 1..6, else 1).
   int select_bank(int file_index, std::uint8_t selector);
 
+  // Called once before every exchange, so that whoever shows the transfer
+  // can show that the line is busy (the transfer box's activity indicator);
+  // an empty step (the start) calls nothing.
+  void set_activity_step(std::function<void()> step);
+
   // Asked while an exchange waits for the radio (see set_stop_check of the
   // frame layer): once it says true, the waiting exchange and every later
   // one end with rl_stopped, sending nothing more, until a check is given
@@ -158,8 +163,10 @@ class qv_rlink {
   int read_text(std::uint8_t cmd, std::uint8_t index, std::string &text, int field, bool stop_at_ff);
   int mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply);
   int exchange(std::uint8_t dest, std::uint8_t cmd, int len, frame_head &reply);
+  void step_activity();
 
   std::int16_t state_ = xs_idle;
+  std::function<void()> activity_step_;
 };
 
 // The program's radio link.
