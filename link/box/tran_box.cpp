@@ -2,13 +2,13 @@
 // progress windows with the activity indicator and the closing message.
 #include "link/box/tran_box.h"
 
-#include <cstdio>
 #include <memory>
 
 #include "dialogs/edit/box_parts.h"
 #include "dialogs/controls/dial_box.h"
 #include "dialogs/controls/dial_grp.h"
 #include "link/radio/qv_rlink.h"
+#include "link/engine/history_line.h"
 #include "link/engine/tran_eng.h"
 #include "link/engine/tran_report.h"
 #include "params/par_db.h"
@@ -60,13 +60,6 @@ tran_report box_report(int operation) {
 }
 
 }  // namespace
-
-std::string history_line(std::uint16_t word, std::uint8_t day, std::uint8_t month, std::uint8_t year) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%6xh   %2u.%2u.%u", static_cast<unsigned>(word), static_cast<unsigned>(day),
-                static_cast<unsigned>(month), year + 1900u);
-  return buf;
-}
 
 tran_box::tran_box(int title_text, int operation)
     : operation_(static_cast<std::int16_t>(operation)), title_(text_of(title_text)) {}

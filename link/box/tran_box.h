@@ -48,7 +48,3 @@ class tran_box {
   std::int16_t operation_;
   const char *title_;
 };
-
-// One line of the history as the box shows it: the word in hexadecimal,
-// "h", the day, month and year of the record.
-std::string history_line(std::uint16_t word, std::uint8_t day, std::uint8_t month, std::uint8_t year);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "link/radio/qv_rlink.h"
-#include "link/box/tran_box.h"
+#include "link/engine/history_line.h"
 #include "link/engine/tran_eng.h"
 #include "params/par_db.h"
 #include "params/par_lst.h"

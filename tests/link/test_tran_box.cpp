@@ -16,6 +16,7 @@
 
 #include "link/radio/frame.h"
 #include "link/radio/qv_rlink.h"
+#include "link/engine/history_line.h"
 #include "link/engine/tran_eng.h"
 #include "params/par_db.h"
 #include "params/parameter.h"
