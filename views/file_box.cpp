@@ -13,7 +13,6 @@
 #include "platform/files.h"
 #include "screen/help_bar.h"
 #include "shell/texts/text_numbers.h"
-#include "screen/windows.h"
 #include "shell/boxes/msg_box.h"
 #include "shell/texts/qv_cfg.h"
 #include "shell/texts/run_flags.h"
@@ -22,6 +21,9 @@
 #include "views/load_report.h"
 
 std::array<std::string, des_line_count> des_lines;
+
+qv_win file_msg_win;
+qv_win file_prog_win;
 
 namespace {
 

@@ -15,12 +15,14 @@
 #include "platform/keyboard.h"
 #include "screen/alive.h"
 #include "shell/texts/text_numbers.h"
-#include "screen/windows.h"
 #include "shell/boxes/msg_box.h"
 #include "shell/texts/qv_cfg.h"
 #include "shell/texts/reasons.h"
 #include "shell/texts/run_flags.h"
 #include "shell/texts/txt.h"
+
+qv_win xfer_msg_win;
+qv_win xfer_prog_win;
 
 namespace {
 

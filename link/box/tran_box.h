@@ -7,8 +7,15 @@
 #include <string>
 
 #include "link/radio/qv_rlink.h"
+#include "screen/qv_win.h"
 
 class file_checks;
+
+// The box's closing and error messages, and the progress of one file, the
+// word and the history; each keeps its place and colours from one use to
+// the next.
+extern qv_win xfer_msg_win;
+extern qv_win xfer_prog_win;
 struct tran_report;
 
 class tran_box {
