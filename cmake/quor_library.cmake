@@ -17,10 +17,6 @@ function(quor_layer layer)
     message(FATAL_ERROR "quor_layer: ${layer} lives in ${QUOR_LAYER_FOLDER_${layer}}/, not in ${folder}/")
   endif()
   file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  foreach(f IN LISTS files)
-    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${f})
-    set_property(GLOBAL APPEND PROPERTY QUOR_LAYER_FILES "${layer} ${rel}")
-  endforeach()
 
   set(lib_files ${files})
   list(FILTER lib_files EXCLUDE REGEX "/main\\.cpp$")
@@ -38,17 +34,13 @@ function(quor_layer layer)
 endfunction()
 
 # quor_write_layer_files(DIR): once every layer exists, what
-# tools/check-layers reads: DIR/layer_files.txt, one line per source file,
-# "LAYER PATH", and DIR/layer_table.txt, the layer table.
+# tools/check-layers reads: DIR/layer_table.txt, the layer table.
 function(quor_write_layer_files dir)
   foreach(layer IN LISTS QUOR_LAYERS)
     if(NOT TARGET ${layer})
       message(FATAL_ERROR "tools/layers.txt names ${layer}, but ${QUOR_LAYER_FOLDER_${layer}}/CMakeLists.txt does not make it")
     endif()
   endforeach()
-  get_property(lines GLOBAL PROPERTY QUOR_LAYER_FILES)
-  list(JOIN lines "\n" text)
-  file(CONFIGURE OUTPUT ${dir}/layer_files.txt CONTENT "${text}\n" @ONLY)
   quor_write_layer_table(${dir}/layer_table.txt)
 endfunction()
 
