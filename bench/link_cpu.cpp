@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "link/frame.h"
-#include "link/qv_rlink.h"
+#include "link/radio/frame.h"
+#include "link/radio/qv_rlink.h"
 #include "tests/support/radiosim_spawn.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "link/tran_eng.h"
+#include "link/engine/tran_eng.h"
 #include "params/par_db.h"
 #include "platform/files.h"
 #include "tests/support/radiosim_spawn.h"

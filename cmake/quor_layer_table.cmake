@@ -6,8 +6,9 @@
 # QUOR_LAYER_FOLDER_<layer>, QUOR_LAYER_USES_<layer> (the layers it names)
 # and QUOR_LAYER_BELOW_<layer> (every layer it builds on, directly or through
 # others). A line is a comment (#), blank, or "LAYER FOLDER USES...", names
-# in lower case; anything else, a layer named twice, or a use that is no
-# layer above it in the table stops the configuration.
+# in lower case, the folder a path below the source tree (a/b); anything
+# else, a layer named twice, a folder another layer has, holds or lies in,
+# or a use that is no layer above it in the table stops the configuration.
 #
 # Run as a script, it writes the table of LAYERS_IN into LAYERS_OUT:
 #   cmake -DLAYERS_IN=tools/layers.txt -DLAYERS_OUT=FILE -P cmake/quor_layer_table.cmake
@@ -26,7 +27,7 @@ function(quor_read_layer_table file)
     if(line STREQUAL "" OR line MATCHES "^#")
       continue()
     endif()
-    if(NOT line MATCHES "^[a-z][a-z0-9_]*[ \t]+[a-z][a-z0-9_]*([ \t]+[a-z][a-z0-9_]*)*$")
+    if(NOT line MATCHES "^[a-z][a-z0-9_]*[ \t]+[a-z][a-z0-9_]*(/[a-z][a-z0-9_]*)*([ \t]+[a-z][a-z0-9_]*)*$")
       message(FATAL_ERROR "${file}:${n}: not \"LAYER FOLDER USES...\": ${line}")
     endif()
     string(REGEX REPLACE "[ \t]+" ";" words "${line}")
@@ -34,6 +35,13 @@ function(quor_read_layer_table file)
     if(layer IN_LIST layers)
       message(FATAL_ERROR "${file}:${n}: ${layer} is named twice")
     endif()
+    # One folder per layer, and none inside another's, so that the folder
+    # of a file names its layer.
+    foreach(other IN LISTS folders)
+      if(folder STREQUAL other OR folder MATCHES "^${other}/" OR other MATCHES "^${folder}/")
+        message(FATAL_ERROR "${file}:${n}: ${layer} lives in ${folder}/, which is or holds or lies in the folder ${other}/ of another layer")
+      endif()
+    endforeach()
     set(below)
     foreach(use IN LISTS words)
       if(NOT use IN_LIST layers)
@@ -51,7 +59,6 @@ function(quor_read_layer_table file)
     set(QUOR_LAYER_USES_${layer} ${words} PARENT_SCOPE)
     set(QUOR_LAYER_BELOW_${layer} ${below} PARENT_SCOPE)
   endforeach()
-  list(REMOVE_DUPLICATES folders)
   set(QUOR_LAYERS ${layers} PARENT_SCOPE)
   set(QUOR_FOLDERS ${folders} PARENT_SCOPE)
 endfunction()

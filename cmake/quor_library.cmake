@@ -4,17 +4,11 @@
 include(${CMAKE_CURRENT_LIST_DIR}/quor_layer_table.cmake)
 quor_read_layer_table(${CMAKE_SOURCE_DIR}/tools/layers.txt)
 
-# quor_layer(LAYER [FILES NAME...]): the library of one layer of the table,
-# linked to the layers it builds on. FILES names the layer's files by their
-# names without extension (NAME.cpp and NAME.h, those that exist); without
-# FILES the layer takes every .cpp and .h of the folder that no layer before
-# it in this folder named, so a folder's lowest layers come first and its
-# last layer last. main.cpp counts to the folder's last layer but belongs to
-# an executable, not to the library. A layer with no sources yet becomes an
-# interface library, so dependants still link. The file of each layer is
-# recorded for the include check (see quor_write_layer_files).
+# quor_layer(LAYER): the library of one layer of the table, from every .cpp
+# and .h of its folder, linked to the layers it builds on. main.cpp belongs
+# to an executable, not to the library. A layer with no sources yet becomes
+# an interface library, so dependants still link.
 function(quor_layer layer)
-  cmake_parse_arguments(ARG "" "" "FILES" ${ARGN})
   if(NOT layer IN_LIST QUOR_LAYERS)
     message(FATAL_ERROR "quor_layer: ${layer} is no layer of tools/layers.txt")
   endif()
@@ -22,37 +16,7 @@ function(quor_layer layer)
   if(NOT folder STREQUAL QUOR_LAYER_FOLDER_${layer})
     message(FATAL_ERROR "quor_layer: ${layer} lives in ${QUOR_LAYER_FOLDER_${layer}}/, not in ${folder}/")
   endif()
-  get_property(taken DIRECTORY PROPERTY QUOR_TAKEN_FILES)
-  get_property(rest_taken DIRECTORY PROPERTY QUOR_REST_TAKEN)
-  if(rest_taken)
-    message(FATAL_ERROR "quor_layer: ${layer} comes after the layer that took the rest of ${folder}/")
-  endif()
-  set(files)
-  if(ARG_FILES)
-    foreach(name IN LISTS ARG_FILES)
-      set(found FALSE)
-      foreach(ext cpp h)
-        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}.${ext})
-          list(APPEND files ${CMAKE_CURRENT_SOURCE_DIR}/${name}.${ext})
-          set(found TRUE)
-        endif()
-      endforeach()
-      if(NOT found)
-        message(FATAL_ERROR "quor_layer: ${layer} names ${name}, but ${folder}/ has no ${name}.cpp or ${name}.h")
-      endif()
-    endforeach()
-  else()
-    file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-    if(taken)
-      list(REMOVE_ITEM files ${taken})
-    endif()
-    set_property(DIRECTORY PROPERTY QUOR_REST_TAKEN TRUE)
-  endif()
-  set_property(DIRECTORY APPEND PROPERTY QUOR_TAKEN_FILES ${files})
-  foreach(f IN LISTS files)
-    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${f})
-    set_property(GLOBAL APPEND PROPERTY QUOR_LAYER_FILES "${layer} ${rel}")
-  endforeach()
+  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
 
   set(lib_files ${files})
   list(FILTER lib_files EXCLUDE REGEX "/main\\.cpp$")
@@ -70,17 +34,13 @@ function(quor_layer layer)
 endfunction()
 
 # quor_write_layer_files(DIR): once every layer exists, what
-# tools/check-layers reads: DIR/layer_files.txt, one line per source file,
-# "LAYER PATH", and DIR/layer_table.txt, the layer table.
+# tools/check-layers reads: DIR/layer_table.txt, the layer table.
 function(quor_write_layer_files dir)
   foreach(layer IN LISTS QUOR_LAYERS)
     if(NOT TARGET ${layer})
       message(FATAL_ERROR "tools/layers.txt names ${layer}, but ${QUOR_LAYER_FOLDER_${layer}}/CMakeLists.txt does not make it")
     endif()
   endforeach()
-  get_property(lines GLOBAL PROPERTY QUOR_LAYER_FILES)
-  list(JOIN lines "\n" text)
-  file(CONFIGURE OUTPUT ${dir}/layer_files.txt CONTENT "${text}\n" @ONLY)
   quor_write_layer_table(${dir}/layer_table.txt)
 endfunction()
 

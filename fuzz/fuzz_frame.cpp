@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "link/byte_link.h"
-#include "link/frame.h"
-#include "link/link_clock.h"
-#include "link/link_state.h"
-#include "link/qv_rlink.h"
+#include "link/radio/byte_link.h"
+#include "link/radio/frame.h"
+#include "link/radio/link_clock.h"
+#include "link/radio/link_state.h"
+#include "link/radio/qv_rlink.h"
 
 namespace {
 

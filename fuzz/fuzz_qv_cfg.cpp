@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/qv_cfg.h"
+#include "shell/texts/qv_cfg.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

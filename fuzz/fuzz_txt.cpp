@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/txt.h"
+#include "shell/texts/txt.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

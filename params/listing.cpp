@@ -12,10 +12,10 @@
 #include "platform/printer.h"
 #include "screen/key_codes.h"
 #include "screen/qv_str.h"
-#include "shell/text_numbers.h"
-#include "shell/reasons.h"
-#include "shell/qv_cfg.h"
-#include "shell/txt.h"
+#include "shell/texts/text_numbers.h"
+#include "shell/texts/reasons.h"
+#include "shell/texts/qv_cfg.h"
+#include "shell/texts/txt.h"
 
 namespace {
 

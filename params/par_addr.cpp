@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "link/qv_rlink.h"
+#include "link/radio/qv_rlink.h"
 #include "params/par_db.h"
-#include "screen/charset.h"
+#include "link/radio/charset.h"
 #include "screen/qv_str.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "link/qv_rlink.h"
+#include "link/radio/qv_rlink.h"
 #include "params/par_ask.h"
 #include "params/par_types.h"
 #include "platform/files.h"

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "link/qv_rlink.h"
+#include "link/radio/qv_rlink.h"
 #include "screen/qv_str.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "link/qv_rlink.h"
-#include "screen/charset.h"
+#include "link/radio/qv_rlink.h"
+#include "link/radio/charset.h"
 #include "screen/qv_str.h"
 
 namespace {

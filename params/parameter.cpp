@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "link/qv_rlink.h"
+#include "link/radio/qv_rlink.h"
 #include "screen/qv_str.h"
-#include "shell/txt.h"
+#include "shell/texts/txt.h"
 
 namespace {
 constexpr unsigned char changed_mark = 0xF9;  // small centred dot

@@ -6,8 +6,4 @@
 qv_win screen_win;
 qv_win *cur_win = nullptr;
 qv_win msg_win;
-qv_win xfer_msg_win;
-qv_win xfer_prog_win;
-qv_win file_msg_win;
-qv_win file_prog_win;
 help_bar the_help;

@@ -5,23 +5,25 @@
 #include <memory>
 #include <vector>
 
-#include "dialogs/box_parts.h"
-#include "dialogs/dial_box.h"
-#include "dialogs/dial_grp.h"
+#include "dialogs/edit/box_parts.h"
+#include "dialogs/controls/dial_box.h"
+#include "dialogs/controls/dial_grp.h"
 #include "params/listing.h"
 #include "params/par_db.h"
 #include "platform/files.h"
 #include "screen/help_bar.h"
-#include "shell/text_numbers.h"
-#include "screen/windows.h"
-#include "shell/msg_box.h"
-#include "shell/qv_cfg.h"
-#include "shell/run_flags.h"
-#include "shell/txt.h"
+#include "shell/texts/text_numbers.h"
+#include "shell/boxes/msg_box.h"
+#include "shell/texts/qv_cfg.h"
+#include "shell/texts/run_flags.h"
+#include "shell/texts/txt.h"
 #include "views/file_win.h"
 #include "views/load_report.h"
 
 std::array<std::string, des_line_count> des_lines;
+
+qv_win file_msg_win;
+qv_win file_prog_win;
 
 namespace {
 

@@ -9,6 +9,11 @@
 
 class file_checks;
 
+// The box's closing message and its progress note; each keeps its place
+// and colours from one use to the next.
+extern qv_win file_msg_win;
+extern qv_win file_prog_win;
+
 class file_box {
  public:
   // Modes: 0 save, 1 load, 3 revert, 8 print.

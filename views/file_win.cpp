@@ -10,9 +10,9 @@
 #include "platform/keyboard.h"
 #include "platform/paths.h"
 #include "screen/help_bar.h"
-#include "shell/text_numbers.h"
-#include "shell/msg_box.h"
-#include "shell/txt.h"
+#include "shell/texts/text_numbers.h"
+#include "shell/boxes/msg_box.h"
+#include "shell/texts/txt.h"
 #include "views/filen_lst.h"
 
 std::int16_t file_top = 1;

@@ -6,9 +6,9 @@
 
 #include "params/par_db.h"
 #include "platform/paths.h"
-#include "shell/text_numbers.h"
-#include "shell/msg_box.h"
-#include "shell/txt.h"
+#include "shell/texts/text_numbers.h"
+#include "shell/boxes/msg_box.h"
+#include "shell/texts/txt.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "platform/keyboard.h"
 #include "params/parameter.h"
 #include "screen/qv_str.h"
-#include "shell/text_numbers.h"
-#include "shell/msg_box.h"
-#include "shell/txt.h"
+#include "shell/texts/text_numbers.h"
+#include "shell/boxes/msg_box.h"
+#include "shell/texts/txt.h"
 
 std::int16_t view_top = 1;
 

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "dial_fixture.h"
-#include "dialogs/activation_box.h"
-#include "dialogs/check_box.h"
-#include "dialogs/dial_grp.h"
-#include "dialogs/editor_box.h"
-#include "dialogs/input_box.h"
-#include "dialogs/mledit_box.h"
-#include "dialogs/prompt_box.h"
-#include "dialogs/radio_button.h"
+#include "dialogs/controls/activation_box.h"
+#include "dialogs/controls/check_box.h"
+#include "dialogs/controls/dial_grp.h"
+#include "dialogs/controls/editor_box.h"
+#include "dialogs/controls/input_box.h"
+#include "dialogs/controls/mledit_box.h"
+#include "dialogs/controls/prompt_box.h"
+#include "dialogs/controls/radio_button.h"
 
 using bounds = dial_test;
 

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "dial_fixture.h"
-#include "dialogs/activation_box.h"
-#include "dialogs/check_box.h"
-#include "dialogs/editor_box.h"
-#include "dialogs/input_box.h"
-#include "dialogs/mledit_box.h"
-#include "dialogs/prompt_box.h"
-#include "dialogs/radio_button.h"
+#include "dialogs/controls/activation_box.h"
+#include "dialogs/controls/check_box.h"
+#include "dialogs/controls/editor_box.h"
+#include "dialogs/controls/input_box.h"
+#include "dialogs/controls/mledit_box.h"
+#include "dialogs/controls/prompt_box.h"
+#include "dialogs/controls/radio_button.h"
 
 using controls = dial_test;
 using platform::cursor_shape;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dial_fixture.h"
-#include "dialogs/dial_box.h"
-#include "dialogs/dial_grp.h"
+#include "dialogs/controls/dial_box.h"
+#include "dialogs/controls/dial_grp.h"
 #include "screen/opt_array.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "dial_fixture.h"
-#include "dialogs/dial_grp.h"
-#include "dialogs/file_pick.h"
-#include "dialogs/input_box.h"
+#include "dialogs/controls/dial_grp.h"
+#include "dialogs/controls/file_pick.h"
+#include "dialogs/controls/input_box.h"
 #include "screen/opt_array.h"
 
 using group = dial_test;

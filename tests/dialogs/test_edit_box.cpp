@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/edit_box.h"
+#include "dialogs/edit/edit_box.h"
 #include "screen/qv_str.h"
 #include "tests/dialogs/param_fixture.h"
 

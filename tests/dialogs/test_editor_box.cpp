@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dial_fixture.h"
-#include "dialogs/editor_box.h"
+#include "dialogs/controls/editor_box.h"
 
 using editor = dial_test;
 using platform::cursor_shape;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dial_fixture.h"
-#include "dialogs/input_box.h"
+#include "dialogs/controls/input_box.h"
 
 using input = dial_test;
 using platform::cursor_shape;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dial_fixture.h"
-#include "dialogs/mledit_box.h"
+#include "dialogs/controls/mledit_box.h"
 
 using mledit = dial_test;
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "params/par_db.h"
-#include "link/qv_rlink.h"
+#include "link/radio/qv_rlink.h"
 #include "params/parameter.h"
 #include "platform/paths.h"
-#include "shell/text_numbers.h"
+#include "shell/texts/text_numbers.h"
 #include "tests/link/sim_child.h"
 #include "tests/support/virtual_radio.h"
 #include "tests/shell/quor_script.h"

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "shell/batch_progress.h"
-#include "shell/txt.h"
+#include "shell/commands/batch_progress.h"
+#include "shell/texts/txt.h"
 #include "tests/integration/command_run.h"
 #include "tests/params/radio_log.h"
 #include "tests/support/batch_call.h"

@@ -4,7 +4,7 @@
 // the history; and the word read from radiosim over a real line.
 #include "tests/integration/command_run.h"
 
-#include "link/tran_box.h"
+#include "link/box/tran_box.h"
 #include "tests/params/radio_log.h"
 
 TEST_F(command_run, ReadEditSaveLoadWriteCompareWordAndHistory) {

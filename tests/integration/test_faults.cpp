@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "link/frame.h"
-#include "link/tran_eng.h"
+#include "link/radio/frame.h"
+#include "link/engine/tran_eng.h"
 #include "params/par_ask.h"
 #include "params/par_db.h"
 #include "params/parameter.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "link/frame.h"
+#include "link/radio/frame.h"
 #include "tests/integration/whole_radio.h"
 
 namespace {

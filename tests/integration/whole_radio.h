@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "link/tran_eng.h"
+#include "link/engine/tran_eng.h"
 #include "params/par_ask.h"
 #include "params/par_db.h"
 #include "params/par_types.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "link/frame.h"
-#include "link/qv_rlink.h"
+#include "link/radio/frame.h"
+#include "link/radio/qv_rlink.h"
 #include "tests/link/sim_child.h"
 #include "tests/support/virtual_radio.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/edit_box.h"
-#include "link/tran_eng.h"
+#include "dialogs/edit/edit_box.h"
+#include "link/engine/tran_eng.h"
 #include "params/par_db.h"
 #include "tests/dialogs/param_fixture.h"
 #include "tests/params/radio_log.h"

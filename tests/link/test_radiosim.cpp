@@ -7,8 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "link/frame.h"
-#include "link/qv_rlink.h"
+#include "link/radio/frame.h"
+#include "link/radio/qv_rlink.h"
 #include "platform/clock.h"
 #include "platform/serial.h"
 #include "tests/link/link_fixture.h"

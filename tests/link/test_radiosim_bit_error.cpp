@@ -3,8 +3,8 @@
 // byte) or in the reply of the read that carries it (the radio's memory
 // stays right), with the checksum of the true frame, as a line error leaves
 // it; nothing else changes.
-#include "link/frame.h"
-#include "link/qv_rlink.h"
+#include "link/radio/frame.h"
+#include "link/radio/qv_rlink.h"
 #include "radiosim/sim_frame.h"
 #include "tests/link/link_fixture.h"
 

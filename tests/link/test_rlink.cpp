@@ -4,8 +4,8 @@
 #include <cstring>
 #include <functional>
 
-#include "link/frame.h"
-#include "link/qv_rlink.h"
+#include "link/radio/frame.h"
+#include "link/radio/qv_rlink.h"
 #include "screen/alive.h"
 #include "tests/link/link_fixture.h"
 
@@ -233,6 +233,7 @@ TEST_F(rlink_test, a_write_of_no_bytes_needs_no_data) {
 TEST_F(rlink_test, every_method_steps_the_activity_indicator_once) {
   start();
   the_alive.start();
+  the_rlink.set_activity_step([] { the_alive.step(); });
   std::uint8_t b[2];
   std::uint16_t w = 0;
   const std::function<int()> calls[] = {

@@ -9,8 +9,8 @@
 
 #include <filesystem>
 
-#include "link/frame.h"
-#include "link/qv_rlink.h"
+#include "link/radio/frame.h"
+#include "link/radio/qv_rlink.h"
 #include "tests/link/link_fixture.h"
 
 namespace {

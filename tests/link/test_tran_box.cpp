@@ -2,7 +2,7 @@
 // writing and comparing files, the word and the history, Esc, the file 2
 // question, a radio that does not answer, a port that cannot be opened,
 // refusals, and the selection kept from box to box.
-#include "link/tran_box.h"
+#include "link/box/tran_box.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +14,16 @@
 #include <utility>
 #include <vector>
 
-#include "link/frame.h"
-#include "link/qv_rlink.h"
-#include "link/tran_eng.h"
+#include "link/radio/frame.h"
+#include "link/radio/qv_rlink.h"
+#include "link/engine/history_line.h"
+#include "link/engine/tran_eng.h"
 #include "params/par_db.h"
 #include "params/parameter.h"
 #include "screen/help_bar.h"
-#include "shell/qv_cfg.h"
-#include "shell/run_flags.h"
-#include "shell/txt.h"
+#include "shell/texts/qv_cfg.h"
+#include "shell/texts/run_flags.h"
+#include "shell/texts/txt.h"
 #include "tests/support/box_setup.h"
 #include "tests/support/screen_script.h"
 #include "tests/support/temp_dir.h"

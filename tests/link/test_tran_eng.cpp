@@ -2,7 +2,7 @@
 // operation for files 1, 3, 4, 6 and 8, the installation word, the history
 // records, steps that fail and are tried again, and how an operation ends
 // early.
-#include "link/tran_eng.h"
+#include "link/engine/tran_eng.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "link/frame.h"
+#include "link/radio/frame.h"
 #include "params/par_ask.h"
 #include "params/par_db.h"
 #include "tests/params/radio_log.h"

@@ -2,8 +2,8 @@
 // their receiver.
 #include <gtest/gtest.h>
 
-#include "link/qv_rlink.h"
-#include "link/tran_report.h"
+#include "link/radio/qv_rlink.h"
+#include "link/engine/tran_report.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "link/frame.h"
-#include "link/qv_rlink.h"
+#include "link/radio/frame.h"
+#include "link/radio/qv_rlink.h"
 #include "tests/support/poll_until.h"
 #include "tests/support/virtual_radio.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "link/frame.h"
+#include "link/radio/frame.h"
 #include "params/par_ask.h"
 #include "params/par_db.h"
 #include "tests/link/link_fixture.h"

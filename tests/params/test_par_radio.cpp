@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "link/qv_rlink.h"
+#include "link/radio/qv_rlink.h"
 #include "params/par_db.h"
 #include "tests/link/link_fixture.h"
 #include "tests/params/par_test_util.h"

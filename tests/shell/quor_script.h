@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "screen/key_codes.h"
-#include "shell/quor_main.h"
+#include "shell/menu/quor_main.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/fresh_program.h"
 #include "tests/support/screen_script.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/text_numbers.h"
-#include "shell/batch_args.h"
+#include "shell/texts/text_numbers.h"
+#include "shell/commands/batch_args.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/batch_progress.h"
+#include "shell/commands/batch_progress.h"
 
 namespace {
 

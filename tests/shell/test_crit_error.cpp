@@ -1,6 +1,6 @@
 // Tests of the critical-error window: its lines, its key loop and answers,
 // and that it leaves the screen as it found it.
-#include "shell/crit_error.h"
+#include "shell/boxes/crit_error.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "params/par_types.h"
 #include "params/parameter.h"
 #include "screen/qv_str.h"
-#include "shell/difference_line.h"
-#include "shell/txt.h"
+#include "shell/commands/difference_line.h"
+#include "shell/texts/txt.h"
 
 namespace {
 

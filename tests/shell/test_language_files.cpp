@@ -15,8 +15,8 @@
 
 #include "platform/cp437.h"
 #include "platform/files.h"
-#include "shell/text_numbers.h"
-#include "shell/txt.h"
+#include "shell/texts/text_numbers.h"
+#include "shell/texts/txt.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/memory.h"
-#include "shell/about_box.h"
-#include "shell/argument.h"
-#include "shell/cmd_line.h"
-#include "shell/opti_box.h"
+#include "shell/boxes/about_box.h"
+#include "shell/menu/argument.h"
+#include "shell/menu/cmd_line.h"
+#include "shell/boxes/opti_box.h"
 
 namespace {
 

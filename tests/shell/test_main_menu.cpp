@@ -6,8 +6,8 @@
 #include <string>
 
 #include "screen/help_bar.h"
-#include "shell/about_box.h"
-#include "shell/qv_cfg.h"
+#include "shell/boxes/about_box.h"
+#include "shell/texts/qv_cfg.h"
 #include "tests/shell/quor_script.h"
 #include "tests/support/env_guard.h"
 

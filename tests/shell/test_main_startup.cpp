@@ -7,15 +7,15 @@
 #include <filesystem>
 #include <string>
 
-#include "dialogs/file_pick.h"
-#include "link/frame.h"
-#include "link/tran_eng.h"
+#include "dialogs/controls/file_pick.h"
+#include "link/radio/frame.h"
+#include "link/engine/tran_eng.h"
 #include "params/par_ask.h"
 #include "params/par_db.h"
 #include "params/par_types.h"
-#include "shell/msg_box.h"
-#include "shell/qv_cfg.h"
-#include "shell/run_flags.h"
+#include "shell/boxes/msg_box.h"
+#include "shell/texts/qv_cfg.h"
+#include "shell/texts/run_flags.h"
 #include "tests/shell/quor_script.h"
 #include "views/file_win.h"
 

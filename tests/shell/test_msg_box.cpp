@@ -11,10 +11,10 @@
 #include "platform/headless.h"
 #include "screen/key_codes.h"
 #include "screen/qv_win.h"
-#include "shell/msg_box.h"
-#include "shell/ui_clock.h"
+#include "shell/boxes/msg_box.h"
+#include "shell/boxes/ui_clock.h"
 #include "test_msg_box_fixture.h"
-#include "shell/txt.h"
+#include "shell/texts/txt.h"
 
 using msg_box_test = msg_box_fixture;
 

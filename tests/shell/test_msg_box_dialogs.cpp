@@ -16,10 +16,10 @@
 #include "screen/key_codes.h"
 #include "screen/qv_str.h"
 #include "screen/qv_win.h"
-#include "shell/msg_box.h"
-#include "shell/quor_main.h"
+#include "shell/boxes/msg_box.h"
+#include "shell/menu/quor_main.h"
 #include "test_msg_box_fixture.h"
-#include "shell/txt.h"
+#include "shell/texts/txt.h"
 
 namespace {
 

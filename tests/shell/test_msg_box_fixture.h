@@ -11,7 +11,7 @@
 #include "platform/headless.h"
 #include "screen/key_codes.h"
 #include "screen/qv_win.h"
-#include "shell/txt.h"
+#include "shell/texts/txt.h"
 
 class msg_box_fixture : public ::testing::Test {
  protected:

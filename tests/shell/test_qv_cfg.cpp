@@ -1,6 +1,6 @@
 // qv_cfg: reading QUOR.CFG with its fallbacks, the exact written form, and
 // writes that fail.
-#include "shell/qv_cfg.h"
+#include "shell/texts/qv_cfg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Why a port or a print destination cannot be used, as the user reads it:
 // texts with parameters, each reason in the English words of before and in
 // the words of every other language file, the names always in it.
-#include "shell/reasons.h"
+#include "shell/texts/reasons.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "shell/txt.h"
+#include "shell/texts/txt.h"
 #include "tests/support/shipped_texts.h"
 #include "tests/support/temp_dir.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "link/tran_report.h"
+#include "link/engine/tran_report.h"
 #include "platform/files.h"
-#include "shell/service_log.h"
+#include "shell/commands/service_log.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/tab_fields.h"
 #include "tests/support/temp_dir.h"

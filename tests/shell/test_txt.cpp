@@ -1,6 +1,6 @@
 // txt: the line rules of the language files, their character sets, the
 // language index and the lifetime of the texts handed out.
-#include "shell/txt.h"
+#include "shell/texts/txt.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,17 @@
 // process: every global object of the program built afresh, the flags and
 // file selections of a run reset, before each run.
 #pragma once
-#include "link/frame.h"
-#include "link/qv_rlink.h"
-#include "link/tran_eng.h"
+#include "link/radio/frame.h"
+#include "link/radio/qv_rlink.h"
+#include "link/box/tran_box.h"
+#include "link/engine/tran_eng.h"
 #include "params/par_db.h"
 #include "screen/alive.h"
-#include "shell/qv_cfg.h"
-#include "shell/run_flags.h"
-#include "shell/txt.h"
+#include "shell/texts/qv_cfg.h"
+#include "shell/texts/run_flags.h"
+#include "shell/texts/txt.h"
 #include "tests/support/rebuild.h"
+#include "views/file_box.h"
 #include "views/file_win.h"
 #include "views/filen_lst.h"
 
@@ -25,6 +27,7 @@ inline void reset_link() {
 inline void reset_globals() {
   reset_link();
   rebuild_windows();
+  for (qv_win *w : {&xfer_msg_win, &xfer_prog_win, &file_msg_win, &file_prog_win}) rebuild(*w);
   rebuild(the_file_win);
   rebuild(the_filen_lst);
   rebuild(the_alive);

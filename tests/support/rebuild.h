@@ -12,11 +12,12 @@ void rebuild(T &obj) {
   std::construct_at(&obj);
 }
 
-// Every program-wide window afresh (a run that ended abruptly may have left
-// one holding a handle of the old screen), and no current output window.
+// The screen's program-wide windows afresh (a run that ended abruptly may
+// have left one holding a handle of the old screen), and no current output
+// window. The boxes' own windows are built afresh with the rest of the
+// program (fresh_program.h).
 inline void rebuild_windows() {
-  for (qv_win *w : {&screen_win, &msg_win, &xfer_msg_win, &xfer_prog_win, &file_msg_win, &file_prog_win})
-    rebuild(*w);
+  for (qv_win *w : {&screen_win, &msg_win}) rebuild(*w);
   rebuild(the_help);
   cur_win = nullptr;
 }

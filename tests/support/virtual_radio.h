@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "link/byte_link.h"
-#include "link/frame.h"
-#include "link/link_clock.h"
+#include "link/radio/byte_link.h"
+#include "link/radio/frame.h"
+#include "link/radio/link_clock.h"
 #include "radiosim/radio_model.h"
 #include "radiosim/sim_options.h"
 #include "radiosim/sim_radio.h"

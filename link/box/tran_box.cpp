@@ -1,0 +1,261 @@
+// The transfer box: file choice, one transfer operation per ticked file,
+// progress windows with the activity indicator and the closing message.
+#include "link/box/tran_box.h"
+
+#include <memory>
+
+#include "dialogs/edit/box_parts.h"
+#include "dialogs/controls/dial_box.h"
+#include "dialogs/controls/dial_grp.h"
+#include "link/radio/qv_rlink.h"
+#include "link/engine/history_line.h"
+#include "link/engine/tran_eng.h"
+#include "link/engine/tran_report.h"
+#include "params/par_db.h"
+#include "platform/keyboard.h"
+#include "screen/alive.h"
+#include "shell/texts/text_numbers.h"
+#include "shell/boxes/msg_box.h"
+#include "shell/texts/qv_cfg.h"
+#include "shell/texts/reasons.h"
+#include "shell/texts/run_flags.h"
+#include "shell/texts/txt.h"
+
+qv_win xfer_msg_win;
+qv_win xfer_prog_win;
+
+namespace {
+
+// Initial states of the two options; the box never stores the user's
+// choice back into them.
+std::int16_t ask_flag = 0;
+std::int16_t changed_flag = 0;
+
+constexpr int box_cols = 52;
+constexpr int prog_rows = 4;
+constexpr int prog_cols = 60;
+
+// The set the box works on: the loaded set, or the master file's values.
+const std::string &box_set() {
+  return the_db.any_set_file_loaded() ? the_db.set_base() : the_db.master_base();
+}
+
+// The set's name for the box title line, kept within the box.
+std::string set_title() {
+  std::string name = box_set();
+  const std::size_t room = box_cols - 4;
+  if (name.size() > room) name = name.substr(0, 3) + "..." + name.substr(name.size() - (room - 6));
+  return name;
+}
+
+// The report of a command of this box: its kind and the set it works on.
+tran_report box_report(int operation) {
+  tran_report r;
+  switch (operation) {
+    case tran_box::op_write: r.kind = tran_kind::write; break;
+    case tran_box::op_compare: r.kind = tran_kind::compare; break;
+    case tran_box::op_read: r.kind = tran_kind::read; break;
+    default: r.kind = tran_kind::word; return r;
+  }
+  r.set = box_set();
+  return r;
+}
+
+}  // namespace
+
+tran_box::tran_box(int title_text, int operation)
+    : operation_(static_cast<std::int16_t>(operation)), title_(text_of(title_text)) {}
+
+void tran_box::run_transfer() {
+  dial_box box(title_, 5, 26, 16, box_cols);
+
+  const std::string set_name = set_title();
+  const char *prompt_text[1] = {""};
+  std::unique_ptr<dial_grp> prompt;
+  if (operation_ == op_write || operation_ == op_compare) {
+    prompt = std::make_unique<dial_grp>(GRP_PROMPT, set_name.c_str(), 1, 1, 1, nullptr, prompt_text);
+    box.add(prompt.get());
+  }
+
+  file_checks files(2, 1);
+  box.add(&files.group());
+  std::unique_ptr<option_check> ask_opt, changed_opt;
+  if (operation_ == op_write || operation_ == op_read) {
+    ask_opt = std::make_unique<option_check>(txt_ask_on_refusal, 14, 1, ask_flag);
+    box.add(&ask_opt->group());
+  }
+  if (operation_ == op_write) {
+    changed_opt = std::make_unique<option_check>(txt_only_changed, 2, 29, changed_flag);
+    box.add(&changed_opt->group());
+  }
+  button_pair buttons(txt_start, 8, 39, txt_cancel, 11, 39);
+  buttons.add_to(box);
+
+  const bool accepted = box.run() == dial_box::confirmed && buttons.cancel_dark() && file_two_agreed(files);
+  if (!accepted) {
+    box.close();
+    return;
+  }
+
+  files.store();
+  the_eng.set_db(&the_db);
+  const bool only_changed = changed_opt && changed_opt->ticked();
+  const bool ask = ask_opt && ask_opt->ticked();
+
+  tran_report report = box_report(operation_);
+  const transfer_outcome out = transfer_files(files, only_changed, ask, report);
+  note_sent_word(report, the_db.outgoing_word());
+  report.outcome = outcome_of(out.result, out.refused, report.differences);
+  report_transfer(report);
+  closing_message(out);
+  box.close();
+}
+
+// The ticked files in turn, until one fails or the user stops; each file
+// is noted in the report, and a comparison's differences counted.
+tran_box::transfer_outcome tran_box::transfer_files(const file_checks &files, bool only_changed, bool ask,
+                                                    tran_report &report) {
+  transfer_outcome out;
+  int code = 0, go_on = 1;
+  the_db.clear_differences();
+  bool first = true;
+  for (int j = 1; j <= file_kinds && out.result == rl_done && go_on; ++j) {
+    if (!files.ticked(j)) continue;
+    // An Esc pressed since the last file's last parameter (during its
+    // access end, or the pause before this file) stops here: the progress
+    // window would throw it away.
+    if (!first && platform::esc_among_waiting_keys()) {
+      out.result = rl_stopped;
+      break;
+    }
+    first = false;
+    report.files.push_back(j);
+    code = 0;
+    switch (operation_) {
+      case op_write: out.result = write_one(j, only_changed, ask, code, go_on); break;
+      case op_read: out.result = read_one(j, ask, code, go_on); break;
+      case op_compare:
+        out.result = compare_one(j, code, go_on);
+        if (code != 0) out.differs = true;
+        break;
+      default: break;
+    }
+    if (code == rl_refused) out.refused = true;
+  }
+  if (operation_ == op_compare) report.differences = the_db.differences();
+  return out;
+}
+
+// The message that closes a transfer: done, differences, refusals, no
+// answer or stopped.
+void tran_box::closing_message(const transfer_outcome &out) {
+  if (out.result == rl_done) {
+    if (operation_ == op_compare && out.differs)
+      ask_key(xfer_msg_win, txt_radio_differs, txt_radio_differs_hint, 4, 40);
+    else if (operation_ != op_compare && out.refused)
+      ask_key(xfer_msg_win, txt_radio_refused, txt_radio_refused_hint, 4, 54);
+    else
+      ask_key(xfer_msg_win, txt_transfer_done, txt_press_any_key, 4, 40);
+  } else if (out.result == rl_failed) {
+    no_answer();
+  } else if (out.result == rl_stopped) {
+    ask_key(xfer_msg_win, txt_transfer_stopped, txt_transfer_stopped_hint, 4, 40);
+  }
+}
+
+void tran_box::progress_open(int text, int j) {
+  note_box(xfer_prog_win, text, 0, prog_rows, prog_cols);
+  if (j > 0) {
+    xfer_prog_win.set_cursor(1, 0);
+    xfer_prog_win.print_text(text_of(set_file_text(j)));
+  }
+  xfer_prog_win.set_cursor(2, 0);
+  the_eng.set_port(the_cfg.port_opt());
+  xfer_prog_win.cursor_on();
+  xfer_prog_win.place_cursor();
+  the_alive.start();
+  the_rlink.set_activity_step([] { the_alive.step(); });
+}
+
+void tran_box::progress_close() {
+  the_rlink.set_activity_step({});
+  the_alive.stop();
+  xfer_prog_win.cursor_off();
+  note_close(xfer_prog_win);
+}
+
+// The radio did not answer, or the port could not be opened: then the
+// device and the reason come first.
+void tran_box::no_answer() {
+  qv_win why;
+  const std::string reason = port_reason_text(the_rlink.port_error());
+  if (!reason.empty()) open_reason(why, reason);
+  ask_key(xfer_msg_win, txt_no_answer, txt_no_answer_hint, 4, 40);
+  if (why.is_open()) why.close();
+}
+
+int tran_box::write_one(int j, bool only_changed, bool ask, int &refusal, int &go_on) {
+  progress_open(txt_writing_radio, j);
+  int r = the_eng.write_radio(j, only_changed, ask, refusal, go_on);
+  progress_close();
+  return r;
+}
+
+int tran_box::read_one(int j, bool ask, int &refusal, int &go_on) {
+  progress_open(txt_reading_radio, j);
+  int r = the_eng.read_radio(j, ask, refusal, go_on);
+  progress_close();
+  return r;
+}
+
+int tran_box::compare_one(int j, int &difference, int &go_on) {
+  progress_open(txt_comparing_radio, j);
+  int r = the_eng.compare_radio(j, difference, go_on);
+  progress_close();
+  return r;
+}
+
+int tran_box::show_word() {
+  std::uint16_t value = 0;
+  progress_open(txt_reading_info, 0);
+  int r = the_eng.read_radio_word(value);
+  progress_close();
+  tran_report report = box_report(op_word);
+  report.read_word = r == rl_done;
+  report.read = value;
+  report.outcome = outcome_of(r, false, -1);
+  report_transfer(report);
+  if (r != rl_done) {
+    no_answer();
+    return r;
+  }
+  note_box(xfer_prog_win, txt_service_id, 0, prog_rows, prog_cols);
+  xfer_prog_win.set_cursor(0, 13);
+  xfer_prog_win.print_ulong(value);
+  platform::read_key();
+  note_close(xfer_prog_win);
+  return r;
+}
+
+int tran_box::show_history() {
+  radio_record rec[radio_history_count];
+  progress_open(txt_reading_info, 0);
+  int r = the_eng.read_history(rec);
+  progress_close();
+  tran_report report = box_report(op_word);
+  report.kind = tran_kind::history;
+  report.outcome = outcome_of(r, false, -1);
+  report_transfer(report);
+  if (r != rl_done) {
+    no_answer();
+    return r;
+  }
+  note_box(xfer_prog_win, txt_service_id, 0, 8, prog_cols);
+  for (int i = 0; i < radio_history_count; ++i) {
+    xfer_prog_win.set_cursor(i == 0 ? 1 : i + 2, 13);
+    xfer_prog_win.print_text(history_line(rec[i].word, rec[i].b[0], rec[i].b[1], rec[i].b[2]).c_str());
+  }
+  platform::read_key();
+  note_close(xfer_prog_win);
+  return r;
+}

@@ -1,0 +1,392 @@
+// The commands without the screen. They start as the screen program does
+// (configuration, language texts, master file, a set loaded as -L loads
+// it) and then drive the transfer engine file by file, as the transfer box
+// would, answering the database's questions themselves: a difference is
+// printed, a refusal ends the command.
+#include "shell/commands/batch.h"
+#include "shell/texts/reasons.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "link/radio/qv_rlink.h"
+#include "link/engine/history_line.h"
+#include "link/engine/tran_eng.h"
+#include "params/par_db.h"
+#include "params/par_lst.h"
+#include "params/parameter.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "screen/qv_str.h"
+#include "shell/texts/text_numbers.h"
+#include "shell/commands/batch_job.h"
+#include "shell/commands/difference_line.h"
+#include "shell/texts/qv_cfg.h"
+#include "shell/texts/run_flags.h"
+#include "shell/commands/service_log.h"
+#include "shell/commands/start_files.h"
+#include "shell/texts/txt.h"
+
+namespace {
+
+constexpr int esc_key = 27;
+
+batch_job *running = nullptr;
+
+}  // namespace
+
+using namespace batch;
+
+void batch::each_parameter(const std::function<void(parameter &)> &f) {
+  for (parameter &p : the_db.master()) f(p);
+}
+
+batch_job::batch_job(batch_args a)
+    : a_(std::move(a)),
+      utf8_(platform::utf8_locale()),
+      progress_(stderr, platform::is_terminal(2), utf8_),
+      old_question_(par_question) {
+  running = this;
+  par_question = &question;
+  the_db.set_key_poll(&poll);
+}
+
+batch_job::~batch_job() {
+  the_db.set_key_poll(nullptr);
+  par_question = old_question_;
+  running = nullptr;
+}
+
+// The database looks here for Esc after every parameter: a stop signal is
+// the Esc of a command without keyboard. The node under the master list's
+// cursor is the parameter just done.
+int batch_job::poll() {
+  if (running && running->file_ != 0) running->tick();
+  return platform::stop_requested() ? esc_key : -1;
+}
+
+bool batch_job::question(const parameter &p, const parameter *radio) {
+  return running ? running->answer(p, radio) : false;
+}
+
+void batch_job::tick() {
+  const parameter *p = the_db.master().item();
+  if (p && p->sg() == file_ && (!only_changed_ || p->is_changed())) progress_.step(++done_);
+}
+
+bool batch_job::answer(const parameter &p, const parameter *radio) {
+  if (!radio) {
+    qv_str title(200);
+    p.title_line(title, true);
+    say(txt_refused_parameter, console_text(title.text(), utf8_));
+    return false;  // a refusal ends the command
+  }
+  if (mode_ == on_difference::mark) {
+    marked_.push_back(&p);
+    return true;
+  }
+  std::string line;
+  for (const std::string &f : difference_fields(p, *radio))
+    line += (line.empty() ? "" : "\t") + console_text(f, utf8_);
+  result(line);
+  return true;
+}
+
+int batch_job::run() {
+  if (int r = start(); r != out_done) return r;
+  switch (a_.cmd) {
+    case batch_cmd::read: return read_set();
+    case batch_cmd::write: return write_set();
+    case batch_cmd::compare: return compare_set();
+    case batch_cmd::service_id: return service_id();
+    case batch_cmd::history: return history();
+    case batch_cmd::log: return show_log();
+    case batch_cmd::none: break;
+  }
+  say(txt_see_help);
+  return out_failed;
+}
+
+// The start of the screen program, without the screen.
+int batch_job::start() {
+  the_cfg.set_prog_dir(platform::paths::program_dir());
+  if (the_cfg.read("QUOR.CFG") != 0) {
+    plain("Configuration file not found: " + the_cfg.prog_dir() + "QUOR.CFG");
+    return out_failed;
+  }
+  the_txt.set_dir(the_cfg.prog_dir());
+  if (!the_txt.load_usable(a_.lang >= 0 ? a_.lang : the_cfg.lang_opt())) return out_failed;
+  if (a_.error != 0) {
+    say(a_.error, a_.error_word);
+    say(txt_see_help);
+    return out_failed;
+  }
+  if (a_.cmd == batch_cmd::log) return out_done;
+
+  std::uint16_t word = default_install_id;
+  std::string why;
+  if (!install_id_from_env(word, why)) {
+    say(txt_bad_install_id, "\"" + std::string(std::getenv("QUOR_INSTALL_ID")) + "\"");
+    return out_failed;
+  }
+  if (a_.cmd == batch_cmd::read || a_.cmd == batch_cmd::write || a_.cmd == batch_cmd::compare) {
+    the_db.set_master_base(the_cfg.prog_dir() + "QUOR_PAR");
+    if (the_db.load(0) != 0 || no_parameters()) {
+      say(txt_master_unreadable, the_db.file_name(0));
+      return out_failed;
+    }
+    if (const parameter *bad = bad_file_index()) {
+      say(txt_master_invalid, bad_master_text(*bad));
+      return out_failed;
+    }
+  }
+  the_db.refresh_key_values();
+  the_db.set_outgoing_word(word);
+  the_eng.set_db(&the_db);
+  if (!a_.device.empty()) {
+    // The device stands in for COM1, as QUOR_COM1 would name it.
+    setenv("QUOR_COM1", a_.device.c_str(), 1);
+    the_eng.set_port(0);
+  } else {
+    the_eng.set_port(a_.port >= 0 ? a_.port : the_cfg.port_opt());
+  }
+  platform::catch_stop_signals();
+  return out_done;
+}
+
+// The set, loaded as -L loads it.
+int batch_job::load_set() {
+  the_db.set_set_base(a_.set);
+  std::vector<int> loaded;
+  if (load_set_files(loaded) != 0) {
+    say(txt_set_unreadable, a_.set);
+    return out_failed;
+  }
+  if (loaded.empty()) {
+    say(txt_no_set_files, a_.set);
+    return out_failed;
+  }
+  return out_done;
+}
+
+// The files the set has, as the transfer box would offer them ticked.
+std::vector<int> batch_job::set_files() const {
+  std::vector<int> files;
+  for (int j = 1; j <= file_kinds; ++j)
+    if (file_flags[j] == 1) files.push_back(j);
+  return files;
+}
+
+// Files named with --files that the set lacks would be transferred with
+// the master values: not what the technician meant.
+bool batch_job::files_in_set(const std::vector<int> &files) {
+  for (int f : files)
+    if (file_flags[f] != 1) {
+      say(txt_set_lacks, the_db.file_name(f));
+      return false;
+    }
+  return true;
+}
+
+bool batch_job::log_ready() {
+  std::string why;
+  if (service_log::ready(why)) return true;
+  say(txt_log_unwritable, why);
+  return false;
+}
+
+// One transfer operation of the engine for one file, with its progress.
+int batch_job::file_op(tran_kind kind, int file, bool only_changed) {
+  if (platform::stop_requested()) {
+    say(txt_stopped);
+    return out_stopped;
+  }
+  int total = 0;
+  each_parameter([&](parameter &p) {
+    if (p.sg() == file && (!only_changed || p.is_changed())) ++total;
+  });
+  const int verb = kind == tran_kind::write  ? txt_writing
+                   : kind == tran_kind::read ? txt_reading
+                                             : txt_comparing;
+  progress_.begin(std::string(text_of(verb)) + " " + text_of(set_file_text(file)), total);
+  file_ = file;
+  only_changed_ = only_changed;
+  done_ = 0;
+  int code = 0, go_on = 1, r = 0;
+  switch (kind) {
+    case tran_kind::write: r = the_eng.write_radio(file, only_changed, true, code, go_on); break;
+    case tran_kind::read: r = the_eng.read_radio(file, true, code, go_on); break;
+    default: r = the_eng.compare_radio(file, code, go_on); break;
+  }
+  file_ = 0;
+  progress_.end();
+  return engine_outcome(r, go_on);
+}
+
+int batch_job::engine_outcome(int r, int go_on) {
+  // Only a refused parameter stops a transfer that went well; the question
+  // has named it.
+  const int outcome = outcome_of(r, !go_on, -1);
+  if (outcome == out_stopped) {
+    say(txt_stopped);
+  } else if (r == rl_refused) {
+    say(txt_command_refused);
+  } else if (outcome == out_no_answer) {
+    const std::string why = port_reason_text(the_rlink.port_error());
+    if (!why.empty()) plain(why);
+    say(txt_no_answer, text(txt_no_answer_hint));
+  }
+  return outcome;
+}
+
+int batch_job::compare_files(const std::vector<int> &files, on_difference mode) {
+  mode_ = mode;
+  int r = out_done;
+  for (int f : files)
+    if ((r = file_op(tran_kind::compare, f, false)) != out_done) break;
+  mode_ = on_difference::print;
+  return r;
+}
+
+// A comparison whose differences are printed, counted for the log and
+// make the outcome.
+int batch_job::count_differences(const std::vector<int> &files) {
+  the_db.clear_differences();
+  int r = compare_files(files, on_difference::print);
+  report_.differences = the_db.differences();
+  if (r == out_done && report_.differences > 0) {
+    say(txt_differences, std::to_string(report_.differences));
+    r = out_differences;
+  }
+  return r;
+}
+
+// The start of a command that reads the radio only: the log ready and no
+// stop yet. out_done to go on, else the command's outcome (a stop is
+// logged).
+int batch_job::radio_only(tran_kind kind) {
+  if (!log_ready()) return out_failed;
+  report_.kind = kind;
+  if (!platform::stop_requested()) return out_done;
+  say(txt_stopped);
+  finish(out_stopped);
+  return out_stopped;
+}
+
+// The log line and the outcome of a command that reached the radio.
+void batch_job::finish(int outcome) {
+  report_.outcome = outcome;
+  std::string why;
+  if (!service_log::append(report_, why)) say(txt_log_unwritable, why);
+}
+
+// --read: the radio's files saved as the set, as F5 and then F2 would.
+int batch_job::read_set() {
+  const std::vector<int> files = a_.files_given ? a_.files : set_files();
+  the_db.set_set_base(a_.set);
+  // The file box asks before it overwrites a set, and No is its answer on
+  // Enter; without questions the set stays as it is.
+  for (int f : files)
+    if (platform::files::file_exists(the_db.file_name(f))) {
+      say(txt_set_exists, the_db.file_name(f));
+      return out_failed;
+    }
+  // A set that could not be saved would make the whole read for nothing.
+  const auto slash = a_.set.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !platform::files::file_exists(a_.set.substr(0, slash))) {
+    say(txt_set_unsaved, a_.set);
+    return out_failed;
+  }
+  if (!log_ready()) return out_failed;
+  report_.kind = tran_kind::read;
+  report_.set = a_.set;
+  report_.files = files;
+  int r = out_done;
+  for (int f : files)
+    if ((r = file_op(tran_kind::read, f, false)) != out_done) break;
+  if (r == out_done && a_.verify) {
+    r = count_differences(files);
+    if (r == out_differences) say(txt_not_saved);
+  }
+  if (r == out_done) {
+    for (int f : files) {
+      if (the_db.save(f, false) != 0) {
+        say(txt_set_unsaved, the_db.file_name(f));
+        r = out_failed;
+        break;
+      }
+      result(the_db.file_name(f));
+    }
+  }
+  finish(r);
+  return r;
+}
+
+// --compare: every difference on a line of its own.
+int batch_job::compare_set() {
+  if (int r = load_set(); r != out_done) return r;
+  const std::vector<int> files = a_.files_given ? a_.files : set_files();
+  if (!files_in_set(files)) return out_failed;
+  if (!log_ready()) return out_failed;
+  report_.kind = tran_kind::compare;
+  report_.set = a_.set;
+  report_.files = files;
+  const int r = count_differences(files);
+  finish(r);
+  return r;
+}
+
+// --service-id: the word at radio address 600, as its box shows it.
+int batch_job::service_id() {
+  if (int r = radio_only(tran_kind::word); r != out_done) return r;
+  std::uint16_t id = 0;
+  const int r = engine_outcome(the_eng.read_radio_word(id), 1);
+  if (r == out_done) {
+    report_.read_word = true;
+    report_.read = id;
+    std::string label = text(txt_service_id);
+    if (label.size() < 13) label.append(13 - label.size(), ' ');
+    result(label + std::to_string(id));
+  }
+  finish(r);
+  return r;
+}
+
+// --history: the five records, as their box shows them.
+int batch_job::history() {
+  if (int r = radio_only(tran_kind::history); r != out_done) return r;
+  radio_record rec[radio_history_count];
+  const int r = engine_outcome(the_eng.read_history(rec), 1);
+  if (r == out_done)
+    for (const radio_record &h : rec) result(history_line(h.word, h.b[0], h.b[1], h.b[2]));
+  finish(r);
+  return r;
+}
+
+// --log: the header and the last lines of the service log.
+int batch_job::show_log() {
+  std::vector<std::string> lines;
+  std::string why;
+  if (!service_log::tail(a_.log_lines, lines, why)) {
+    say(txt_log_unreadable, why);
+    return out_failed;
+  }
+  if (lines.empty()) say(txt_no_log, service_log::path());
+  for (const std::string &l : lines) result(l);
+  return out_done;
+}
+
+int batch_main(int argc, char **argv) {
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
+  batch_job job(parse_batch(words));
+  const int code = job.run();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  return code;
+}

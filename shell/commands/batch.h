@@ -1,0 +1,12 @@
+// The commands that run without the screen, for fleet work from the shell:
+// read a radio into a set, write a set (keeping each radio's own identity),
+// compare, show the service ID and the history, and show the service log.
+// Nothing is drawn and the terminal is left alone: progress and messages go
+// to the standard error, results to the standard output, and the exit code
+// is the outcome (see tran_outcome).
+#pragma once
+
+#include "shell/commands/batch_args.h"
+
+// Runs the command of the words and returns the exit code.
+int batch_main(int argc, char **argv);

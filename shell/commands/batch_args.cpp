@@ -1,0 +1,234 @@
+// Parsing of the commands without the screen and of their lists.
+#include "shell/commands/batch_args.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "params/par_db.h"
+#include "shell/texts/text_numbers.h"
+
+namespace {
+
+struct command_word {
+  const char *name;
+  batch_cmd cmd;
+  bool takes_set;
+};
+
+constexpr command_word commands[] = {
+    {"--read", batch_cmd::read, true},        {"--write", batch_cmd::write, true},
+    {"--compare", batch_cmd::compare, true},  {"--service-id", batch_cmd::service_id, false},
+    {"--history", batch_cmd::history, false}, {"--log", batch_cmd::log, false},
+};
+
+// The commands an option belongs to, as bits of (1 << batch_cmd).
+constexpr unsigned bit(batch_cmd c) { return 1u << static_cast<unsigned>(c); }
+constexpr unsigned radio_cmds = bit(batch_cmd::read) | bit(batch_cmd::write) | bit(batch_cmd::compare) |
+                                bit(batch_cmd::service_id) | bit(batch_cmd::history);
+constexpr unsigned set_cmds = bit(batch_cmd::read) | bit(batch_cmd::write) | bit(batch_cmd::compare);
+
+enum class opt { files, verify, only_changed, keep, backup, alignment, port, lang };
+
+struct option_word {
+  const char *name;
+  opt what;
+  bool takes_value;
+  unsigned cmds;
+};
+
+constexpr option_word options[] = {
+    {"--files", opt::files, true, set_cmds},
+    {"--verify", opt::verify, false, bit(batch_cmd::read) | bit(batch_cmd::write)},
+    {"--only-changed", opt::only_changed, false, bit(batch_cmd::write)},
+    {"--keep", opt::keep, true, bit(batch_cmd::write)},
+    {"--backup", opt::backup, true, bit(batch_cmd::write)},
+    {"--alignment", opt::alignment, false, bit(batch_cmd::write)},
+    {"--port", opt::port, true, radio_cmds},
+    {"--lang", opt::lang, true, radio_cmds | bit(batch_cmd::log)},
+};
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char &c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The name part of "--name=value", or the whole word.
+std::string_view name_of(std::string_view w) {
+  const auto eq = w.find('=');
+  return w.rfind("--", 0) == 0 && eq != std::string_view::npos ? w.substr(0, eq) : w;
+}
+
+const command_word *command_of(std::string_view w) {
+  for (const auto &c : commands)
+    if (name_of(w) == c.name) return &c;
+  return nullptr;
+}
+
+const option_word *option_of(std::string_view w) {
+  for (const auto &o : options)
+    if (name_of(w) == o.name) return &o;
+  return nullptr;
+}
+
+bool all_digits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A decimal number lo..hi.
+bool number_in(std::string_view s, long lo, long hi, long &v) {
+  if (!all_digits(s) || s.size() > 9) return false;
+  v = std::stol(std::string(s));
+  return v >= lo && v <= hi;
+}
+
+// Items separated by commas, each one number or a range "a-b" of numbers
+// lo..hi, or (with `word`) a word turned into a number.
+template <typename Word>
+bool parse_list(std::string_view text, long lo, long hi, Word word, std::vector<int> &out) {
+  std::vector<int> got;
+  while (true) {
+    const auto comma = text.find(',');
+    const std::string_view item = text.substr(0, comma);
+    const auto dash = item.find('-');
+    long a = 0, b = 0;
+    if (dash == std::string_view::npos) {
+      if (!number_in(item, lo, hi, a) && !word(item, a)) return false;
+      b = a;
+    } else if (!number_in(item.substr(0, dash), lo, hi, a) || !number_in(item.substr(dash + 1), lo, hi, b) ||
+               b < a) {
+      return false;
+    }
+    for (long v = a; v <= b; ++v) got.push_back(static_cast<int>(v));
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  std::sort(got.begin(), got.end());
+  got.erase(std::unique(got.begin(), got.end()), got.end());
+  out = std::move(got);
+  return true;
+}
+
+bool problem(batch_args &a, int text, std::string_view word) {
+  if (a.error == 0) {
+    a.error = text;
+    a.error_word = std::string(word);
+  }
+  return false;
+}
+
+bool take_option(batch_args &a, const option_word &o, const std::string &word, const std::string &value) {
+  switch (o.what) {
+    case opt::files:
+      a.files_given = true;
+      return parse_file_list(value, a.files) || problem(a, txt_bad_files, value);
+    case opt::keep: return parse_number_list(value, a.keep) || problem(a, txt_bad_numbers, value);
+    case opt::verify: a.verify = true; return true;
+    case opt::only_changed: a.only_changed = true; return true;
+    case opt::alignment: a.alignment = true; return true;
+    case opt::backup: a.backup = value; return !value.empty() || problem(a, txt_needs_value, word);
+    case opt::port: {
+      const std::string u = upper(value);
+      a.port = u == "COM1" ? 0 : u == "COM2" ? 1 : -1;
+      a.device = a.port < 0 ? value : std::string();
+      return !value.empty() || problem(a, txt_needs_value, word);
+    }
+    case opt::lang: {
+      static const char *const names[] = {"ENG", "FIN", "SWE", "GER"};
+      for (int i = 0; i < 4; ++i)
+        if (upper(value) == names[i]) {
+          a.lang = i;
+          return true;
+        }
+      return problem(a, txt_bad_lang, value);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool batch_requested(int argc, const char *const *argv) {
+  for (int i = 1; i < argc; ++i)
+    if (argv[i] && command_of(argv[i])) return true;
+  return false;
+}
+
+bool parse_file_list(std::string_view text, std::vector<int> &files) {
+  auto extension = [](std::string_view w, long &v) {
+    for (int j = 1; j < par_db::file_count; ++j)
+      if (upper(w) == par_db::extension(j)) {
+        v = j;
+        return true;
+      }
+    return false;
+  };
+  return parse_list(text, 1, par_db::file_count - 1, extension, files);
+}
+
+bool parse_number_list(std::string_view text, std::vector<int> &numbers) {
+  return parse_list(
+      text, 0, 65535, [](std::string_view, long &) { return false; }, numbers);
+}
+
+batch_args parse_batch(const std::vector<std::string> &words) {
+  batch_args a;
+  struct given {
+    const option_word *o;
+    std::string word;
+  };
+  std::vector<given> seen;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string &w = words[i];
+    const auto eq = w.find('=');
+    const bool inline_value = w.rfind("--", 0) == 0 && eq != std::string::npos;
+    // The value of the word: after '=', or the next word unless that is a
+    // command or an option, which then counts as a value left out.
+    auto value = [&](std::string &v) {
+      if (inline_value) {
+        v = w.substr(eq + 1);
+        return true;
+      }
+      if (i + 1 >= words.size() || command_of(words[i + 1]) || option_of(words[i + 1]))
+        return problem(a, txt_needs_value, w);
+      v = words[++i];
+      return true;
+    };
+    if (const command_word *c = command_of(w)) {
+      if (a.cmd != batch_cmd::none) {
+        problem(a, txt_one_command, w);
+        continue;
+      }
+      a.cmd = c->cmd;
+      std::string v;
+      if (c->takes_set) {
+        if (value(v) && v.empty()) problem(a, txt_needs_set, w);
+        a.set = v;
+      } else if (c->cmd == batch_cmd::log) {
+        // The number of lines is optional.
+        if (inline_value || (i + 1 < words.size() && all_digits(words[i + 1]))) {
+          value(v);
+          long n = 0;
+          if (!number_in(v, 0, 1000000000, n)) problem(a, txt_bad_lines, v);
+          a.log_lines = static_cast<std::size_t>(n);
+        }
+      } else if (inline_value) {
+        problem(a, txt_unknown_option, w);
+      }
+      continue;
+    }
+    const option_word *o = option_of(w);
+    if (!o || (!o->takes_value && inline_value)) {
+      problem(a, txt_unknown_option, w);
+      continue;
+    }
+    std::string v;
+    if (o->takes_value && !value(v)) continue;
+    take_option(a, *o, std::string(name_of(w)), v);
+    seen.push_back({o, std::string(name_of(w))});
+  }
+  // Options that the command has no use for are mistakes, not silence.
+  for (const given &g : seen)
+    if (a.cmd != batch_cmd::none && !(g.o->cmds & bit(a.cmd))) problem(a, txt_not_for_command, g.word);
+  return a;
+}

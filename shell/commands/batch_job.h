@@ -1,0 +1,103 @@
+// The job of one command without the screen: its arguments, its progress,
+// its report for the service log, and the answers it gives the parameter
+// database in place of the keyboard and the question boxes. The write and
+// what it reads first live in batch_write.cpp, the rest in batch.cpp.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "link/engine/tran_report.h"
+#include "params/par_ask.h"
+#include "shell/commands/batch_args.h"
+#include "shell/commands/batch_progress.h"
+#include "shell/texts/txt.h"
+
+class parameter;
+
+// The set file of the radio's alignment and two helpers of the walks of
+// the commands.
+namespace batch {
+
+constexpr int alignment_file = 2;
+
+// Every parameter of the master list, in order.
+void each_parameter(const std::function<void(parameter &)> &f);
+
+template <typename T>
+bool contains(const std::vector<T> &v, const T &x) {
+  return std::find(v.begin(), v.end(), x) != v.end();
+}
+
+}  // namespace batch
+
+class batch_job {
+ public:
+  // Installs the job's answers to the database's key poll and question.
+  explicit batch_job(batch_args a);
+  ~batch_job();
+  batch_job(const batch_job &) = delete;
+  batch_job &operator=(const batch_job &) = delete;
+
+  int run();
+
+ private:
+  // What a difference found by a comparison does.
+  enum class on_difference { print, mark };
+
+  // The database looks here for Esc after every parameter: a stop signal
+  // is the Esc of a command without keyboard. The node under the master
+  // list's cursor is the parameter just done.
+  static int poll();
+  static bool question(const parameter &p, const parameter *radio);
+  bool answer(const parameter &p, const parameter *radio);
+  void tick();
+
+  // Output.
+  std::string text(int n) const { return console_text(text_of(n), utf8_); }
+  // Messages: what comes from the command line (names of sets and files)
+  // is shown without its control characters, which a terminal would obey.
+  void say(int n, const std::string &detail = "") {
+    progress_.message("quor: " + text(n) + (detail.empty() ? "" : " " + printable(detail)));
+  }
+  void plain(const std::string &line) { progress_.message("quor: " + printable(line)); }
+  void result(const std::string &line) { progress_.message_to(stdout, line); }
+
+  int start();
+  int load_set();
+  std::vector<int> set_files() const;
+  bool files_in_set(const std::vector<int> &files);
+  bool log_ready();
+  int file_op(tran_kind kind, int file, bool only_changed);
+  int engine_outcome(int r, int go_on);
+  int compare_files(const std::vector<int> &files, on_difference mode);
+  int count_differences(const std::vector<int> &files);
+  int radio_only(tran_kind kind);
+  void finish(int outcome);
+
+  int read_set();
+  int write_set();
+  int compare_set();
+  int service_id();
+  int history();
+  int show_log();
+
+  int read_before_write(const std::vector<int> &files);
+  bool save_backup(const std::string &base, int file);
+  std::string backup_base(std::uint16_t id);
+  int mark_differing(const std::vector<int> &files);
+
+  batch_args a_;
+  bool utf8_;
+  batch_progress progress_;
+  par_question_fn old_question_;
+  tran_report report_;
+
+  int file_ = 0;  // the file being transferred, 0 between files
+  bool only_changed_ = false;
+  int done_ = 0;
+  on_difference mode_ = on_difference::print;
+  std::vector<const parameter *> marked_;
+};

@@ -1,0 +1,179 @@
+// The write of a set without the screen, and what it reads from the radio
+// before anything is written: the backup of every file to be written, the
+// radio's own values of the kept parameters, and, for --only-changed, the
+// parameters in which the radio differs.
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/engine/tran_eng.h"
+#include "params/par_db.h"
+#include "params/par_types.h"
+#include "params/parameter.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "shell/texts/text_numbers.h"
+#include "shell/commands/batch_job.h"
+#include "shell/texts/run_flags.h"
+
+using namespace batch;
+
+namespace {
+
+// The values and states of the parameters of one file, put back after a
+// read from the radio has replaced them.
+class file_values {
+ public:
+  explicit file_values(int file) {
+    each_parameter([&](parameter &p) {
+      if (p.sg() != file) return;
+      auto copy = new_parameter(p.t());
+      if (!copy) return;
+      assign_parameter(*copy, p, false);
+      kept_.push_back({&p, std::move(copy), p.state()});
+    });
+  }
+  // Every parameter but those `skip` names gets its old value and state.
+  void put_back(const std::function<bool(const parameter &)> &skip) {
+    for (auto &k : kept_) {
+      if (skip(*k.p)) continue;
+      assign_parameter(*k.p, *k.copy, true);
+      k.p->set_state(k.state);
+    }
+  }
+
+ private:
+  struct kept {
+    parameter *p;
+    std::unique_ptr<parameter> copy;
+    std::uint16_t state;
+  };
+  std::vector<kept> kept_;
+};
+
+}  // namespace
+
+// The base name of the backup: the radio's service ID, the date and the
+// time, made unique in its directory.
+std::string batch_job::backup_base(std::uint16_t id) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  const std::string dir = platform::paths::with_slash(a_.backup);
+  const std::string base = dir + std::to_string(id) + "-" + stamp;
+  for (int n = 1;; ++n) {
+    const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+    bool taken = false;
+    for (int j = 1; j <= file_kinds && !taken; ++j)
+      taken = platform::files::file_exists(name + "." + par_db::extension(j));
+    if (!taken) return name;
+  }
+}
+
+bool batch_job::save_backup(const std::string &base, int file) {
+  the_db.set_set_base(base);
+  const bool ok = the_db.save(file, false) == 0;
+  the_db.set_set_base(a_.set);
+  if (ok) return true;
+  say(txt_backup_unsaved, base + "." + par_db::extension(file));
+  return false;
+}
+
+// Before anything is written: the backup of every file to be written, and
+// the radio's own values of the kept parameters. The set's other values
+// are put back after each read.
+int batch_job::read_before_write(const std::vector<int> &files) {
+  const bool backup = !a_.backup.empty();
+  std::string base;
+  if (backup) {
+    if (!platform::files::make_dirs(a_.backup)) {
+      say(txt_backup_unsaved, a_.backup);
+      return out_failed;
+    }
+    if (platform::stop_requested()) {
+      say(txt_stopped);
+      return out_stopped;
+    }
+    std::uint16_t id = 0;
+    if (int r = engine_outcome(the_eng.read_radio_word(id), 1); r != out_done) return r;
+    report_.read_word = true;
+    report_.read = id;
+    base = backup_base(id);
+  }
+  auto kept = [this](const parameter &p) { return contains(a_.keep, static_cast<int>(p.num())); };
+  for (int f : files) {
+    bool keeps = false;
+    each_parameter([&](parameter &p) { keeps = keeps || (p.sg() == f && kept(p)); });
+    if (!backup && !keeps) continue;
+    file_values set_values(f);
+    if (int r = file_op(tran_kind::read, f, false); r != out_done) return r;
+    if (backup && !save_backup(base, f)) return out_failed;
+    set_values.put_back(kept);
+  }
+  if (backup)
+    for (int f : files) result(base + "." + par_db::extension(f));
+  return out_done;
+}
+
+// --only-changed: the parameters in which the radio differs from the set
+// become the changed ones, and only they are written.
+int batch_job::mark_differing(const std::vector<int> &files) {
+  each_parameter([&](parameter &p) {
+    if (!contains(files, static_cast<int>(p.sg()))) return;
+    if (p.state() == st_master_changed) p.set_state(st_master);
+    if (p.state() == st_set_changed) p.set_state(st_set);
+  });
+  marked_.clear();
+  const int r = compare_files(files, on_difference::mark);
+  each_parameter([&](parameter &p) {
+    if (contains(marked_, static_cast<const parameter *>(&p))) p.mark_changed();
+  });
+  return r;
+}
+
+// --write: the set loaded as -L loads it, written as F6 writes it.
+int batch_job::write_set() {
+  if (int r = load_set(); r != out_done) return r;
+  std::vector<int> files = a_.files_given ? a_.files : set_files();
+  if (!a_.files_given && contains(files, alignment_file) && !a_.alignment) {
+    files.erase(std::find(files.begin(), files.end(), alignment_file));
+    say(txt_alignment_left_out);
+  }
+  if (a_.files_given && contains(files, alignment_file) && !a_.alignment) {
+    say(txt_alignment_refused);
+    return out_failed;
+  }
+  if (!files_in_set(files)) return out_failed;
+  if (files.empty()) {
+    say(txt_nothing_to_write);
+    return out_failed;
+  }
+  for (int n : a_.keep) {
+    bool found = false;
+    each_parameter([&](parameter &p) { found = found || p.num() == n; });
+    if (!found) {
+      say(txt_no_parameter, std::to_string(n));
+      return out_failed;
+    }
+  }
+  if (!log_ready()) return out_failed;
+  report_.kind = tran_kind::write;
+  report_.set = a_.set;
+  report_.files = files;
+
+  int r = out_done;
+  if (!a_.backup.empty() || !a_.keep.empty()) r = read_before_write(files);
+  if (r == out_done && a_.only_changed) r = mark_differing(files);
+  if (r == out_done) {
+    for (int f : files)
+      if ((r = file_op(tran_kind::write, f, a_.only_changed)) != out_done) break;
+    note_sent_word(report_, the_db.outgoing_word());
+  }
+  if (r == out_done && a_.verify) r = count_differences(files);
+  finish(r);
+  return r;
+}

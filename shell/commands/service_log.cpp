@@ -1,0 +1,147 @@
+// The service log's place, its line format and its appends.
+#include "shell/commands/service_log.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "params/par_db.h"
+#include "platform/files.h"
+#include "shell/commands/batch_progress.h"
+
+namespace service_log {
+
+const char *const header =
+    "time\toperation\tset\tfiles\tservice_id_written\tservice_id_read\tresult\tdifferences";
+
+namespace {
+
+std::string env(const char *name) {
+  const char *v = std::getenv(name);
+  return v ? v : "";
+}
+
+// True when the log is the default one, whose directory is made on demand.
+bool default_place() { return env("QUOR_LOG").empty(); }
+
+std::string dir_of(const std::string &file) {
+  const auto slash = file.rfind('/');
+  return slash == std::string::npos ? std::string() : file.substr(0, slash);
+}
+
+const char *kind_word(tran_kind k) {
+  switch (k) {
+    case tran_kind::read: return "read";
+    case tran_kind::write: return "write";
+    case tran_kind::compare: return "compare";
+    case tran_kind::word: return "service-id";
+    case tran_kind::history: return "history";
+  }
+  return "?";
+}
+
+const char *outcome_word(int outcome) {
+  switch (outcome) {
+    case out_done: return "done";
+    case out_no_answer: return "no-answer";
+    case out_stopped: return "stopped";
+    case out_refused: return "refused";
+    case out_differences: return "differences";
+    default: return "failed";
+  }
+}
+
+}  // namespace
+
+std::string path() {
+  if (std::string log = env("QUOR_LOG"); !log.empty()) return log;
+  if (std::string state = env("XDG_STATE_HOME"); !state.empty() && state[0] == '/')
+    return state + "/quor/service.log";
+  if (std::string home = env("HOME"); !home.empty()) return home + "/.local/state/quor/service.log";
+  return {};
+}
+
+std::string iso_time(std::time_t t) {
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &tm);
+  long off = tm.tm_gmtoff;
+  const char sign = off < 0 ? '-' : '+';
+  if (off < 0) off = -off;
+  char zone[48];
+  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", sign, off / 3600, off % 3600 / 60);
+  return std::string(stamp) + zone;
+}
+
+std::string line(const tran_report &r, const std::string &time) {
+  std::string files;
+  for (int f : r.files) {
+    if (!files.empty()) files += ',';
+    files += par_db::extension(f);
+  }
+  // The set is a field that must never hold a tab or a line end.
+  std::string out = time;
+  for (const std::string &col :
+       {std::string(kind_word(r.kind)), printable(r.set), files,
+        r.wrote_word ? std::to_string(r.written) : std::string(),
+        r.read_word ? std::to_string(r.read) : std::string(), std::string(outcome_word(r.outcome)),
+        r.differences >= 0 ? std::to_string(r.differences) : std::string()}) {
+    out += '\t';
+    out += col;
+  }
+  return out;
+}
+
+namespace {
+
+// Appends `text` to the log, which is begun with its header and (the
+// default one) its directory made where it has none yet; an empty `text`
+// only makes sure of that.
+bool append_text(const std::string &text, std::string &why) {
+  const std::string file = path();
+  if (file.empty()) {
+    why = "no place for the service log: HOME, XDG_STATE_HOME and QUOR_LOG are unset";
+    return false;
+  }
+  if (default_place() && !platform::files::make_dirs(dir_of(file), 0700)) {
+    why = dir_of(file) + ": the directory cannot be made";
+    return false;
+  }
+  return platform::files::append_record(file, std::string(header) + "\n", text, why);
+}
+
+}  // namespace
+
+bool ready(std::string &why) { return append_text("", why); }
+
+bool append(const tran_report &r, std::string &why) {
+  return append_text(line(r, iso_time(std::time(nullptr))) + "\n", why);
+}
+
+bool tail(std::size_t n, std::vector<std::string> &out, std::string &why) {
+  out.clear();
+  const std::string file = path();
+  if (file.empty() || !platform::files::file_exists(file)) return true;
+  std::vector<std::string> lines;
+  if (!platform::files::read_lines(file, lines)) {
+    why = file + ": cannot be read";
+    return false;
+  }
+  std::size_t from = lines.empty() ? 0 : 1;
+  if (!lines.empty() && lines[0] != header) from = 0;  // a file begun by hand
+  if (from == 1) out.push_back(lines[0]);
+  if (lines.size() - from > n) from = lines.size() - n;
+  out.insert(out.end(), lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end());
+  return true;
+}
+
+namespace {
+void keep_line(const tran_report &r) {
+  std::string why;
+  append(r, why);
+}
+}  // namespace
+
+void install() { tran_reported = &keep_line; }
+
+}  // namespace service_log

@@ -1,0 +1,45 @@
+// The service log: one tab-separated line for every transfer command, from
+// the screen or from a command without it, appended to service.log in the
+// user's state directory (or the file QUOR_LOG names), so that afterwards
+// it can be shown which radio got what. Lines are only ever appended.
+#pragma once
+#include <cstddef>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "link/engine/tran_report.h"
+
+namespace service_log {
+
+// The first line of a new log: the names of the columns.
+extern const char *const header;
+
+// The log file: QUOR_LOG when it is set and not empty; otherwise
+// service.log in quor/ below $XDG_STATE_HOME (when that is an absolute
+// path) or below ~/.local/state. Empty when none can be named.
+std::string path();
+
+// A time in ISO 8601 form, local time with its offset from UTC:
+// 2024-05-17T09:41:07+03:00.
+std::string iso_time(std::time_t t);
+
+// The line of a report (without its line end), stamped with `time`.
+std::string line(const tran_report &r, const std::string &time);
+
+// Makes sure the log can be appended to: its directory made (the default
+// one only), the file started with its header. False, saying why.
+bool ready(std::string &why);
+
+// Appends the line of `r`, stamped now. False, saying why.
+bool append(const tran_report &r, std::string &why);
+
+// The header and the last `n` lines after it; no lines when there is no
+// log yet. False, saying why, when the log exists but cannot be read.
+bool tail(std::size_t n, std::vector<std::string> &out, std::string &why);
+
+// Keeps a line for every transfer the transfer box reports. A log that
+// cannot be written costs the screen nothing: the transfer is done.
+void install();
+
+}  // namespace service_log

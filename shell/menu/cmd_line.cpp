@@ -1,0 +1,108 @@
+// Command-line words, examined by their first character; letters match in
+// either case. Only the first -L/-T that names a set counts.
+#include "shell/menu/cmd_line.h"
+
+#include <cctype>
+#include <string_view>
+
+namespace {
+
+char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+bool equals_nocase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+cmd_line parse_cmd_line(int argc, const char *const *argv) {
+  cmd_line c;
+  for (int n = 1; n < argc; ++n) {
+    const std::string_view w = argv[n] ? argv[n] : "";
+    if (w == "--help") {
+      c.help = true;
+      continue;
+    }
+    if (w == "--version") {
+      c.version = true;
+      continue;
+    }
+    const char first = w.empty() ? '\0' : upper(w[0]);
+    switch (first) {
+      case 'B': c.text_mode = 2; break;
+      case 'C': c.text_mode = 3; break;
+      case 'M': c.text_mode = 7; break;
+      case 'D':
+        // Any other word starting with D is ignored without a message.
+        if (equals_nocase(w, "DEBUG")) c.debug = true;
+        break;
+      case '-': {
+        const char sw = w.size() > 1 ? upper(w[1]) : '\0';
+        if (sw == 'L' || sw == 'T') {
+          const std::string_view path = w.substr(2);
+          if (!c.set_named && !path.empty()) {
+            c.set_named = true;
+            c.test_start = sw == 'T';
+            c.set_base = std::string(path);
+          }
+        } else {
+          c.invalid.emplace_back(w);
+        }
+        break;
+      }
+      default: c.invalid.emplace_back(w); break;
+    }
+  }
+  return c;
+}
+
+std::string invalid_switch_text(const std::string &word) { return "Invalid switch  " + word + "  \n "; }
+
+std::string usage_text() {
+  return "Usage: quor [B|C|M] [DEBUG] [-LNAME | -TNAME]\n"
+         "       quor COMMAND [OPTION]...\n"
+         "Service program for MPT 1327 trunked radios: reads, edits, stores and\n"
+         "writes back the parameters of a radio on the serial line.\n"
+         "\n"
+         "  B...      black-and-white screen (shades of grey)\n"
+         "  C...      colour screen\n"
+         "  M...      monochrome screen\n"
+         "            (without one of these, the screen of QUOR.CFG is used)\n"
+         "  DEBUG     trace every frame on the serial line to debug.dat\n"
+         "  -LNAME    load the parameter set NAME (path and name without\n"
+         "            extension) at start\n"
+         "  -TNAME    load the set NAME and start by writing it to the radio\n"
+         "  --help    show this help and exit\n"
+         "  --version show the version and exit\n"
+         "\n"
+         "Commands without the screen (progress on the error output, results on\n"
+         "the standard output):\n"
+         "  --read SET [--files LIST] [--verify]\n"
+         "            read the radio and save its files as the set SET\n"
+         "  --write SET [--files LIST] [--only-changed] [--verify]\n"
+         "            [--keep PARAMS] [--backup DIR] [--alignment]\n"
+         "            write the set SET into the radio\n"
+         "  --compare SET [--files LIST]\n"
+         "            print every parameter in which the radio differs\n"
+         "  --service-id, --history\n"
+         "            print the radio's service ID or its history records\n"
+         "  --log [N] print the last N lines of the service log (10)\n"
+         "  with --port COM1|COM2|DEVICE and --lang ENG|FIN|SWE|GER\n"
+         "  LIST: set files 1,6 or AP1,AP6; PARAMS: numbers 716,720-725\n"
+         "  Exit codes: 0 done, 1 no answer or port failure, 2 stopped,\n"
+         "  3 refused by the radio, 4 differences found, 5 bad usage or file\n"
+         "\n"
+         "Environment:\n"
+         "  QUOR_HOME        program directory (QUOR.CFG, QV_TXT.*, QUOR_PAR.AP0);\n"
+         "                   the executable's directory when unset\n"
+         "  QUOR_COM1/COM2   serial devices of the two ports (/dev/ttyS0, /dev/ttyS1)\n"
+         "  QUOR_INSTALL_ID  the word written to radio address 600 (0 to 65535,\n"
+         "                   decimal or 0x-hex; 0 when unset)\n"
+         "  QUOR_LOG         the service log (~/.local/state/quor/service.log,\n"
+         "                   or $XDG_STATE_HOME/quor/service.log)\n";
+}
+
+std::string version_text() { return "quor 2.17 Service\n"; }
