@@ -4,6 +4,8 @@
 // refused before the radio, a row comes back when nothing of it was
 // written, every faulty table is refused before any radio is touched, and
 // --dry-run says what would be done without opening the port.
+#include <sstream>
+
 #include "shell/identity_ledger.h"
 #include "tests/integration/fleet_run.h"
 
@@ -220,6 +222,84 @@ TEST_F(identities, DryRunSaysWhatWouldBeDoneAndOpensNoPort) {
   EXPECT_TRUE(has(quor({"--write", set, "--identities", ids, "--dry-run"}).out, "row\t" + ids + "\t2\t"));
   EXPECT_TRUE(
       has(quor({"--write", set, "--identities", ids, "--row", "4", "--dry-run"}).out, "row\t" + ids + "\t4\t"));
+}
+
+}  // namespace
+
+namespace {
+
+// The manual's example of an identity table, run as written against the
+// shipped master, with radios on the two ports it names.
+class manual_example : public batch_run {
+ protected:
+  void SetUp() override {
+    batch_run::SetUp();
+    std::string master;
+    ASSERT_TRUE(platform::files::read_file(std::string(QUOR_DATA_DIR) + "QUOR_PAR.AP0", master));
+    script.home.put("QUOR_PAR.AP0", master);
+  }
+  // The text of the manual's block (between .nf and .fi) that follows the
+  // first line beginning with `after`, its escapes undone.
+  static std::vector<std::string> block_after(const std::string &man, const std::string &after) {
+    std::vector<std::string> out;
+    const auto at = man.find("\n" + after);
+    if (at == std::string::npos) return out;
+    const auto nf = man.find("\n.nf\n", at);
+    const auto fi = man.find("\n.fi\n", nf);
+    if (nf == std::string::npos || fi == std::string::npos) return out;
+    for (std::string l : lines_of(man.substr(nf + 5, fi - nf - 5))) {
+      for (std::size_t p; (p = l.find("\\-")) != std::string::npos;) l.replace(p, 2, "-");
+      out.push_back(l);
+    }
+    return out;
+  }
+};
+
+TEST_F(manual_example, TheIdentityTableExampleRunsAsWritten) {
+  std::string man;
+  ASSERT_TRUE(platform::files::read_file(std::string(QUOR_DATA_DIR) + "../man/quor.1", man));
+  const auto table = block_after(man, "Radios that each get their own numbers");
+  const auto commands = block_after(man, "first shown without a radio");
+  ASSERT_EQ(table.size(), 3u);
+  ASSERT_EQ(commands.size(), 4u);
+  std::string csv;
+  for (const auto &l : table) csv += l + "\n";
+  work.put("radios.csv", csv);
+  put_set("van", "> 1  10  1   2\n> 4  20  1  12  345\n", "");
+  temp_dir usb0, usb1;
+  line.add("/dev/ttyUSB0", usb0, {"--state", usb0 / "state.txt"});
+  line.add("/dev/ttyUSB1", usb1, {"--state", usb1 / "state.txt"});
+
+  std::vector<quor_result> runs;
+  for (const std::string &c : commands) {
+    std::vector<std::string> words;
+    std::istringstream in(c);
+    for (std::string w; in >> w;) words.push_back(w);
+    ASSERT_FALSE(words.empty());
+    if (words[0] == "cat") {
+      ASSERT_EQ(words.size(), 2u);
+      EXPECT_TRUE(work.has(words[1])) << words[1];
+      continue;
+    }
+    ASSERT_EQ(words[0], "quor") << c;
+    runs.push_back(quor({words.begin() + 1, words.end()}));
+    EXPECT_EQ(runs.back().code, 0) << c << ": " << runs.back().err;
+  }
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_TRUE(has(runs[0].out, "row\tradios.csv\t1\tVan 1\nvalue\t20\t12 1201\nvalue\t24\t12 2201\nvalue\t28\t100201\n"))
+      << runs[0].out;
+  const auto radio_ident = [](const temp_dir &d, int addr) {
+    const std::string state = d.get("state.txt");
+    return sim_memory(state, addr + 2) << 8 | sim_memory(state, addr + 3);
+  };
+  EXPECT_EQ(radio_ident(usb0, 20), 1201);
+  EXPECT_EQ(radio_ident(usb0, 24), 2201);
+  EXPECT_EQ(radio_ident(usb1, 20), 1202);
+  std::vector<std::string> ledger;
+  platform::files::read_lines(work / "radios.csv.ledger", ledger);
+  ASSERT_EQ(ledger.size(), 5u);
+  EXPECT_EQ(tab_fields(ledger[2])[5], "20=12 1201;24=12 2201;28=100201");
+  EXPECT_EQ(tab_fields(ledger[4])[3], "/dev/ttyUSB1");
 }
 
 }  // namespace
