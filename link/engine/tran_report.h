@@ -29,6 +29,7 @@ struct tran_report {
   std::uint16_t read = 0;
   int outcome = out_done;
   int differences = -1;  // parameters found to differ; -1 when none were compared
+  std::string identity_row;  // the identity table's row written, "TABLE:ROW"; empty for none
 };
 
 // Notes in `r` the word a write of its files sends, when one of them does

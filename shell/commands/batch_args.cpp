@@ -27,7 +27,7 @@ constexpr unsigned radio_cmds = bit(batch_cmd::read) | bit(batch_cmd::write) | b
                                 bit(batch_cmd::service_id) | bit(batch_cmd::history);
 constexpr unsigned set_cmds = bit(batch_cmd::read) | bit(batch_cmd::write) | bit(batch_cmd::compare);
 
-enum class opt { files, verify, only_changed, keep, backup, alignment, port, lang };
+enum class opt { files, verify, only_changed, keep, backup, alignment, port, lang, identities, row, dry_run };
 
 struct option_word {
   const char *name;
@@ -45,6 +45,9 @@ constexpr option_word options[] = {
     {"--alignment", opt::alignment, false, bit(batch_cmd::write)},
     {"--port", opt::port, true, radio_cmds},
     {"--lang", opt::lang, true, radio_cmds | bit(batch_cmd::log)},
+    {"--identities", opt::identities, true, bit(batch_cmd::write)},
+    {"--row", opt::row, true, bit(batch_cmd::write)},
+    {"--dry-run", opt::dry_run, false, bit(batch_cmd::write)},
 };
 
 std::string upper(std::string_view s) {
@@ -126,6 +129,14 @@ bool take_option(batch_args &a, const option_word &o, const std::string &word, c
     case opt::verify: a.verify = true; return true;
     case opt::only_changed: a.only_changed = true; return true;
     case opt::alignment: a.alignment = true; return true;
+    case opt::dry_run: a.dry_run = true; return true;
+    case opt::identities: a.identities = value; return !value.empty() || problem(a, txt_needs_value, word);
+    case opt::row: {
+      long n = 0;
+      if (!number_in(value, 1, 1000000000, n)) return problem(a, txt_table_no_such_row, value);
+      a.row = static_cast<int>(n);
+      return true;
+    }
     case opt::backup: a.backup = value; return !value.empty() || problem(a, txt_needs_value, word);
     case opt::port: {
       const std::string u = upper(value);
@@ -230,5 +241,6 @@ batch_args parse_batch(const std::vector<std::string> &words) {
   // Options that the command has no use for are mistakes, not silence.
   for (const given &g : seen)
     if (a.cmd != batch_cmd::none && !(g.o->cmds & bit(a.cmd))) problem(a, txt_not_for_command, g.word);
+  if (a.row > 0 && a.identities.empty()) problem(a, txt_row_needs_table, "");
   return a;
 }

@@ -23,6 +23,9 @@ struct batch_args {
   std::string device;          // --port DEVICE
   int lang = -1;               // --lang: 0 ENG, 1 FIN, 2 SWE, 3 GER; -1: not given
   std::size_t log_lines = 10;  // --log N
+  std::string identities;      // --identities: the identity table; empty for none
+  int row = 0;                 // --row: the table's row taken by hand; 0 for none
+  bool dry_run = false;        // --dry-run: say what --write would do, touch no radio
   // The first problem found: its language text and the word it is about;
   // 0 when the line is good.
   int error = 0;

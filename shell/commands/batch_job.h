@@ -13,6 +13,7 @@
 #include "params/par_ask.h"
 #include "shell/commands/batch_args.h"
 #include "shell/commands/batch_progress.h"
+#include "shell/commands/identity_table.h"
 #include "shell/texts/txt.h"
 
 class parameter;
@@ -89,6 +90,14 @@ class batch_job {
   std::string backup_base(std::uint16_t id);
   int mark_differing(const std::vector<int> &files);
 
+  // The identity table (batch_identities.cpp).
+  int check_identities(const std::vector<int> &files);
+  int dry_run(const std::vector<int> &files);
+  int claim_row(const std::vector<int> &files);
+  void note_identity_before(int file);
+  int settle_row(int outcome, const std::vector<int> &files);
+  std::string port_name() const;
+
   batch_args a_;
   bool utf8_;
   batch_progress progress_;
@@ -100,4 +109,9 @@ class batch_job {
   int done_ = 0;
   on_difference mode_ = on_difference::print;
   std::vector<const parameter *> marked_;
+
+  identity_table table_;
+  const identity_table::row *row_ = nullptr;  // the row this radio was given
+  int tried_ = 0;  // parameters whose write was begun
+  std::vector<std::pair<int, std::string>> before_;  // identity values read from the radio
 };

@@ -111,6 +111,7 @@ int batch_job::read_before_write(const std::vector<int> &files) {
     if (!backup && !keeps) continue;
     file_values set_values(f);
     if (int r = file_op(tran_kind::read, f, false); r != out_done) return r;
+    note_identity_before(f);
     if (backup && !save_backup(base, f)) return out_failed;
     set_values.put_back(kept);
   }
@@ -160,20 +161,30 @@ int batch_job::write_set() {
       return out_failed;
     }
   }
+  if (!a_.identities.empty()) {
+    if (int r = check_identities(files); r != out_done) return r;
+  }
+  if (a_.dry_run) return dry_run(files);
   if (!log_ready()) return out_failed;
   report_.kind = tran_kind::write;
   report_.set = a_.set;
   report_.files = files;
+  if (!a_.identities.empty()) {
+    if (int r = claim_row(files); r != out_done) return r;
+  }
 
   int r = out_done;
   if (!a_.backup.empty() || !a_.keep.empty()) r = read_before_write(files);
   if (r == out_done && a_.only_changed) r = mark_differing(files);
   if (r == out_done) {
-    for (int f : files)
-      if ((r = file_op(tran_kind::write, f, a_.only_changed)) != out_done) break;
+    for (int f : files) {
+      r = file_op(tran_kind::write, f, a_.only_changed);
+      tried_ += done_;
+      if (r != out_done) break;
+    }
     note_sent_word(report_, the_db.outgoing_word());
   }
   if (r == out_done && a_.verify) r = count_differences(files);
   finish(r);
-  return r;
+  return row_ ? settle_row(r, files) : r;
 }

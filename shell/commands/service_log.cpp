@@ -11,7 +11,7 @@
 namespace service_log {
 
 const char *const header =
-    "time\toperation\tset\tfiles\tservice_id_written\tservice_id_read\tresult\tdifferences";
+    "time\toperation\tset\tfiles\tservice_id_written\tservice_id_read\tresult\tdifferences\tidentity_row";
 
 namespace {
 
@@ -39,6 +39,8 @@ const char *kind_word(tran_kind k) {
   return "?";
 }
 
+}  // namespace
+
 const char *outcome_word(int outcome) {
   switch (outcome) {
     case out_done: return "done";
@@ -49,8 +51,6 @@ const char *outcome_word(int outcome) {
     default: return "failed";
   }
 }
-
-}  // namespace
 
 std::string path() {
   if (std::string log = env("QUOR_LOG"); !log.empty()) return log;
@@ -85,7 +85,7 @@ std::string line(const tran_report &r, const std::string &time) {
        {std::string(kind_word(r.kind)), printable(r.set), files,
         r.wrote_word ? std::to_string(r.written) : std::string(),
         r.read_word ? std::to_string(r.read) : std::string(), std::string(outcome_word(r.outcome)),
-        r.differences >= 0 ? std::to_string(r.differences) : std::string()}) {
+        r.differences >= 0 ? std::to_string(r.differences) : std::string(), printable(r.identity_row)}) {
     out += '\t';
     out += col;
   }

@@ -109,6 +109,22 @@
   one(txt_bad_install_id, 469)                                            \
   one(txt_no_log, 470)                                                    \
   one(txt_log_unreadable, 471)                                            \
+  /* the identity table of --write --identities and its ledger */         \
+  one(txt_table_unreadable, 570)                                          \
+  one(txt_table_bad_header, 571)                                          \
+  one(txt_table_bad_row, 572)                                             \
+  one(txt_table_and_keep, 573)                                            \
+  one(txt_table_bad_value, 574)                                           \
+  one(txt_table_out_of_bounds, 575)                                       \
+  one(txt_table_twice, 576)                                               \
+  one(txt_table_no_row_left, 577)                                         \
+  one(txt_ledger_unwritable, 578)                                         \
+  one(txt_table_row, 579)                                                 \
+  one(txt_row_kept, 580)                                                  \
+  one(txt_row_given_back, 581)                                            \
+  one(txt_table_no_such_row, 582)                                         \
+  one(txt_row_needs_table, 583)                                           \
+  one(txt_table_not_written, 584)                                         \
   /* help line: line 0 is the first two joined */                         \
   one(txt_help_main, 500)                                                 \
   one(txt_help_main_more, 501)                                            \

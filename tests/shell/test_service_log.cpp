@@ -81,14 +81,19 @@ TEST(ServiceLog, TimesAreLocalIso8601WithTheirOffset) {
 }
 
 TEST(ServiceLog, ALineHoldsEveryColumnTabSeparated) {
-  EXPECT_EQ(tab_fields(service_log::header).size(), 8u);
-  EXPECT_EQ(service_log::line(a_write(), "T"), "T\twrite\t/srv/fleet/van\tAP1,AP6,APA\t4660\t17\tdone\t0");
+  EXPECT_EQ(tab_fields(service_log::header).size(), 9u);
+  EXPECT_EQ(service_log::line(a_write(), "T"), "T\twrite\t/srv/fleet/van\tAP1,AP6,APA\t4660\t17\tdone\t0\t");
 
   tran_report word;
   word.kind = tran_kind::word;
   word.read_word = true;
   word.read = 65535;
-  EXPECT_EQ(service_log::line(word, "T"), "T\tservice-id\t\t\t\t65535\tdone\t");
+  EXPECT_EQ(service_log::line(word, "T"), "T\tservice-id\t\t\t\t65535\tdone\t\t");
+
+  // The identity table's row a write gave the radio, last.
+  tran_report given = a_write();
+  given.identity_row = "/srv/radios.csv:3";
+  EXPECT_EQ(tab_fields(service_log::line(given, "T")).back(), "/srv/radios.csv:3");
 
   const struct {
     tran_kind kind;
@@ -108,7 +113,7 @@ TEST(ServiceLog, ALineHoldsEveryColumnTabSeparated) {
     r.outcome = c.outcome;
     r.differences = c.differences;
     const auto f = tab_fields(service_log::line(r, "T"));
-    ASSERT_EQ(f.size(), 8u);
+    ASSERT_EQ(f.size(), 9u);
     EXPECT_EQ(f[1], c.kind_word);
     EXPECT_EQ(f[6], c.outcome_word);
     EXPECT_EQ(f[7], c.count);
@@ -119,7 +124,7 @@ TEST(ServiceLog, ASetNameCannotSplitTheLine) {
   tran_report r = a_write();
   r.set = "evil\tname\nwith lines\r";
   const std::string line = service_log::line(r, "T");
-  EXPECT_EQ(tab_fields(line).size(), 8u);
+  EXPECT_EQ(tab_fields(line).size(), 9u);
   EXPECT_EQ(tab_fields(line)[2], "evil?name?with lines?");
 }
 
@@ -196,7 +201,7 @@ TEST(ServiceLog, ProgramsAppendingAtOnceNeverMixTheirLines) {
   int per[programs] = {};
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const auto f = tab_fields(lines[i]);
-    ASSERT_EQ(f.size(), 8u) << lines[i];
+    ASSERT_EQ(f.size(), 9u) << lines[i];
     ASSERT_EQ(f[2].rfind("radio", 0), 0u) << lines[i];
     ++per[std::stoi(f[2].substr(5))];
   }

@@ -1,0 +1,66 @@
+// The identity table: a CSV file in which each row gives one radio its own
+// values of some parameters (its numbers, its names) in place of the set's.
+// The header row names the parameters by number, and may have a `label`
+// column; the delimiter is the comma, semicolon or tab the header shows;
+// the text is UTF-8, and the values, written as the view and the set files
+// show them, become code page 437. The values are read by the parameter
+// classes themselves, as a set file's lines are, and checked against the
+// master list before any radio is touched.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class parameter;
+
+// What is wrong: the language text and the detail it is about.
+struct table_problem {
+  int text = 0;
+  std::string detail;
+};
+
+struct identity_table {
+  struct row {
+    int number = 0;                  // 1 for the first row after the header
+    std::string label;               // as in the file (UTF-8)
+    std::vector<std::string> cells;  // one a column of `numbers`, code page 437
+  };
+  std::string path;
+  std::vector<int> numbers;  // the parameter of each value column, as the header has them
+  std::vector<row> rows;
+
+  const row *find(int number) const;
+};
+
+// The delimiter the first line of `text` shows: the one of comma,
+// semicolon and tab it has most of outside quotes; a comma when it has none.
+char csv_delimiter(std::string_view text);
+
+// Splits CSV text into records of fields: `delimiter` between fields, line
+// ends (LF or CR LF) between records; a field in double quotes may hold
+// delimiters and line ends, and "" stands for a quote in it. Records
+// without any text are left out. False when a quoted field never ends or a
+// quote stands inside a field that did not begin with one.
+bool split_csv(std::string_view text, char delimiter, std::vector<std::vector<std::string>> &records);
+
+// Reads and splits the table. False, saying what is wrong.
+bool read_identity_table(const std::string &path, identity_table &t, table_problem &p);
+
+// Checks the table against the master list: every column a parameter of a
+// file in `files`, none in `keep`, every value one its parameter reads and
+// within its bounds, and no value of an `identity` column in two rows.
+bool check_identity_table(const identity_table &t, const std::vector<int> &keep, const std::vector<int> &files,
+                          const std::vector<int> &identity, table_problem &p);
+
+// The values of `r` in place of the set's, in every parameter of its
+// numbers in `files`. The table must have passed its check.
+void apply_identity_row(const identity_table &t, const identity_table::row &r, const std::vector<int> &files);
+
+// A parameter's value as the set files show it, blanks between its
+// columns run together: "12 1201", "012345", "\"DEPOT\" \"2001\"".
+std::string value_text(const parameter &p);
+
+// The values of the parameters `identity` (of the files `files`, the
+// first of each number) as "20=12 1201;28=012345", code page 437.
+std::string identity_text(const std::vector<int> &identity, const std::vector<int> &files);

@@ -1,0 +1,305 @@
+// --write with an identity table, each command in the test's own process
+// on virtual time: radios written one after the other each get a row of
+// their own, the ledger and the service log say which, a used-up table is
+// refused before the radio, a row comes back when nothing of it was
+// written, every faulty table is refused before any radio is touched, and
+// --dry-run says what would be done without opening the port.
+#include <sstream>
+
+#include "shell/commands/identity_ledger.h"
+#include "tests/integration/fleet_run.h"
+
+namespace {
+
+// Four radios' identities: the own number (20), the identity's call number
+// (716) and its first byte (720).
+const char four_rows[] =
+    "label,20,716,720\n"
+    "Van 1,12 1201,12 3001,21\n"
+    "Van 2,12 1202,12 3002,22\n"
+    "\"Van 3, \"\"north\"\"\",12 1203,12 3003,23\n"
+    "Van 4,12 1204,12 3004,24\n";
+
+class identities : public batch_run {
+ protected:
+  std::string table(const std::string &text = four_rows) {
+    work.put("radios.csv", text);
+    return work / "radios.csv";
+  }
+  // The ledger's lines after its header, each split at its tabs.
+  std::vector<std::vector<std::string>> ledger() const {
+    std::vector<std::string> lines;
+    platform::files::read_lines(work / "radios.csv.ledger", lines);
+    std::vector<std::vector<std::string>> out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i == 0) {
+        EXPECT_EQ(lines[0], identity_ledger::header);
+        continue;
+      }
+      out.push_back(tab_fields(lines[i]));
+    }
+    return out;
+  }
+  // The call number of four bytes at `addr` in the radio's memory.
+  static int call_ident(const radio &r, int addr) { return r.mem(addr + 2) << 8 | r.mem(addr + 3); }
+
+  static constexpr int led_row = 0, led_label = 1, led_port = 3, led_before = 4, led_after = 5, led_result = 6;
+  static constexpr int col_identity_row = 8;
+};
+
+TEST_F(identities, EachRadioGetsARowOfItsOwnAndAUsedUpTableIsRefused) {
+  radio &a = add_radio(2001, 21, 0x0101);
+  radio &b = add_radio(2002, 31, 0x0202);
+  radio &c = add_radio(2003, 41, 0x0303);
+  const std::string set = put_set(), ids = table();
+  for (radio *r : {&a, &b, &c}) {
+    const quor_result q = quor({"--write", set, "--identities", ids, "--port", r->link()});
+    EXPECT_EQ(q.code, 0) << q.err;
+  }
+  // Each radio's own values, read back from its memory; the set's others.
+  int n = 0;
+  for (radio *r : {&a, &b, &c}) {
+    ++n;
+    SCOPED_TRACE(n);
+    EXPECT_EQ(call_ident(*r, 20), 1200 + n);
+    EXPECT_EQ(r->mem(20), 12);
+    EXPECT_EQ(call_ident(*r, 716), 3000 + n);
+    EXPECT_EQ(r->mem(720), 20 + n);
+    EXPECT_EQ(r->mem(721), 41) << "the set's value";
+    EXPECT_EQ(r->mem(10), 1);
+  }
+  EXPECT_EQ(work.get("fleet/van.AP1"), fleet_ap1) << "the set on disk stays as it was";
+
+  // The ledger: each row claimed, then its result, naming the port.
+  const auto led = ledger();
+  ASSERT_EQ(led.size(), 6u);
+  n = 0;
+  for (radio *r : {&a, &b, &c}) {
+    const auto &claim = led[2 * n], &end = led[2 * n + 1];
+    ++n;
+    for (const auto *l : {&claim, &end}) {
+      ASSERT_EQ(l->size(), 7u);
+      EXPECT_EQ((*l)[led_row], std::to_string(n));
+      EXPECT_EQ((*l)[led_port], r->link());
+      EXPECT_EQ((*l)[led_after], "20=12 120" + std::to_string(n));
+    }
+    EXPECT_EQ(claim[led_result], "claimed");
+    EXPECT_EQ(end[led_result], "done");
+  }
+  EXPECT_EQ(led[0][led_label], "Van 1");
+  EXPECT_EQ(led[4][led_label], "Van 3, \"north\"");
+  // The service log: one line a radio, with its row.
+  const auto log = log_records();
+  ASSERT_EQ(log.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(log[i][col_result], "done");
+    EXPECT_EQ(log[i][col_identity_row], ids + ":" + std::to_string(i + 1));
+  }
+
+  // The second run: the fourth row to the first radio, then nothing left.
+  quor_result q = quor({"--write", set, "--identities", ids, "--port", a.link()});
+  EXPECT_EQ(q.code, 0) << q.err;
+  EXPECT_TRUE(has(q.err, said(txt_table_row) + " 4 (Van 4)")) << q.err;
+  EXPECT_EQ(call_ident(a, 20), 1204);
+  for (radio *r : {&b, &c}) {
+    const std::size_t frames = r->frames().size();
+    q = quor({"--write", set, "--identities", ids, "--port", r->link()});
+    EXPECT_EQ(q.code, 5) << q.err;
+    EXPECT_TRUE(has(q.err, said(txt_table_no_row_left) + " " + ids)) << q.err;
+    EXPECT_EQ(r->frames().size(), frames) << "no frame sent";
+  }
+  EXPECT_EQ(call_ident(b, 20), 1202);
+  EXPECT_EQ(ledger().size(), 8u);
+  EXPECT_EQ(log_records().size(), 4u);
+}
+
+// A write that never reached a parameter gives its row back; one that
+// failed after its first keeps it and says so; --row takes a row by hand.
+TEST_F(identities, ARowComesBackOnlyWhenNothingOfItWasWritten) {
+  radio &refusing = add_radio(2001, 21, 7, {"--refuse", "31=7"});
+  radio &good = add_radio(2002, 31, 7);
+  const std::string set = put_set(), ids = table();
+
+  quor_result q = quor({"--write", set, "--identities", ids, "--port", work / "no-radio"});
+  EXPECT_EQ(q.code, 1) << q.err;
+  EXPECT_TRUE(has(q.err, said(txt_row_given_back) + " 1")) << q.err;
+  auto led = ledger();
+  ASSERT_EQ(led.size(), 2u);
+  EXPECT_EQ(led[1][led_result], "no-answer released");
+
+  q = quor({"--write", set, "--identities", ids, "--port", refusing.link()});
+  EXPECT_EQ(q.code, 3) << q.err;
+  EXPECT_TRUE(has(q.err, said(txt_table_row) + " 1 (Van 1)")) << "the row given back is given again: " << q.err;
+  EXPECT_TRUE(has(q.err, said(txt_row_kept) + " 1")) << q.err;
+  EXPECT_EQ(call_ident(refusing, 20), 1201) << "written before the refusal at 31";
+  led = ledger();
+  ASSERT_EQ(led.size(), 4u);
+  EXPECT_EQ(led[3][led_result], "refused");
+
+  q = quor({"--write", set, "--identities", ids, "--port", good.link()});
+  EXPECT_EQ(q.code, 0) << q.err;
+  EXPECT_EQ(call_ident(good, 20), 1202) << "row 1 stays with the radio that has part of it";
+
+  // By hand: row 1 again, into the good radio; before and after known
+  // from the backup's read.
+  q = quor({"--write", set, "--identities", ids, "--row", "1", "--backup", work / "backups", "--port",
+            good.link()});
+  EXPECT_EQ(q.code, 0) << q.err;
+  EXPECT_EQ(call_ident(good, 20), 1201);
+  led = ledger();
+  ASSERT_EQ(led.size(), 8u);
+  EXPECT_EQ(led[7][led_row], "1");
+  EXPECT_EQ(led[7][led_before], "20=12 1202");
+  EXPECT_EQ(led[7][led_after], "20=12 1201");
+  EXPECT_EQ(led[7][led_result], "done");
+}
+
+// Every faulty table, and every clash with the command, ends the command
+// with 5 before any radio is touched; nothing is claimed or logged.
+TEST_F(identities, AFaultyTableIsRefusedBeforeTheRadio) {
+  radio &r = add_radio(2001, 21, 7);
+  const std::string set = put_set();
+  const struct {
+    const char *what, *table;
+    std::vector<std::string> more;
+    int text;
+    std::string detail;
+  } cases[] = {
+      {"kept too", "20,720\n12 1201,30\n", {"--keep", "716,720"}, txt_table_and_keep, " 720"},
+      {"no such parameter", "20,999\n12 1201,3\n", {}, txt_no_parameter, " 999"},
+      {"in no file written", "20,761\n12 1201,3\n", {"--files", "1"}, txt_table_not_written, " 761"},
+      {"above the master's bound", "label,20,720\nA,12 1201,61\n", {}, txt_table_out_of_bounds, " 1: 720=61"},
+      {"beyond its column", "20,720\n12 1201,300\n", {}, txt_table_out_of_bounds, " 1: 720=300"},
+      {"an invalid call number", "20\n12 1201\n12 9999\n", {}, txt_table_out_of_bounds, " 2: 20=12 9999"},
+      {"not a number", "20,720\n12 1201,3x\n", {}, txt_table_bad_value, " 1: 720=3x"},
+      {"a column missing", "20\n12\n", {}, txt_table_bad_value, " 1: 20=12"},
+      {"empty", "20,720\n12 1201,\n", {}, txt_table_bad_value, " 1: 720="},
+      {"one identity twice", "20;720\n12 1201;3\n12 1202;3\n12 01201;4\n", {}, txt_table_twice,
+       " 20=12 1201: 1, 3"},
+      {"a header of no number", "20,own\n12 1201,3\n", {}, txt_table_bad_header, " own"},
+      {"a short row", "20,720\n12 1201\n", {}, txt_table_bad_row, " 1"},
+      {"an open quote", "20\n\"12 1201\n", {}, txt_table_unreadable, ""},
+      {"no such row", "20\n12 1201\n", {"--row", "2"}, txt_table_no_such_row, " 2"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"--write", set, "--identities", table(c.table), "--port", r.link()};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    const quor_result q = quor(args);
+    EXPECT_EQ(q.code, 5) << q.err;
+    EXPECT_TRUE(has(q.err, said(c.text) + c.detail)) << said(c.text) + c.detail << " in: " << q.err;
+  }
+  // A table whose every row is given.
+  const std::string ids = table("20\n12 1201\n12 1202\n");
+  work.put("radios.csv.ledger", std::string(identity_ledger::header) +
+                                    "\n1\t\tT\tp\t\t\tclaimed\n2\t\tT\tp\t\t\tdone\n1\t\tT\tp\t\t\tfailed\n");
+  const quor_result q = quor({"--write", set, "--identities", ids, "--port", r.link()});
+  EXPECT_EQ(q.code, 5) << q.err;
+  EXPECT_TRUE(has(q.err, said(txt_table_no_row_left))) << q.err;
+  EXPECT_EQ(quor({"--write", set, "--row", "1", "--port", r.link()}).code, 5) << "--row needs a table";
+
+  EXPECT_TRUE(r.frames().empty()) << "no radio was touched";
+  EXPECT_TRUE(log_records().empty());
+  EXPECT_EQ(lines_of(work.get("radios.csv.ledger")).size(), 4u) << "nothing claimed";
+}
+
+TEST_F(identities, DryRunSaysWhatWouldBeDoneAndOpensNoPort) {
+  radio &r = add_radio(2001, 21, 7);
+  const std::string set = put_set(), ids = table();
+  for (const std::string &port : {r.link(), work / "no-radio"}) {
+    const quor_result q =
+        quor({"--write", set, "--identities", ids, "--keep", "721-722", "--dry-run", "--port", port});
+    EXPECT_EQ(q.code, 0) << q.err;
+    EXPECT_EQ(q.out, "write\t" + set + ".AP1\t12\n" + "write\t" + set + ".AP6\t4\n" +
+                         "keep\t721\tAP1\nkeep\t722\tAP1\n" + "row\t" + ids + "\t1\tVan 1\n" +
+                         "value\t20\t12 1201\nvalue\t716\t12 3001\nvalue\t720\t21\n");
+  }
+  EXPECT_TRUE(r.frames().empty());
+  EXPECT_FALSE(work.has("radios.csv.ledger")) << "nothing claimed";
+  EXPECT_TRUE(log_records().empty());
+  // The row a dry run names follows the ledger; --row names its own.
+  ASSERT_EQ(quor({"--write", set, "--identities", ids, "--port", r.link()}).code, 0);
+  EXPECT_TRUE(has(quor({"--write", set, "--identities", ids, "--dry-run"}).out, "row\t" + ids + "\t2\t"));
+  EXPECT_TRUE(
+      has(quor({"--write", set, "--identities", ids, "--row", "4", "--dry-run"}).out, "row\t" + ids + "\t4\t"));
+}
+
+}  // namespace
+
+namespace {
+
+// The manual's example of an identity table, run as written against the
+// shipped master, with radios on the two ports it names.
+class manual_example : public batch_run {
+ protected:
+  void SetUp() override {
+    batch_run::SetUp();
+    std::string master;
+    ASSERT_TRUE(platform::files::read_file(std::string(QUOR_DATA_DIR) + "QUOR_PAR.AP0", master));
+    script.home.put("QUOR_PAR.AP0", master);
+  }
+  // The text of the manual's block (between .nf and .fi) that follows the
+  // first line beginning with `after`, its escapes undone.
+  static std::vector<std::string> block_after(const std::string &man, const std::string &after) {
+    std::vector<std::string> out;
+    const auto at = man.find("\n" + after);
+    if (at == std::string::npos) return out;
+    const auto nf = man.find("\n.nf\n", at);
+    const auto fi = man.find("\n.fi\n", nf);
+    if (nf == std::string::npos || fi == std::string::npos) return out;
+    for (std::string l : lines_of(man.substr(nf + 5, fi - nf - 5))) {
+      for (std::size_t p; (p = l.find("\\-")) != std::string::npos;) l.replace(p, 2, "-");
+      out.push_back(l);
+    }
+    return out;
+  }
+};
+
+TEST_F(manual_example, TheIdentityTableExampleRunsAsWritten) {
+  std::string man;
+  ASSERT_TRUE(platform::files::read_file(std::string(QUOR_DATA_DIR) + "../man/quor.1", man));
+  const auto table = block_after(man, "Radios that each get their own numbers");
+  const auto commands = block_after(man, "first shown without a radio");
+  ASSERT_EQ(table.size(), 3u);
+  ASSERT_EQ(commands.size(), 4u);
+  std::string csv;
+  for (const auto &l : table) csv += l + "\n";
+  work.put("radios.csv", csv);
+  put_set("van", "> 1  10  1   2\n> 4  20  1  12  345\n", "");
+  temp_dir usb0, usb1;
+  line.add("/dev/ttyUSB0", usb0, {"--state", usb0 / "state.txt"});
+  line.add("/dev/ttyUSB1", usb1, {"--state", usb1 / "state.txt"});
+
+  std::vector<quor_result> runs;
+  for (const std::string &c : commands) {
+    std::vector<std::string> words;
+    std::istringstream in(c);
+    for (std::string w; in >> w;) words.push_back(w);
+    ASSERT_FALSE(words.empty());
+    if (words[0] == "cat") {
+      ASSERT_EQ(words.size(), 2u);
+      EXPECT_TRUE(work.has(words[1])) << words[1];
+      continue;
+    }
+    ASSERT_EQ(words[0], "quor") << c;
+    runs.push_back(quor({words.begin() + 1, words.end()}));
+    EXPECT_EQ(runs.back().code, 0) << c << ": " << runs.back().err;
+  }
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_TRUE(has(runs[0].out, "row\tradios.csv\t1\tVan 1\nvalue\t20\t12 1201\nvalue\t24\t12 2201\nvalue\t28\t100201\n"))
+      << runs[0].out;
+  const auto radio_ident = [](const temp_dir &d, int addr) {
+    const std::string state = d.get("state.txt");
+    return sim_memory(state, addr + 2) << 8 | sim_memory(state, addr + 3);
+  };
+  EXPECT_EQ(radio_ident(usb0, 20), 1201);
+  EXPECT_EQ(radio_ident(usb0, 24), 2201);
+  EXPECT_EQ(radio_ident(usb1, 20), 1202);
+  std::vector<std::string> ledger;
+  platform::files::read_lines(work / "radios.csv.ledger", ledger);
+  ASSERT_EQ(ledger.size(), 5u);
+  EXPECT_EQ(tab_fields(ledger[2])[5], "20=12 1201;24=12 2201;28=100201");
+  EXPECT_EQ(tab_fields(ledger[4])[3], "/dev/ttyUSB1");
+}
+
+}  // namespace
