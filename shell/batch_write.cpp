@@ -115,7 +115,7 @@ int batch_job::read_before_write(const std::vector<int> &files) {
     set_values.put_back(kept);
   }
   if (backup)
-    for (int f : files) result(base + "." + par_db::extension(f));
+    for (int f : files) result(printable(base + "." + par_db::extension(f)));
   return out_done;
 }
 
@@ -171,9 +171,7 @@ int batch_job::write_set() {
   if (r == out_done) {
     for (int f : files)
       if ((r = file_op(tran_kind::write, f, a_.only_changed)) != out_done) break;
-    note_sent_word(report_, the_db.outgoing_word());
   }
   if (r == out_done && a_.verify) r = count_differences(files);
-  finish(r);
-  return r;
+  return finish(r);
 }

@@ -293,6 +293,7 @@ class fleet_run : public fleet_base {
     quor_result r;
     const int st = pid > 0 ? wait_child(pid) : -1;
     r.code = st >= 0 && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.signal = st >= 0 && WIFSIGNALED(st) ? WTERMSIG(st) : 0;
     r.out = work.get(out_file.substr(work.path().size()));
     r.err = work.get(err_file.substr(work.path().size()));
     return r;

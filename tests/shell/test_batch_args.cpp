@@ -19,14 +19,18 @@ TEST(BatchArgs, CommandWordsAskForTheCommandsWithoutTheScreen) {
       {{"quor"}, false},
       {{"quor", "-Lfleet/car1", "DEBUG"}, false},
       {{"quor", "--help"}, false},
-      {{"quor", "--files", "1"}, false},  // an option alone is no command
+      // An option alone, or a mistyped command, is refused without the
+      // screen; the screen's own switches keep it.
+      {{"quor", "--files", "1"}, true},
+      {{"quor", "B", "-T/srv/van", "-h"}, false},
       {{"quor", "--read", "car1"}, true},
       {{"quor", "--write=car1"}, true},
       {{"quor", "--port", "COM2", "--service-id"}, true},
       {{"quor", "--log"}, true},
       {{"quor", "--history"}, true},
       {{"quor", "--compare", "x"}, true},
-      {{"quor", "--reader"}, false},
+      {{"quor", "--reader"}, true},
+      {{"quor", "--version"}, false},
   };
   for (const auto &c : cases)
     EXPECT_EQ(batch_requested(static_cast<int>(c.words.size()), c.words.data()), c.batch) << c.words.back();
