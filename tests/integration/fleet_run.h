@@ -218,7 +218,7 @@ class fleet_base : public command_run {
 
   // Log columns.
   static constexpr int col_op = 1, col_set = 2, col_files = 3, col_written = 4, col_read = 5, col_result = 6,
-                       col_diffs = 7;
+                       col_diffs = 7, col_port = 8;
 
   // A language text as the program prints it (UTF-8).
   static std::string said(int n) { return console_text(text_of(n), true); }
