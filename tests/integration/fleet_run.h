@@ -200,9 +200,11 @@ class fleet_base : public command_run {
   }
 
   // A write of the fleet's AP1 stopped while the reply to parameter 30
-  // stalled: 30 finished, nothing after it begun, the end logged.
+  // stalled: 30 finished, nothing after it begun, the end logged. In the
+  // test's process the command ends with 2 and leaves the signal it ends by;
+  // a real one has ended by that signal.
   void expect_stopped_after_parameter_30(const quor_result &q, const radio &a) const {
-    EXPECT_EQ(q.code, 2) << q.err;
+    EXPECT_EQ(q.code, q.signal != 0 && q.code == -1 ? -1 : 2) << q.err;
     EXPECT_TRUE(has(q.err, said(txt_stopped))) << q.err;
     EXPECT_EQ(a.mem(30), 7) << "the parameter being written was finished";
     EXPECT_EQ(a.mem(31), 5) << "the next one was not started";

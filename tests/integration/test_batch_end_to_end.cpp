@@ -63,6 +63,7 @@ TEST_F(fleet_run, AStopSignalEndsTheWriteAfterTheCurrentParameter) {
   ASSERT_EQ(kill(pid, SIGINT), 0);
   const quor_result q = wait_for(pid);
   expect_stopped_after_parameter_30(q, a);
+  EXPECT_EQ(q.signal, SIGINT) << "the command ends by the signal";
 }
 
 // With the terminal as its standard input, output and error, a command
