@@ -14,8 +14,12 @@ namespace platform {
 namespace {
 
 volatile sig_atomic_t stop_flag = 0;
+volatile sig_atomic_t stop_sig = 0;  // the first stop signal that came
 
-void on_stop(int) { stop_flag = 1; }
+void on_stop(int sig) {
+  if (stop_sig == 0) stop_sig = sig;
+  stop_flag = 1;
+}
 
 }  // namespace
 
@@ -28,7 +32,7 @@ bool utf8_locale() {
 }
 
 void catch_stop_signals() {
-  // The signals that still end the program (SIGQUIT, SIGXFSZ, the crashes)
+  // The signals that still end the program (SIGXFSZ, the crashes)
   // remove the temporary file of a save they cut, as in the screen program.
   install_exit_signals(nullptr);
   struct sigaction sa;
@@ -38,11 +42,15 @@ void catch_stop_signals() {
   // Calls that waited are taken up again; the waits of the serial line have
   // their own deadlines.
   sa.sa_flags = SA_RESTART;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaction(sig, &sa, nullptr);
 }
 
 bool stop_requested() { return stop_flag != 0; }
+int stop_signal_caught() { return stop_sig; }
 void request_stop() { stop_flag = 1; }
-void clear_stop_request() { stop_flag = 0; }
+void clear_stop_request() {
+  stop_flag = 0;
+  stop_sig = 0;
+}
 
 }  // namespace platform

@@ -12,12 +12,17 @@ bool is_terminal(int fd);
 // True when the locale's character set is UTF-8.
 bool utf8_locale();
 
-// From now on SIGINT, SIGTERM and SIGHUP do not end the program: each one
-// only sets the stop request. The other signals that end the program first
-// remove the temporary file of a save they cut (platform/signals.h).
+// From now on SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE do not end the
+// program: each one only sets the stop request, and the command ends by it
+// once it has stopped in order (see end_by_signal). The other signals that
+// end the program first remove the temporary file of a save they cut
+// (platform/signals.h).
 void catch_stop_signals();
 // True once a stop signal has come (or `request_stop` was called).
 bool stop_requested();
+// The first stop signal that came; 0 for none (or a stop asked for by
+// `request_stop` alone).
+int stop_signal_caught();
 void request_stop();
 void clear_stop_request();
 

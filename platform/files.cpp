@@ -293,6 +293,15 @@ bool append_record(const std::string &path, std::string_view header, std::string
   return true;
 }
 
+std::string unreadable_reason(const std::string &path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? std::string() : std::strerror(errno);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  fd_guard f;
+  f.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  return f.fd < 0 ? std::strerror(errno) : std::string();
+}
+
 bool file_exists(const std::string &path) {
   const std::string real = find_file(path);
   struct stat st;

@@ -70,6 +70,10 @@ bool make_dirs(const std::string &dir, unsigned mode = 0777);
 // waits.
 bool append_record(const std::string &path, std::string_view header, std::string_view line, std::string &why);
 
+// Why the file `path` cannot be read ("not a regular file", the system's
+// reason); empty when it can, or when there is nothing of that name.
+std::string unreadable_reason(const std::string &path);
+
 // True when `find_file` finds a regular file or directory for `path`.
 bool file_exists(const std::string &path);
 

@@ -28,7 +28,9 @@ void drain_keys() { the_compositor().out().drain_keys(); }
 bool esc_among_waiting_keys() {
   if (stop_signal()) return true;
   bool esc = false;
-  while (keys_waiting())
+  // A lone Esc byte is known for Esc only once the moment for the rest of
+  // an escape sequence has passed: it is waited for, not thrown away.
+  while (keys_waiting() || the_compositor().out().key_pending())
     if (read_key() == 27) esc = true;
   return esc;
 }

@@ -15,7 +15,7 @@ namespace platform {
 
 namespace {
 
-const int exit_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGXFSZ,
+const int exit_signals[] = {SIGTERM, SIGHUP,  SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ,
                             SIGSEGV, SIGBUS, SIGFPE, SIGILL,  SIGABRT};
 
 void (*volatile g_restore)() = nullptr;
@@ -24,7 +24,7 @@ volatile sig_atomic_t g_stop = 0;   // the signal noted during a hold
 char g_doomed[4096];
 volatile sig_atomic_t g_doomed_set = 0;
 
-bool held(int sig) { return (sig == SIGTERM || sig == SIGHUP) && g_holds > 0; }
+bool held(int sig) { return is_stop_signal(sig) && g_holds > 0; }
 
 void on_exit_signal(int sig) {
   const int saved_errno = errno;
@@ -46,6 +46,24 @@ void on_exit_signal(int sig) {
 }
 
 }  // namespace
+
+bool is_stop_signal(int sig) {
+  return sig == SIGTERM || sig == SIGHUP || sig == SIGINT || sig == SIGQUIT || sig == SIGPIPE;
+}
+
+void end_by_signal(int sig) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, sig);
+  sigprocmask(SIG_UNBLOCK, &one, nullptr);
+  raise(sig);
+  // Still here: the signal cannot end the program; it was asked to end.
+  std::_Exit(128 + sig);
+}
 
 void install_exit_signals(void (*restore)()) {
   g_restore = restore;
@@ -86,6 +104,8 @@ stop_hold::~stop_hold() {
   if (g_holds > 0 || g_stop == 0) return;
   const int sig = g_stop;
   g_stop = 0;
+  // Our handler, no hold living now, gives the terminal back and ends the
+  // program by the signal.
   raise(sig);
   // Still here: the signal is ignored or has no handler of ours; the
   // program was asked to end all the same.

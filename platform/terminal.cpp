@@ -597,6 +597,11 @@ bool terminal_backend::key_waiting() {
   return s.dec.ready(now_ms());
 }
 
+bool terminal_backend::key_pending() {
+  state &s = *s_;
+  return !s.ended && s.dec.deadline() >= 0;
+}
+
 void terminal_backend::drain_keys() {
   state &s = *s_;
   if (s.ended) return;

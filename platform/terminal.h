@@ -38,6 +38,7 @@ class terminal_backend : public backend {
   std::uint16_t read_key() override;
   bool key_waiting() override;
   void drain_keys() override;
+  bool key_pending() override;
 
   // Gives the terminal back now; later output is dropped.
   void end();

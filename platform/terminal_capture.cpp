@@ -113,6 +113,7 @@ class forwarder : public backend {
   std::uint16_t read_key() override { return t_->read_key(); }
   bool key_waiting() override { return t_->key_waiting(); }
   void drain_keys() override { t_->drain_keys(); }
+  bool key_pending() override { return t_->key_pending(); }
 
  private:
   std::shared_ptr<terminal_backend> t_;

@@ -43,6 +43,10 @@ class backend {
   virtual bool key_waiting() = 0;
   // Throws away every key typed but not yet read.
   virtual void drain_keys() = 0;
+  // True while typed bytes wait to be told apart (a lone Esc, or the start
+  // of a key's escape sequence): a key read now would wait a moment for
+  // them.
+  virtual bool key_pending() { return false; }
 };
 
 }  // namespace platform

@@ -11,8 +11,10 @@
 #include "link/engine/history_line.h"
 #include "link/engine/tran_eng.h"
 #include "link/engine/tran_report.h"
+#include "link/radio/frame.h"
 #include "params/par_db.h"
 #include "platform/keyboard.h"
+#include "platform/signals.h"
 #include "screen/alive.h"
 #include "shell/texts/text_numbers.h"
 #include "shell/boxes/msg_box.h"
@@ -48,17 +50,41 @@ std::string set_title() {
   return name;
 }
 
-// The report of a command of this box: its kind and the set it works on.
+// The report of a command of this box: its kind, the set it works on (the
+// master's values are no set of their own) and the port.
 tran_report box_report(int operation) {
   tran_report r;
+  r.port = link_device(the_eng.port());
   switch (operation) {
     case tran_box::op_write: r.kind = tran_kind::write; break;
     case tran_box::op_compare: r.kind = tran_kind::compare; break;
     case tran_box::op_read: r.kind = tran_kind::read; break;
     default: r.kind = tran_kind::word; return r;
   }
-  r.set = box_set();
+  r.set = the_db.any_set_file_loaded() ? the_db.set_base() : std::string(no_set_loaded);
   return r;
+}
+
+// Before a transfer: whether its record can be kept. A transfer that would
+// leave no record is not begun.
+bool log_ready() {
+  std::string why;
+  if (record_ready(why)) return true;
+  qv_win reason;
+  open_reason(reason, why);
+  ask_key(xfer_msg_win, txt_log_unwritable_before, txt_log_unwritable_before_hint, 4, 54);
+  reason.close();
+  return false;
+}
+
+// After it: the record kept, or the technician told that it is not.
+void keep_record(const tran_report &r) {
+  std::string why;
+  if (report_transfer(r, why)) return;
+  qv_win reason;
+  open_reason(reason, why);
+  ask_key(xfer_msg_win, txt_log_unwritable_after, txt_log_unwritable_after_hint, 4, 54);
+  reason.close();
 }
 
 }  // namespace
@@ -96,17 +122,23 @@ void tran_box::run_transfer() {
     box.close();
     return;
   }
-
   files.store();
+  if (!log_ready()) {
+    box.close();
+    return;
+  }
+  // A stop signal from here on stops the transfer in order and waits for
+  // its record; the program ends by it once the box is done.
+  platform::stop_hold hold;
   the_eng.set_db(&the_db);
+  the_eng.set_port(the_cfg.port_opt());
   const bool only_changed = changed_opt && changed_opt->ticked();
   const bool ask = ask_opt && ask_opt->ticked();
 
   tran_report report = box_report(operation_);
   const transfer_outcome out = transfer_files(files, only_changed, ask, report);
-  note_sent_word(report, the_db.outgoing_word());
   report.outcome = outcome_of(out.result, out.refused, report.differences);
-  report_transfer(report);
+  keep_record(report);
   closing_message(out);
   box.close();
 }
@@ -132,7 +164,11 @@ tran_box::transfer_outcome tran_box::transfer_files(const file_checks &files, bo
     report.files.push_back(j);
     code = 0;
     switch (operation_) {
-      case op_write: out.result = write_one(j, only_changed, ask, code, go_on); break;
+      case op_write:
+        out.result = write_one(j, only_changed, ask, code, go_on);
+        // The word is logged once it has reached the radio.
+        if (the_eng.wrote_word()) note_sent_word(report, the_db.outgoing_word());
+        break;
       case op_read: out.result = read_one(j, ask, code, go_on); break;
       case op_compare:
         out.result = compare_one(j, code, go_on);
@@ -217,6 +253,8 @@ int tran_box::compare_one(int j, int &difference, int &go_on) {
 
 int tran_box::show_word() {
   std::uint16_t value = 0;
+  if (!log_ready()) return rl_failed;
+  platform::stop_hold hold;
   progress_open(txt_reading_info, 0);
   int r = the_eng.read_radio_word(value);
   progress_close();
@@ -224,7 +262,7 @@ int tran_box::show_word() {
   report.read_word = r == rl_done;
   report.read = value;
   report.outcome = outcome_of(r, false, -1);
-  report_transfer(report);
+  keep_record(report);
   if (r != rl_done) {
     no_answer();
     return r;
@@ -239,13 +277,15 @@ int tran_box::show_word() {
 
 int tran_box::show_history() {
   radio_record rec[radio_history_count];
+  if (!log_ready()) return rl_failed;
+  platform::stop_hold hold;
   progress_open(txt_reading_info, 0);
   int r = the_eng.read_history(rec);
   progress_close();
   tran_report report = box_report(op_word);
   report.kind = tran_kind::history;
   report.outcome = outcome_of(r, false, -1);
-  report_transfer(report);
+  keep_record(report);
   if (r != rl_done) {
     no_answer();
     return r;

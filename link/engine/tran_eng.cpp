@@ -30,14 +30,21 @@ int step_to(int r, xfer_state next) {
 // States after a successful access start and before its access end.
 bool in_access(int st) { return st >= xs_access && st <= xs_access_end; }
 
-// A stopped operation still ends the access it started: a radio left in
-// access mode is of no use until it is switched off.
-void end_access(int st) {
+// An operation that ends early for any reason -- a failure, a refusal, a
+// stop -- still ends the access it started: a radio left in access mode is
+// of no use until it is switched off. The access end goes once, with the
+// usual time-out: a radio that answered until the failing step takes it at
+// once, and a line that has stopped answering costs one time-out, not
+// three. On a device that is gone nothing can be sent and nothing is
+// waited for.
+void end_access(int st, int result) {
   if (!in_access(st)) return;
+  // An access end that failed its three tries is not sent a fourth time;
+  // one cut short by a stop is.
+  if (st == xs_access_end && result != rl_stopped) return;
   // The stop has been taken: the access end is waited for as any exchange.
   the_rlink.set_stop_check({});
-  for (int t = 0; t < max_tries; ++t)
-    if (the_rlink.mode_end() == rl_done) return;
+  the_rlink.mode_end();
 }
 
 }  // namespace
@@ -72,6 +79,7 @@ int tran_eng::read_history(radio_record rec[radio_history_count]) {
 }
 
 int tran_eng::run(run_args &a) {
+  wrote_word_ = false;
   if (!db_) return rl_failed;
   // SIGTERM and SIGHUP stop the operation as Esc does; the program ends by
   // them once the port is closed.
@@ -102,7 +110,8 @@ int tran_eng::run(run_args &a) {
     }
     // A stop inside a parameter's exchange may reach here as its failure.
     if (the_rlink.stopped()) r = rl_stopped;
-    if (r == rl_stopped) end_access(the_rlink.get_state());
+    // The operation's own result is reported, not the access end's.
+    if (r != rl_done) end_access(the_rlink.get_state(), r);
   }
   the_rlink.close_port();
   the_rlink.set_stop_check({});
@@ -131,7 +140,11 @@ bool tran_eng::frames_access(const run_args &a) {
 
 int tran_eng::word_step(run_args &a) {
   switch (a.kind) {
-    case op::write: return step_to(the_rlink.write_word(db_->outgoing_word()), xs_word_done);
+    case op::write: {
+      const int r = the_rlink.write_word(db_->outgoing_word());
+      if (r == rl_done) wrote_word_ = true;
+      return step_to(r, xs_word_done);
+    }
     case op::word: {
       std::uint16_t v = 0;
       const int r = the_rlink.read_word(v);

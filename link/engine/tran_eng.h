@@ -25,11 +25,12 @@ class tran_eng {
   par_db *db() const { return db_; }
   int port() const { return port_; }
 
-  // Results: rl_done, rl_stopped when Esc, SIGTERM or SIGHUP stopped the
-  // operation (in any step or wait for the radio; an access it started is
-  // still ended), otherwise the failing step's result (rl_failed no or bad
-  // answer, or the port cannot be opened; rl_refused the radio refused one
-  // of the engine's own memory commands).
+  // Results: rl_done, rl_stopped when Esc or a stop signal stopped the
+  // operation (in any step or wait for the radio), otherwise the failing
+  // step's result (rl_failed no or bad answer, or the port cannot be
+  // opened; rl_refused the radio refused one of the engine's own memory
+  // commands). However it ends, an access it started is ended before the
+  // port is let go.
   // The refusal or difference code and the go-on flag pass through from the
   // database operation of the same kind.
   int write_radio(int file, bool only_changed, bool ask, int &refusal, int &go_on);
@@ -40,6 +41,9 @@ class tran_eng {
   int read_radio_word(std::uint16_t &value);
   // The radio's five history records, addresses 620 to 624.
   int read_history(radio_record rec[radio_history_count]);
+  // Whether the last operation wrote the outgoing word at radio address
+  // 600 (the radio acknowledged it), whatever its result.
+  bool wrote_word() const { return wrote_word_; }
 
  private:
   enum class op { write, read, compare, word, history };
@@ -66,6 +70,7 @@ class tran_eng {
 
   std::uint16_t port_ = 0;
   par_db *db_ = nullptr;
+  bool wrote_word_ = false;
 };
 
 extern tran_eng the_eng;

@@ -5,6 +5,7 @@
 #include "link/engine/tran_eng.h"
 
 tran_report_fn tran_reported = nullptr;
+tran_ready_fn tran_record_ready = nullptr;
 
 void note_sent_word(tran_report &r, std::uint16_t word) {
   if (r.kind != tran_kind::write) return;
@@ -27,6 +28,6 @@ int outcome_of(int result, bool refused, int differences) {
   }
 }
 
-void report_transfer(const tran_report &r) {
-  if (tran_reported) tran_reported(r);
-}
+bool report_transfer(const tran_report &r, std::string &why) { return !tran_reported || tran_reported(r, why); }
+
+bool record_ready(std::string &why) { return !tran_record_ready || tran_record_ready(why); }

@@ -19,6 +19,9 @@ enum tran_outcome : int {
   out_failed = 5,       // a file on the computer could not be read or written
 };
 
+// The set of a record made with no set loaded.
+inline constexpr const char *no_set_loaded = "(no set)";
+
 struct tran_report {
   tran_kind kind = tran_kind::read;
   std::string set;          // the parameter set's name; empty for none
@@ -29,12 +32,14 @@ struct tran_report {
   std::uint16_t read = 0;
   int outcome = out_done;
   int differences = -1;  // parameters found to differ; -1 when none were compared
+  std::string port;      // the device of the port the radio was on
   std::string identity_row;  // the identity table's row written, "TABLE:ROW"; empty for none
 };
 
-// Notes in `r` the word a write of its files sends, when one of them does
-// (every set file but 4 and 5: those a write runs between access start and
-// end).
+// Notes in `r` the word a write of its files sent (the caller saw the
+// engine write it: the word is logged only once it has reached the radio),
+// when one of them sends it at all (every set file but 4 and 5: those a
+// write runs between access start and end).
 void note_sent_word(tran_report &r, std::uint16_t word);
 
 // The outcome of a transfer: the engine's last result (rl_done ...
@@ -42,8 +47,14 @@ void note_sent_word(tran_report &r, std::uint16_t word);
 // differences were found (-1 for none compared).
 int outcome_of(int result, bool refused, int differences);
 
-// The receiver of the reports; null keeps no record.
-using tran_report_fn = void (*)(const tran_report &);
+// The receiver of the reports, which keeps the record; false, saying why,
+// when it cannot. Null keeps no record.
+using tran_report_fn = bool (*)(const tran_report &, std::string &why);
 extern tran_report_fn tran_reported;
+// Asked before a transfer begins: whether its record could be kept; false,
+// saying why, when not. Null: always.
+using tran_ready_fn = bool (*)(std::string &why);
+extern tran_ready_fn tran_record_ready;
 
-void report_transfer(const tran_report &r);
+bool report_transfer(const tran_report &r, std::string &why);
+bool record_ready(std::string &why);

@@ -8,14 +8,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "link/radio/qv_rlink.h"
 #include "link/engine/history_line.h"
 #include "link/engine/tran_eng.h"
+#include "link/radio/frame.h"
+#include "link/radio/qv_rlink.h"
 #include "params/par_db.h"
 #include "params/par_lst.h"
 #include "params/parameter.h"
@@ -83,7 +86,11 @@ bool batch_job::answer(const parameter &p, const parameter *radio) {
   if (!radio) {
     qv_str title(200);
     p.title_line(title, true);
-    say(txt_refused_parameter, console_text(title.text(), utf8_));
+    // The number stands right-aligned in its column: its blanks are not
+    // part of the message.
+    std::string named = title.text();
+    named.erase(0, named.find_first_not_of(' '));
+    say(txt_refused_parameter, console_text(named, utf8_));
     return false;  // a refusal ends the command
   }
   if (mode_ == on_difference::mark) {
@@ -122,7 +129,11 @@ int batch_job::start() {
   the_txt.set_dir(the_cfg.prog_dir());
   if (!the_txt.load_usable(a_.lang >= 0 ? a_.lang : the_cfg.lang_opt())) return out_failed;
   if (a_.error != 0) {
-    say(a_.error, a_.error_word);
+    // A bad value is named with its option.
+    if (!a_.error_option.empty())
+      plain(a_.error_option + ": " + text(a_.error) + " " + a_.error_word);
+    else
+      say(a_.error, a_.error_word);
     say(txt_see_help);
     return out_failed;
   }
@@ -168,7 +179,7 @@ int batch_job::load_set() {
     return out_failed;
   }
   if (loaded.empty()) {
-    say(txt_no_set_files, a_.set);
+    say(txt_no_set_files_named, a_.set);
     return out_failed;
   }
   return out_done;
@@ -224,7 +235,12 @@ int batch_job::file_op(tran_kind kind, int file, bool only_changed) {
     default: r = the_eng.compare_radio(file, code, go_on); break;
   }
   file_ = 0;
-  progress_.end();
+  // A port that cannot be opened: the file never began.
+  if (!port_reason_text(the_rlink.port_error()).empty())
+    progress_.drop();
+  else
+    progress_.end();
+  if (kind == tran_kind::write && the_eng.wrote_word()) note_sent_word(report_, the_db.outgoing_word());
   return engine_outcome(r, go_on);
 }
 
@@ -237,9 +253,13 @@ int batch_job::engine_outcome(int r, int go_on) {
   } else if (r == rl_refused) {
     say(txt_command_refused);
   } else if (outcome == out_no_answer) {
+    // A port that cannot be used is its own reason: the radio was never
+    // asked.
     const std::string why = port_reason_text(the_rlink.port_error());
-    if (!why.empty()) plain(why);
-    say(txt_no_answer, text(txt_no_answer_hint));
+    if (!why.empty())
+      plain(why);
+    else
+      say(txt_no_answer, text(txt_no_answer_hint));
   }
   return outcome;
 }
@@ -274,15 +294,18 @@ int batch_job::radio_only(tran_kind kind) {
   report_.kind = kind;
   if (!platform::stop_requested()) return out_done;
   say(txt_stopped);
-  finish(out_stopped);
-  return out_stopped;
+  return finish(out_stopped);
 }
 
-// The log line and the outcome of a command that reached the radio.
-void batch_job::finish(int outcome) {
+// The log line of a command that began a transfer, and its outcome: a line
+// that cannot be appended makes it a failure, for the record is lost.
+int batch_job::finish(int outcome) {
   report_.outcome = outcome;
+  report_.port = link_device(the_eng.port());
   std::string why;
-  if (!service_log::append(report_, why)) say(txt_log_unwritable, why);
+  if (service_log::append(report_, why)) return outcome;
+  say(txt_log_unwritable, why);
+  return out_failed;
 }
 
 // --read: the radio's files saved as the set, as F5 and then F2 would.
@@ -320,11 +343,10 @@ int batch_job::read_set() {
         r = out_failed;
         break;
       }
-      result(the_db.file_name(f));
+      result(printable(the_db.file_name(f)));
     }
   }
-  finish(r);
-  return r;
+  return finish(r);
 }
 
 // --compare: every difference on a line of its own.
@@ -336,9 +358,7 @@ int batch_job::compare_set() {
   report_.kind = tran_kind::compare;
   report_.set = a_.set;
   report_.files = files;
-  const int r = count_differences(files);
-  finish(r);
-  return r;
+  return finish(count_differences(files));
 }
 
 // --service-id: the word at radio address 600, as its box shows it.
@@ -353,8 +373,7 @@ int batch_job::service_id() {
     if (label.size() < 13) label.append(13 - label.size(), ' ');
     result(label + std::to_string(id));
   }
-  finish(r);
-  return r;
+  return finish(r);
 }
 
 // --history: the five records, as their box shows them.
@@ -364,8 +383,7 @@ int batch_job::history() {
   const int r = engine_outcome(the_eng.read_history(rec), 1);
   if (r == out_done)
     for (const radio_record &h : rec) result(history_line(h.word, h.b[0], h.b[1], h.b[2]));
-  finish(r);
-  return r;
+  return finish(r);
 }
 
 // --log: the header and the last lines of the service log.
@@ -381,12 +399,22 @@ int batch_job::show_log() {
   return out_done;
 }
 
+int stdout_outcome(int code) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
+  const char *why = std::strerror(errno);
+  // Before the texts are loaded (--help), in English.
+  const std::string text = console_text(text_of(txt_stdout_unwritable), platform::utf8_locale());
+  std::fprintf(stderr, "quor: %s %s\n", text.empty() ? "The standard output cannot be written:" : text.c_str(),
+               why);
+  std::fflush(stderr);
+  return code == out_done || code == out_differences ? out_failed : code;
+}
+
 int batch_main(int argc, char **argv) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
   batch_job job(parse_batch(words));
-  const int code = job.run();
-  std::fflush(stdout);
+  const int code = stdout_outcome(job.run());
   std::fflush(stderr);
   return code;
 }

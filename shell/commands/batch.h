@@ -8,5 +8,12 @@
 
 #include "shell/commands/batch_args.h"
 
-// Runs the command of the words and returns the exit code.
+// Runs the command of the words and returns the exit code. A stop signal
+// that stopped it is left for the caller to end by
+// (platform::stop_signal_caught).
 int batch_main(int argc, char **argv);
+
+// The exit code `code` once the standard output is written out: a write
+// that failed (a full disk, a closed pipe) is said on the standard error
+// and makes a command that would have succeeded end with out_failed.
+int stdout_outcome(int code);

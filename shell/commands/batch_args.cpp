@@ -112,20 +112,24 @@ bool parse_list(std::string_view text, long lo, long hi, Word word, std::vector<
   return true;
 }
 
-bool problem(batch_args &a, int text, std::string_view word) {
+bool problem(batch_args &a, int text, std::string_view word, std::string_view option = {}) {
   if (a.error == 0) {
     a.error = text;
     a.error_word = std::string(word);
+    a.error_option = std::string(option);
   }
   return false;
 }
+
+// Whether an option may be given more than once; none may yet.
+bool repeatable(opt) { return false; }
 
 bool take_option(batch_args &a, const option_word &o, const std::string &word, const std::string &value) {
   switch (o.what) {
     case opt::files:
       a.files_given = true;
-      return parse_file_list(value, a.files) || problem(a, txt_bad_files, value);
-    case opt::keep: return parse_number_list(value, a.keep) || problem(a, txt_bad_numbers, value);
+      return parse_file_list(value, a.files) || problem(a, txt_bad_files, value, word);
+    case opt::keep: return parse_number_list(value, a.keep) || problem(a, txt_bad_numbers, value, word);
     case opt::verify: a.verify = true; return true;
     case opt::only_changed: a.only_changed = true; return true;
     case opt::alignment: a.alignment = true; return true;
@@ -151,7 +155,7 @@ bool take_option(batch_args &a, const option_word &o, const std::string &word, c
           a.lang = i;
           return true;
         }
-      return problem(a, txt_bad_lang, value);
+      return problem(a, txt_bad_lang, value, word);
     }
   }
   return false;
@@ -160,8 +164,13 @@ bool take_option(batch_args &a, const option_word &o, const std::string &word, c
 }  // namespace
 
 bool batch_requested(int argc, const char *const *argv) {
+  // The screen program has no word of two dashes but --help and --version:
+  // any other is a command, an option of one, or a mistyped one, and is
+  // answered without the screen.
   for (int i = 1; i < argc; ++i)
-    if (argv[i] && command_of(argv[i])) return true;
+    if (argv[i] && std::string_view(argv[i]).rfind("--", 0) == 0 && std::string_view(argv[i]) != "--help" &&
+        std::string_view(argv[i]) != "--version")
+      return true;
   return false;
 }
 
@@ -216,11 +225,12 @@ batch_args parse_batch(const std::vector<std::string> &words) {
         if (value(v) && v.empty()) problem(a, txt_needs_set, w);
         a.set = v;
       } else if (c->cmd == batch_cmd::log) {
-        // The number of lines is optional.
-        if (inline_value || (i + 1 < words.size() && all_digits(words[i + 1]))) {
+        // The number of lines is optional: a word after it that is no
+        // option is meant as the number.
+        if (inline_value || (i + 1 < words.size() && words[i + 1].rfind("-", 0) != 0)) {
           value(v);
           long n = 0;
-          if (!number_in(v, 0, 1000000000, n)) problem(a, txt_bad_lines, v);
+          if (!number_in(v, 0, 1000000000, n)) problem(a, txt_bad_lines, v, name_of(w));
           a.log_lines = static_cast<std::size_t>(n);
         }
       } else if (inline_value) {
@@ -233,6 +243,9 @@ batch_args parse_batch(const std::vector<std::string> &words) {
       problem(a, txt_unknown_option, w);
       continue;
     }
+    // A second value would silently replace the first.
+    const bool again = std::any_of(seen.begin(), seen.end(), [&](const given &g) { return g.o == o; });
+    if (again && !repeatable(o->what)) problem(a, txt_repeated_option, name_of(w));
     std::string v;
     if (o->takes_value && !value(v)) continue;
     take_option(a, *o, std::string(name_of(w)), v);

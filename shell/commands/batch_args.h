@@ -30,9 +30,12 @@ struct batch_args {
   // 0 when the line is good.
   int error = 0;
   std::string error_word;
+  std::string error_option;  // the option whose value is bad; empty for others
 };
 
-// True when the words name one of the commands.
+// True when the words are for the commands without the screen: one of
+// their words, or any other of two dashes (but --help and --version),
+// which they refuse as an unknown option.
 bool batch_requested(int argc, const char *const *argv);
 
 // Examines the words after the program name.

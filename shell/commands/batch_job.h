@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "link/engine/tran_report.h"
+#include "platform/console.h"
 #include "params/par_ask.h"
 #include "shell/commands/batch_args.h"
 #include "shell/commands/batch_progress.h"
@@ -64,7 +65,13 @@ class batch_job {
     progress_.message("quor: " + text(n) + (detail.empty() ? "" : " " + printable(detail)));
   }
   void plain(const std::string &line) { progress_.message("quor: " + printable(line)); }
-  void result(const std::string &line) { progress_.message_to(stdout, line); }
+  // Results: names in them are made printable by the caller. A standard
+  // output that cannot take them (a closed pipe, a full disk) stops the
+  // command as a stop signal would: its results would be lost.
+  void result(const std::string &line) {
+    progress_.message_to(stdout, line);
+    if (std::ferror(stdout)) platform::request_stop();
+  }
 
   int start();
   int load_set();
@@ -76,7 +83,7 @@ class batch_job {
   int compare_files(const std::vector<int> &files, on_difference mode);
   int count_differences(const std::vector<int> &files);
   int radio_only(tran_kind kind);
-  void finish(int outcome);
+  int finish(int outcome);
 
   int read_set();
   int write_set();

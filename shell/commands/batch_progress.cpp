@@ -94,6 +94,16 @@ void batch_progress::end() {
   active_ = false;
 }
 
+void batch_progress::drop() {
+  if (!active_) return;
+  if (terminal_ && !shown_.empty()) {
+    std::fputs(("\r" + std::string(shown_.size(), ' ') + "\r").c_str(), err_);
+    std::fflush(err_);
+    shown_.clear();
+  }
+  active_ = false;
+}
+
 void batch_progress::message_to(std::FILE *out, const std::string &text) {
   finish_line();
   std::fprintf(out, "%s\n", text.c_str());

@@ -38,6 +38,9 @@ class batch_progress {
   void step(int done);
   // The file has ended.
   void end();
+  // The file never began (its port could not be opened): its line is
+  // taken away, or never printed.
+  void drop();
   // A message (already in the console's characters) on a line of its own
   // on the standard error, or on `out`; an updating line is ended first and
   // drawn again after it.

@@ -116,7 +116,7 @@ int batch_job::read_before_write(const std::vector<int> &files) {
     set_values.put_back(kept);
   }
   if (backup)
-    for (int f : files) result(base + "." + par_db::extension(f));
+    for (int f : files) result(printable(base + "." + par_db::extension(f)));
   return out_done;
 }
 
@@ -182,9 +182,8 @@ int batch_job::write_set() {
       tried_ += done_;
       if (r != out_done) break;
     }
-    note_sent_word(report_, the_db.outgoing_word());
   }
   if (r == out_done && a_.verify) r = count_differences(files);
-  finish(r);
+  r = finish(r);
   return row_ ? settle_row(r, files) : r;
 }

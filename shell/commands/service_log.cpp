@@ -11,7 +11,7 @@
 namespace service_log {
 
 const char *const header =
-    "time\toperation\tset\tfiles\tservice_id_written\tservice_id_read\tresult\tdifferences\tidentity_row";
+    "time\toperation\tset\tfiles\tservice_id_written\tservice_id_read\tresult\tdifferences\tport\tidentity_row";
 
 namespace {
 
@@ -85,7 +85,8 @@ std::string line(const tran_report &r, const std::string &time) {
        {std::string(kind_word(r.kind)), printable(r.set), files,
         r.wrote_word ? std::to_string(r.written) : std::string(),
         r.read_word ? std::to_string(r.read) : std::string(), std::string(outcome_word(r.outcome)),
-        r.differences >= 0 ? std::to_string(r.differences) : std::string(), printable(r.identity_row)}) {
+        r.differences >= 0 ? std::to_string(r.differences) : std::string(), printable(r.port),
+        printable(r.identity_row)}) {
     out += '\t';
     out += col;
   }
@@ -121,27 +122,30 @@ bool append(const tran_report &r, std::string &why) {
 bool tail(std::size_t n, std::vector<std::string> &out, std::string &why) {
   out.clear();
   const std::string file = path();
-  if (file.empty() || !platform::files::file_exists(file)) return true;
+  if (file.empty()) return true;
+  if (const std::string bad = platform::files::unreadable_reason(file); !bad.empty()) {
+    why = file + ": " + bad;
+    return false;
+  }
+  if (!platform::files::file_exists(file)) return true;
   std::vector<std::string> lines;
   if (!platform::files::read_lines(file, lines)) {
     why = file + ": cannot be read";
     return false;
   }
   std::size_t from = lines.empty() ? 0 : 1;
-  if (!lines.empty() && lines[0] != header) from = 0;  // a file begun by hand
+  // A header of fewer columns is one of an older program: its lines still
+  // read, the new columns come at the end.
+  if (!lines.empty() && lines[0].rfind("time\toperation\t", 0) != 0) from = 0;  // a file begun by hand
   if (from == 1) out.push_back(lines[0]);
   if (lines.size() - from > n) from = lines.size() - n;
   out.insert(out.end(), lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end());
   return true;
 }
 
-namespace {
-void keep_line(const tran_report &r) {
-  std::string why;
-  append(r, why);
+void install() {
+  tran_reported = &append;
+  tran_record_ready = &ready;
 }
-}  // namespace
-
-void install() { tran_reported = &keep_line; }
 
 }  // namespace service_log

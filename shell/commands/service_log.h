@@ -41,8 +41,8 @@ bool append(const tran_report &r, std::string &why);
 // log yet. False, saying why, when the log exists but cannot be read.
 bool tail(std::size_t n, std::vector<std::string> &out, std::string &why);
 
-// Keeps a line for every transfer the transfer box reports. A log that
-// cannot be written costs the screen nothing: the transfer is done.
+// Keeps a line for every transfer the transfer box reports, which asks
+// first whether the log can be written.
 void install();
 
 }  // namespace service_log

@@ -22,11 +22,11 @@ cmd_line parse_cmd_line(int argc, const char *const *argv) {
   cmd_line c;
   for (int n = 1; n < argc; ++n) {
     const std::string_view w = argv[n] ? argv[n] : "";
-    if (w == "--help") {
+    if (w == "--help" || w == "-h") {
       c.help = true;
       continue;
     }
-    if (w == "--version") {
+    if (w == "--version" || w == "-V") {
       c.version = true;
       continue;
     }
@@ -75,8 +75,8 @@ std::string usage_text() {
          "  -LNAME    load the parameter set NAME (path and name without\n"
          "            extension) at start\n"
          "  -TNAME    load the set NAME and start by writing it to the radio\n"
-         "  --help    show this help and exit\n"
-         "  --version show the version and exit\n"
+         "  -h, --help     show this help and exit\n"
+         "  -V, --version  show the version and exit\n"
          "\n"
          "Commands without the screen (progress on the error output, results on\n"
          "the standard output):\n"
@@ -99,6 +99,10 @@ std::string usage_text() {
          "  LIST: set files 1,6 or AP1,AP6; PARAMS: numbers 716,720-725\n"
          "  Exit codes: 0 done, 1 no answer or port failure, 2 stopped,\n"
          "  3 refused by the radio, 4 differences found, 5 bad usage or file\n"
+         "  (an unknown option, a service log or standard output that cannot\n"
+         "  be written); stopped by SIGINT, SIGQUIT, SIGTERM, SIGHUP or SIGPIPE,\n"
+         "  a command ends the access and logs the transfer, then ends by that\n"
+         "  signal (130, 131, 143, 129, 141 in the shell)\n"
          "\n"
          "Environment:\n"
          "  QUOR_HOME        program directory (QUOR.CFG, QV_TXT.*, QUOR_PAR.AP0);\n"

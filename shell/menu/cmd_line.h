@@ -11,8 +11,8 @@ struct cmd_line {
   bool set_named = false;            // the first -L/-T with a path named a set
   bool test_start = false;           // ... and it was -T: start by writing to the radio
   std::string set_base;              // the path of that set, without extension
-  bool help = false;                 // --help
-  bool version = false;              // --version
+  bool help = false;                 // --help or -h
+  bool version = false;              // --version or -V
   std::vector<std::string> invalid;  // words to report as invalid switches, in order
 };
 

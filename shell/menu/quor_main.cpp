@@ -16,8 +16,10 @@
 #include "params/par_db.h"
 #include "params/parameter.h"
 #include "platform/compositor.h"
+#include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/paths.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 #include "screen/help_bar.h"
 #include "screen/qv_win.h"
@@ -209,8 +211,7 @@ int quor_run(int argc, char **argv, std::string *console) {
   const cmd_line words = parse_cmd_line(argc, argv);
   if (words.help || words.version) {
     std::fputs(words.help ? usage_text().c_str() : version_text().c_str(), stdout);
-    std::fflush(stdout);
-    return 0;
+    return stdout_outcome(0);
   }
   install_boxes();
   service_log::install();
@@ -234,8 +235,14 @@ int quor_run(int argc, char **argv, std::string *console) {
 int quor_main(int argc, char **argv) {
   const cmd_line words = parse_cmd_line(argc, argv);
   if (words.help || words.version) return quor_run(argc, argv);
-  // The commands without the screen leave the terminal alone.
-  if (batch_requested(argc, argv)) return batch_main(argc, argv);
+  // The commands without the screen leave the terminal alone; a stop
+  // signal that stopped one ends it, once it is done, so that a loop of
+  // commands in the shell stops too.
+  if (batch_requested(argc, argv)) {
+    const int code = batch_main(argc, argv);
+    if (const int sig = platform::stop_signal_caught()) platform::end_by_signal(sig);
+    return code;
+  }
   std::string why;
   if (!platform::use_terminal(why)) {
     // Not a start-up of the program at all: nothing was shown or changed.

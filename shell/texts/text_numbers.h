@@ -125,6 +125,14 @@
   one(txt_table_no_such_row, 582)                                         \
   one(txt_row_needs_table, 583)                                           \
   one(txt_table_not_written, 584)                                         \
+  /* the service log in the screen, and more of the commands */           \
+  one(txt_log_unwritable_before, 530)                                     \
+  one(txt_log_unwritable_before_hint, 531)                                \
+  one(txt_log_unwritable_after, 532)                                      \
+  one(txt_log_unwritable_after_hint, 533)                                 \
+  one(txt_no_set_files_named, 534)                                        \
+  one(txt_repeated_option, 535)                                           \
+  one(txt_stdout_unwritable, 536)                                         \
   /* help line: line 0 is the first two joined */                         \
   one(txt_help_main, 500)                                                 \
   one(txt_help_main_more, 501)                                            \

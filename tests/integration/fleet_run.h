@@ -200,9 +200,11 @@ class fleet_base : public command_run {
   }
 
   // A write of the fleet's AP1 stopped while the reply to parameter 30
-  // stalled: 30 finished, nothing after it begun, the end logged.
+  // stalled: 30 finished, nothing after it begun, the end logged. In the
+  // test's process the command ends with 2 and leaves the signal it ends by;
+  // a real one has ended by that signal.
   void expect_stopped_after_parameter_30(const quor_result &q, const radio &a) const {
-    EXPECT_EQ(q.code, 2) << q.err;
+    EXPECT_EQ(q.code, q.signal != 0 && q.code == -1 ? -1 : 2) << q.err;
     EXPECT_TRUE(has(q.err, said(txt_stopped))) << q.err;
     EXPECT_EQ(a.mem(30), 7) << "the parameter being written was finished";
     EXPECT_EQ(a.mem(31), 5) << "the next one was not started";
@@ -218,7 +220,7 @@ class fleet_base : public command_run {
 
   // Log columns.
   static constexpr int col_op = 1, col_set = 2, col_files = 3, col_written = 4, col_read = 5, col_result = 6,
-                       col_diffs = 7;
+                       col_diffs = 7, col_port = 8, col_identity_row = 9;
 
   // A language text as the program prints it (UTF-8).
   static std::string said(int n) { return console_text(text_of(n), true); }
@@ -293,6 +295,7 @@ class fleet_run : public fleet_base {
     quor_result r;
     const int st = pid > 0 ? wait_child(pid) : -1;
     r.code = st >= 0 && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.signal = st >= 0 && WIFSIGNALED(st) ? WTERMSIG(st) : 0;
     r.out = work.get(out_file.substr(work.path().size()));
     r.err = work.get(err_file.substr(work.path().size()));
     return r;

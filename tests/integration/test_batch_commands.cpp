@@ -165,11 +165,12 @@ TEST_F(batch_run, ExitCodesTellHowTheCommandEnded) {
     std::string says;
   } cases[] = {
       {{"--write", set, "--files", "1", "--port", good.link()}, 0, ""},
-      {{"--write", set, "--files", "1", "--port", work / "no-radio"}, 1, said(txt_no_answer)},
-      {{"--write", set, "--files", "1", "--port", refusing.link()}, 3, said(txt_refused_parameter) + "  31 "},
+      {{"--write", set, "--files", "1", "--port", work / "no-radio"}, 1, work / "no-radio: no such device"},
+      {{"--write", set, "--files", "1", "--port", refusing.link()}, 3, said(txt_refused_parameter) + " 31 "},
       {{"--compare", set, "--files", "1", "--port", refusing.link()}, 3, said(txt_refused_parameter)},
       {{"--write", set, "--frobnicate"}, 5, said(txt_unknown_option) + " --frobnicate"},
-      {{"--write", work / "fleet/none", "--port", good.link()}, 5, said(txt_no_set_files)},
+      {{"--write", work / "fleet/none", "--port", good.link()}, 5,
+       said(txt_no_set_files_named) + " " + work / "fleet/none"},
       {{"--write", set, "--files", "3", "--port", good.link()}, 5, said(txt_set_lacks)},
       {{"--write", set, "--keep", "999", "--port", good.link()}, 5, said(txt_no_parameter) + " 999"},
       {{"--service-id", "--port", "COM9x"}, 1, "quor: COM9x: no such device"},

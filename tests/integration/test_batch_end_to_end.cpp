@@ -63,6 +63,7 @@ TEST_F(fleet_run, AStopSignalEndsTheWriteAfterTheCurrentParameter) {
   ASSERT_EQ(kill(pid, SIGINT), 0);
   const quor_result q = wait_for(pid);
   expect_stopped_after_parameter_30(q, a);
+  EXPECT_EQ(q.signal, SIGINT) << "the command ends by the signal";
 }
 
 // With the terminal as its standard input, output and error, a command
@@ -117,6 +118,95 @@ TEST_F(fleet_run, OnATerminalTheProgressLineIsDrawnInPlaceAndTheTerminalLeftAlon
     EXPECT_TRUE(has(shown, line + "####################]  4/4")) << shown;
     EXPECT_TRUE(has(shown, set + ".AP6\r\n")) << shown;
   }
+}
+
+// Ctrl-C in a shell loop over two radios, while the first is written: the
+// terminal's SIGINT reaches the whole loop; the command ends the access,
+// logs the stop and ends by SIGINT, so the shell stops and the second radio
+// is never touched.
+TEST_F(fleet_run, CtrlCInAShellLoopStopsTheLoop) {
+  radio &a = add_radio(2001, 21, 7, {"--skip", "5", "--stall", "1500"});
+  radio &b = add_radio(3002, 31, 7);
+  keep_env("QUOR", quor_path());
+  keep_env("SET", put_set());
+  // A process group of its own, as a shell's job has: the signal goes to
+  // the group, as the terminal sends it.
+  const pid_t pid = spawn({"/usr/bin/setsid", "/bin/bash", "-c",
+                           "for radio in \"$@\"; do\n"
+                           "  \"$QUOR\" --write \"$SET\" --files 1 --port \"$radio\"\n"
+                           "  echo \"exit $?\"\n"
+                           "done",
+                           "bash", a.link(), b.link()});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(poll_until([&] { return a.logged_start("# fault: stall"); }, 10000));
+  ASSERT_EQ(kill(-pid, SIGINT), 0);
+  const quor_result q = wait_for(pid);
+  EXPECT_EQ(q.signal, SIGINT) << "the loop ended by Ctrl-C: " << q.out << q.err;
+  EXPECT_FALSE(has(q.out, "exit")) << q.out;
+  EXPECT_EQ(a.requests().back(), "access end");
+  EXPECT_TRUE(b.frames().empty()) << "the second radio is untouched";
+  const auto log = log_records();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0][col_result], "stopped");
+}
+
+// A standard output that cannot be written is said, and the command fails.
+TEST_F(fleet_run, AStandardOutputThatCannotBeWrittenFails) {
+  radio &r = add_radio(2001, 21, 7);
+  const std::vector<std::vector<std::string>> cases = {
+      {"--service-id", "--port", r.link()}, {"--log", "3"}, {"--help"}, {"-V"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c[0]);
+    std::vector<std::string> args = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full", quor_path()};
+    args.insert(args.end(), c.begin(), c.end());
+    const quor_result q = wait_for(spawn(args));
+    EXPECT_EQ(q.code, 5) << q.err;
+    EXPECT_TRUE(has(q.err, "No space left on device")) << q.err;
+  }
+}
+
+// A misspelt command is refused by name with exit 5, and the screen never
+// opens, on a terminal or without one; the screen's own switches and -h
+// still work.
+TEST_F(fleet_run, AMisspeltCommandIsRefusedWithoutTheScreen) {
+  for (const bool terminal : {false, true}) {
+    SCOPED_TRACE(terminal ? "on a terminal" : "without a terminal");
+    int master = -1, slave = -1;
+    if (terminal) {
+      ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+      fcntl(master, F_SETFD, FD_CLOEXEC);
+    }
+    const pid_t pid = spawn({quor_path(), "--wirte", "x", "--port", "/dev/null"}, slave);
+    ASSERT_GT(pid, 0);
+    std::string shown;
+    int st = 0;
+    const bool ended = poll_until(
+        [&] {
+          const bool gone = waitpid(pid, &st, WNOHANG) == pid;
+          pollfd p{master, POLLIN, 0};
+          char buf[1024];
+          for (ssize_t n = 0; master >= 0 && poll(&p, 1, 0) > 0 && (n = read(master, buf, sizeof buf)) > 0;)
+            shown.append(buf, static_cast<std::size_t>(n));
+          return gone;
+        },
+        10000, 20);
+    if (!ended) {
+      kill(pid, SIGKILL);
+      wait_child(pid);
+    }
+    if (terminal) {
+      close(slave);
+      close(master);
+    } else {
+      shown = work.get(err_file.substr(work.path().size()));
+    }
+    ASSERT_TRUE(ended) << "the screen opened: " << shown;
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 5) << shown;
+    EXPECT_TRUE(has(shown, said(txt_unknown_option) + " --wirte")) << shown;
+  }
+  EXPECT_EQ(quor({"-h"}).code, 0);
+  EXPECT_EQ(quor({"--version"}).out, "quor 2.17 Service\n");
 }
 
 }  // namespace

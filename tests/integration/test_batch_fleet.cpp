@@ -3,6 +3,9 @@
 // before a write, the second look that catches a bit error, a stop in the
 // middle of a write, and the bytes a write sends against those of the
 // screen's F6.
+#include <signal.h>
+
+#include <filesystem>
 #include <regex>
 
 #include "tests/integration/fleet_run.h"
@@ -198,3 +201,52 @@ TEST_F(batch_run, TheScreensCompareAndServiceIdAreKept) {
 }
 
 }  // namespace
+
+// Each stop signal, as it comes during the stalled reply to parameter 30:
+// the write finishes that parameter, ends the access, logs the line, and the
+// command is left to end by the signal (SIGPIPE as a closing pipe sends it).
+TEST_F(batch_run, EveryStopSignalEndsTheWriteInOrderAndIsGivenBack) {
+  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) {
+    SCOPED_TRACE(sig);
+    std::filesystem::remove(work / "service.log");
+    radio &a = add_radio(2001, 21, 7, {"--skip", "5", "--stall", "1500"});
+    line.watch([this, &a, sig, sent = false]() mutable {
+      if (!sent && a.logged_start("# fault: stall")) {
+        sent = true;
+        raise(sig);
+      }
+    });
+    const quor_result q = quor({"--write", put_set(), "--files", "1", "--port", a.link()});
+    line.watch({});
+    expect_stopped_after_parameter_30(q, a);
+    EXPECT_EQ(a.requests().back(), "access end");
+    EXPECT_EQ(q.signal, sig) << "the command ends by the signal";
+  }
+}
+
+// Two radios written at once tell their lines apart by the port.
+TEST_F(batch_run, TheLogNamesThePortOfEachRadio) {
+  radio &a = add_radio(2001, 21, 7);
+  radio &b = add_radio(3002, 31, 7);
+  const std::string set = put_set();
+  EXPECT_EQ(quor({"--write", set, "--files", "1", "--port", a.link()}).code, 0);
+  EXPECT_EQ(quor({"--write", set, "--files", "1", "--port", b.link()}).code, 0);
+  const auto log = log_records();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0][col_port], a.link());
+  EXPECT_EQ(log[1][col_port], b.link());
+  EXPECT_NE(log[0], log[1]);
+}
+
+// The word at 600 is logged as written only once it has reached the radio.
+TEST_F(batch_run, AWordThatNeverReachedTheRadioIsNotLogged) {
+  // The access starts; the radio falls silent at the word.
+  radio &silent = add_radio(2001, 21, 7, {"--skip", "1", "--no-ack", "1000"});
+  const quor_result q = quor({"--write", put_set(), "--files", "1", "--port", silent.link()});
+  EXPECT_EQ(q.code, 1) << q.err;
+  const auto log = log_records();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0][col_written], "");
+  EXPECT_EQ(log[0][col_result], "no-answer");
+  EXPECT_EQ(silent.requests().back(), "access end") << "the access it started is ended, once";
+}

@@ -44,7 +44,6 @@ class identities : public batch_run {
   static int call_ident(const radio &r, int addr) { return r.mem(addr + 2) << 8 | r.mem(addr + 3); }
 
   static constexpr int led_row = 0, led_label = 1, led_port = 3, led_before = 4, led_after = 5, led_result = 6;
-  static constexpr int col_identity_row = 8;
 };
 
 TEST_F(identities, EachRadioGetsARowOfItsOwnAndAUsedUpTableIsRefused) {

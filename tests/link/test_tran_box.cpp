@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -18,8 +20,10 @@
 #include "link/radio/qv_rlink.h"
 #include "link/engine/history_line.h"
 #include "link/engine/tran_eng.h"
+#include "link/engine/tran_report.h"
 #include "params/par_db.h"
 #include "params/parameter.h"
+#include "platform/signals.h"
 #include "screen/help_bar.h"
 #include "shell/texts/qv_cfg.h"
 #include "shell/texts/run_flags.h"
@@ -455,4 +459,61 @@ TEST_F(TranBox, ConfirmedWithNothingTickedTransfersNothing) {
   script.message(860);
   ASSERT_TRUE(script.run([] { tran_box(666, tran_box::op_read).run_transfer(); }));
   EXPECT_TRUE(sim->frames().empty());
+}
+
+namespace {
+
+// A stop signal, as it comes in the middle of a transfer: at the first look
+// at the keyboard, after the first parameter.
+int the_signal = 0;
+int signal_at_first_poll() {
+  static bool sent = false;
+  if (!sent && the_signal != 0) {
+    sent = true;
+    raise(the_signal);
+  }
+  return -1;
+}
+
+// The records the box hands on, as outcome words in a file.
+std::string record_file;
+bool keep_outcome(const tran_report &r, std::string &) {
+  FILE *f = std::fopen(record_file.c_str(), "a");
+  if (!f) return false;
+  std::fprintf(f, "%d %s\n", r.outcome, r.port.c_str());
+  std::fclose(f);
+  return true;
+}
+
+}  // namespace
+
+// A screen transfer stopped by a signal -- the terminal closed (SIGHUP),
+// SIGTERM, or SIGINT and SIGQUIT sent by kill (Ctrl-C is a key here) --
+// finishes its parameter, ends the access, keeps its record, and only then
+// the program ends by the signal.
+TEST_F(TranBox, AStopSignalEndsTheTransferInOrderAndKeepsItsRecord) {
+  for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(sig);
+    sim.reset();
+    std::remove((dir / "sim.log").c_str());  // each signal its own log
+    start();
+    script.restart();
+    record_file = dir / ("records." + std::to_string(sig));
+    script.keys({K_ENTER});
+    const int ended = within_a_child([sig] {
+      platform::install_exit_signals(nullptr);
+      the_signal = sig;
+      the_db.set_key_poll(&signal_at_first_poll);
+      tran_reported = &keep_outcome;
+      tran_box(666, tran_box::op_read).run_transfer();
+      return 0;  // not reached: the signal ends the program
+    });
+    EXPECT_EQ(ended, 1000 + sig) << "the program ends by the signal";
+    EXPECT_EQ(dir.get("records." + std::to_string(sig)), std::to_string(out_stopped) + " " + link_device(0) + "\n")
+        << "the record was kept first";
+    // The signal comes while 100 is looked at; 101, under way then,
+    // finishes; file 6 is not begun.
+    const std::vector<std::pair<int, int>> sent = {{6, 0}, {1, 100}, {1, 101}, {5, 0}};
+    EXPECT_EQ(memory_requests(), sent) << "the parameter under way finished, the access ended";
+  }
 }

@@ -280,9 +280,9 @@ TEST_F(TranEng, TheBankSelectorFailingThreeTimesEndsTheOperation) {
   start({"--skip", "2", "--no-ack", "3"});
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(6, false, true, refusal, go_on), 1);
-  EXPECT_EQ(line->requests(),
-            (words{"access start"} + word_written + words{"write 1 11", "write 1 11", "write 1 11"}));
-  EXPECT_EQ(the_rlink.get_state(), 8);
+  EXPECT_EQ(line->requests(), (words{"access start"} + word_written +
+                               words{"write 1 11", "write 1 11", "write 1 11", "access end"}));
+  EXPECT_EQ(the_rlink.get_state(), xs_access_ended) << "the access was ended after the failure";
 }
 
 TEST_F(TranEng, AFailedWordReadGivesZero) {
@@ -297,9 +297,56 @@ TEST_F(TranEng, AFailedFileStepEndsTheOperationAtOnce) {
   start({"--skip", "2", "--no-reply", "3"});
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 1);
-  // No further parameter, no access end.
-  EXPECT_EQ(line->requests(),
-            (words{"access start"} + word_written + words{"write 100 05", "write 100 05", "write 100 05"}));
+  // No further parameter; the radio, which still answers, is taken out of
+  // its access mode.
+  EXPECT_EQ(line->requests(), (words{"access start"} + word_written +
+                               words{"write 100 05", "write 100 05", "write 100 05", "access end"}));
+}
+
+// However an operation inside the access fails part-way, the radio gets
+// one access end and the operation gives its own result. A line that has
+// stopped answering costs that one try; a device that has gone costs none.
+TEST_F(TranEng, AnOperationThatFailsPartWaySendsOneAccessEnd) {
+  const struct {
+    const char *what;
+    std::vector<std::string> args;
+    bool write;
+    int result;
+    words sent;
+  } cases[] = {
+      {"acknowledgements of a parameter lost", {"--skip", "3", "--no-ack", "3"}, true, 1,
+       words{"access start"} + word_written +
+           words{"write 100 05", "write 110 04b0", "write 110 04b0", "write 110 04b0", "access end"}},
+      {"no reply to a read", {"--skip", "1", "--no-reply", "3"}, false, 1,
+       words{"access start", "read 100 1", "read 100 1", "read 100 1", "access end"}},
+      {"the word refused", {"--refuse", "600=7"}, true, 3,
+       words{"access start"} + word_written + word_written + word_written + words{"access end"}},
+      {"a radio that falls silent", {"--skip", "2", "--no-ack", "1000"}, true, 1,
+       words{"access start"} + word_written +
+           words{"write 100 05", "write 100 05", "write 100 05", "access end"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir own;
+    radio_line radio(own, c.args);
+    int code = 0, go_on = 1;
+    EXPECT_EQ(c.write ? eng.write_radio(1, false, true, code, go_on) : eng.read_radio(1, true, code, go_on),
+              c.result);
+    EXPECT_EQ(radio.requests(), c.sent);
+  }
+}
+
+TEST_F(TranEng, AnAccessEndOnAVanishedDeviceCostsNoTime) {
+  start();
+  // Gone before the first parameter: after the start pause (1.5 s), the
+  // access start (with its pause of 0.2 s) and the word.
+  line->sim().go_away_at(1765);
+  int refusal = 0, go_on = 1;
+  EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 1);
+  EXPECT_EQ(line->requests(), (words{"access start"} + word_written));
+  // Three tries of the parameter and the access end, each sent into the
+  // void: no time-out, and no access end pause.
+  EXPECT_LT(line->sim().now_ms(), 1900) << "nothing was waited for on a device that is gone";
 }
 
 TEST_F(TranEng, RefusalsPassThroughAndTheOperationGoesOn) {
@@ -317,7 +364,8 @@ TEST_F(TranEng, ARefusedEngineCommandEndsWithThree) {
   start({"--refuse", "600=9"});
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 3);
-  EXPECT_EQ(line->requests(), (words{"access start"} + word_written + word_written + word_written));
+  EXPECT_EQ(line->requests(),
+            (words{"access start"} + word_written + word_written + word_written + words{"access end"}));
 }
 
 TEST_F(TranEng, EscEndsTheOperationAfterTheCurrentParameterAndLeavesTheAccess) {

@@ -46,12 +46,16 @@ TEST(TranReport, AWriteSendsTheWordUnlessOnlyFilesFourAndFiveAreWritten) {
 TEST(TranReport, NothingIsReportedWithoutAReceiver) {
   const tran_report_fn before = tran_reported;
   tran_reported = nullptr;
-  report_transfer(tran_report{});  // no receiver: nothing happens
+  std::string why;
+  EXPECT_TRUE(report_transfer(tran_report{}, why));  // no receiver: nothing happens
   static int got = 0;
-  tran_reported = [](const tran_report &r) { got = r.outcome; };
+  tran_reported = [](const tran_report &r, std::string &) {
+    got = r.outcome;
+    return true;
+  };
   tran_report r;
   r.outcome = out_stopped;
-  report_transfer(r);
+  EXPECT_TRUE(report_transfer(r, why));
   EXPECT_EQ(got, out_stopped);
   tran_reported = before;
 }

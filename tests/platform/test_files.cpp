@@ -180,7 +180,8 @@ TEST(WriteFile, ASignalThatEndsTheProgramMidwayLeavesNoTemporaryFile) {
   // The file-size limit stops the write in its middle with SIGXFSZ: either
   // that signal ends the program, or another one comes at that moment. The
   // screen program has the exit handlers; the commands without the screen
-  // catch the stop signals, which then only ask for a stop.
+  // catch the stop signals (SIGQUIT among them), which then only ask for a
+  // stop.
   const struct {
     bool catching;
     int sig;
@@ -189,7 +190,7 @@ TEST(WriteFile, ASignalThatEndsTheProgramMidwayLeavesNoTemporaryFile) {
       {false, SIGXFSZ, 1000 + SIGXFSZ},
       {false, SIGTERM, 1000 + SIGTERM},
       {true, SIGXFSZ, 1000 + SIGXFSZ},
-      {true, SIGQUIT, 1000 + SIGQUIT},
+      {true, SIGQUIT, 0},
       {true, SIGTERM, 0},
   };
   for (const auto &w : temp_file_writes)

@@ -206,6 +206,21 @@ TEST_P(any_terminal, keys_typed_on_the_terminal) {
   EXPECT_FALSE(platform::keys_waiting());
 }
 
+// An Esc typed a moment before a long operation looks for it (the pause
+// between two files of a transfer) has been read, but is not yet known for
+// Esc: the look waits it out instead of leaving it to the next drain.
+TEST_P(any_terminal, an_esc_not_yet_told_apart_is_not_lost) {
+  start(GetParam(), "C.UTF-8");
+  cap->type("\x1b");
+  // The byte has arrived: the decoder holds it, waiting for more (or, on
+  // a slow run, has told it apart already).
+  while (!c().out().key_pending() && !platform::keys_waiting()) {
+  }
+  EXPECT_TRUE(platform::esc_among_waiting_keys());
+  platform::drain_keys();
+  EXPECT_FALSE(platform::keys_waiting());
+}
+
 TEST_P(any_terminal, gives_the_terminal_back_at_the_end) {
   start(GetParam(), "C.UTF-8");
   EXPECT_FALSE(cap->cooked());

@@ -19,14 +19,18 @@ TEST(BatchArgs, CommandWordsAskForTheCommandsWithoutTheScreen) {
       {{"quor"}, false},
       {{"quor", "-Lfleet/car1", "DEBUG"}, false},
       {{"quor", "--help"}, false},
-      {{"quor", "--files", "1"}, false},  // an option alone is no command
+      // An option alone, or a mistyped command, is refused without the
+      // screen; the screen's own switches keep it.
+      {{"quor", "--files", "1"}, true},
+      {{"quor", "B", "-T/srv/van", "-h"}, false},
       {{"quor", "--read", "car1"}, true},
       {{"quor", "--write=car1"}, true},
       {{"quor", "--port", "COM2", "--service-id"}, true},
       {{"quor", "--log"}, true},
       {{"quor", "--history"}, true},
       {{"quor", "--compare", "x"}, true},
-      {{"quor", "--reader"}, false},
+      {{"quor", "--reader"}, true},
+      {{"quor", "--version"}, false},
   };
   for (const auto &c : cases)
     EXPECT_EQ(batch_requested(static_cast<int>(c.words.size()), c.words.data()), c.batch) << c.words.back();
@@ -158,6 +162,12 @@ TEST(BatchArgs, MistakesNameTheirTextAndWord) {
       {{"--write", "--files", "1", "van"}, txt_needs_value, "--write"},
       {{"--service-id", "--port", "--lang", "ENG"}, txt_needs_value, "--port"},
       {{"--write", "x", "--backup", "--log"}, txt_needs_value, "--backup"},
+      // A value that the option would silently replace is refused, and a
+      // bad value is named with its option (the word after --log too).
+      {{"--write", "x", "--port", "COM1", "--port", "COM2"}, txt_repeated_option, "--port"},
+      {{"--write", "x", "--files", "1", "--files=6"}, txt_repeated_option, "--files"},
+      {{"--read", "x", "--verify", "--verify"}, txt_repeated_option, "--verify"},
+      {{"--log", "abc"}, txt_bad_lines, "abc"},
       // The first mistake is the one reported.
       {{"--read", "x", "--bogus", "--lang", "DAN"}, txt_unknown_option, "--bogus"},
   };
@@ -165,7 +175,11 @@ TEST(BatchArgs, MistakesNameTheirTextAndWord) {
     const batch_args a = parse_batch(c.words);
     EXPECT_EQ(a.error, c.text) << c.words[0] << " ... " << c.words.back();
     EXPECT_EQ(a.error_word, c.word) << c.words[0] << " ... " << c.words.back();
+    const bool bad_value = c.text == txt_bad_files || c.text == txt_bad_numbers || c.text == txt_bad_lang ||
+                           c.text == txt_bad_lines;
+    EXPECT_EQ(a.error_option.empty(), !bad_value) << c.words[0] << " ... " << c.words.back();
   }
+  EXPECT_EQ(parse_batch({"--log", "abc"}).error_option, "--log");
 }
 
 }  // namespace

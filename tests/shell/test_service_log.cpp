@@ -81,14 +81,19 @@ TEST(ServiceLog, TimesAreLocalIso8601WithTheirOffset) {
 }
 
 TEST(ServiceLog, ALineHoldsEveryColumnTabSeparated) {
-  EXPECT_EQ(tab_fields(service_log::header).size(), 9u);
-  EXPECT_EQ(service_log::line(a_write(), "T"), "T\twrite\t/srv/fleet/van\tAP1,AP6,APA\t4660\t17\tdone\t0\t");
+  EXPECT_EQ(tab_fields(service_log::header).size(), 10u);
+  EXPECT_EQ(tab_fields(service_log::header)[8], "port") << "a new column goes at the end";
+  EXPECT_EQ(tab_fields(service_log::header)[9], "identity_row") << "a new column goes at the end";
+  tran_report w = a_write();
+  w.port = "/dev/ttyUSB3";
+  EXPECT_EQ(service_log::line(w, "T"),
+            "T\twrite\t/srv/fleet/van\tAP1,AP6,APA\t4660\t17\tdone\t0\t/dev/ttyUSB3\t");
 
   tran_report word;
   word.kind = tran_kind::word;
   word.read_word = true;
   word.read = 65535;
-  EXPECT_EQ(service_log::line(word, "T"), "T\tservice-id\t\t\t\t65535\tdone\t\t");
+  EXPECT_EQ(service_log::line(word, "T"), "T\tservice-id\t\t\t\t65535\tdone\t\t\t");
 
   // The identity table's row a write gave the radio, last.
   tran_report given = a_write();
@@ -113,7 +118,7 @@ TEST(ServiceLog, ALineHoldsEveryColumnTabSeparated) {
     r.outcome = c.outcome;
     r.differences = c.differences;
     const auto f = tab_fields(service_log::line(r, "T"));
-    ASSERT_EQ(f.size(), 9u);
+    ASSERT_EQ(f.size(), tab_fields(service_log::header).size());
     EXPECT_EQ(f[1], c.kind_word);
     EXPECT_EQ(f[6], c.outcome_word);
     EXPECT_EQ(f[7], c.count);
@@ -123,9 +128,11 @@ TEST(ServiceLog, ALineHoldsEveryColumnTabSeparated) {
 TEST(ServiceLog, ASetNameCannotSplitTheLine) {
   tran_report r = a_write();
   r.set = "evil\tname\nwith lines\r";
+  r.port = "/dev/odd\tport";
   const std::string line = service_log::line(r, "T");
-  EXPECT_EQ(tab_fields(line).size(), 9u);
+  EXPECT_EQ(tab_fields(line).size(), tab_fields(service_log::header).size());
   EXPECT_EQ(tab_fields(line)[2], "evil?name?with lines?");
+  EXPECT_EQ(tab_fields(line)[8], "/dev/odd?port");
 }
 
 TEST(ServiceLog, TheFirstLineIsTheHeaderAndLinesAreOnlyAppended) {
@@ -201,7 +208,7 @@ TEST(ServiceLog, ProgramsAppendingAtOnceNeverMixTheirLines) {
   int per[programs] = {};
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const auto f = tab_fields(lines[i]);
-    ASSERT_EQ(f.size(), 9u) << lines[i];
+    ASSERT_EQ(f.size(), tab_fields(service_log::header).size()) << lines[i];
     ASSERT_EQ(f[2].rfind("radio", 0), 0u) << lines[i];
     ++per[std::stoi(f[2].substr(5))];
   }
@@ -243,11 +250,14 @@ TEST(ServiceLog, InstalledItKeepsALineForEveryReportedTransfer) {
   env_guard env;
   env.set("QUOR_LOG", (dir / "service.log").c_str());
   const tran_report_fn before = tran_reported;
-  report_transfer(a_write());
+  const tran_ready_fn ready_before = tran_record_ready;
+  std::string why;
+  report_transfer(a_write(), why);
   EXPECT_FALSE(dir.has("service.log")) << "nothing is kept before the log is installed";
   service_log::install();
-  report_transfer(a_write());
+  EXPECT_TRUE(report_transfer(a_write(), why)) << why;
   tran_reported = before;
+  tran_record_ready = ready_before;
   const auto lines = lines_of(dir / "service.log");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(tab_fields(lines[1])[1], "write");

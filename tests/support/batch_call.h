@@ -18,10 +18,12 @@
 #include "tests/support/env_guard.h"
 #include "tests/support/fresh_program.h"
 
-// What a command did: its exit code, standard output and error.
+// What a command did: its exit code, standard output and error, and the
+// stop signal it ends by (0 for none).
 struct quor_result {
   int code = -1;
   std::string out, err;
+  int signal = 0;
 };
 
 inline quor_result run_batch(std::vector<std::string> args) {
@@ -32,7 +34,8 @@ inline quor_result run_batch(std::vector<std::string> args) {
 
   // The stop signals and those that end the program (their handlers remove
   // a cut save's temporary file), each given back as the test had it.
-  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+  const int signals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ,
+                         SIGSEGV, SIGBUS,  SIGFPE, SIGILL,  SIGABRT};
   constexpr int n_signals = sizeof signals / sizeof signals[0];
   struct sigaction old_action[n_signals];
   for (int i = 0; i < n_signals; ++i) sigaction(signals[i], nullptr, &old_action[i]);
@@ -48,6 +51,7 @@ inline quor_result run_batch(std::vector<std::string> args) {
   r.code = batch_main(static_cast<int>(args.size()), argv.data());
   r.err = testing::internal::GetCapturedStderr();
   r.out = testing::internal::GetCapturedStdout();
+  r.signal = platform::stop_signal_caught();
 
   platform::clear_stop_request();
   for (int i = 0; i < n_signals; ++i) sigaction(signals[i], &old_action[i], nullptr);
