@@ -26,6 +26,7 @@
 #include "shell/text_numbers.h"
 #include "shell/batch_job.h"
 #include "shell/difference_line.h"
+#include "shell/port_children.h"
 #include "shell/qv_cfg.h"
 #include "shell/run_flags.h"
 #include "shell/service_log.h"
@@ -286,6 +287,7 @@ int batch_job::radio_only(tran_kind kind) {
 // The log line and the outcome of a command that reached the radio.
 void batch_job::finish(int outcome) {
   report_.outcome = outcome;
+  progress_.outcome(outcome, report_.differences);
   std::string why;
   if (!service_log::append(report_, why)) say(txt_log_unwritable, why);
 }
@@ -389,7 +391,9 @@ int batch_job::show_log() {
 int batch_main(int argc, char **argv) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
-  batch_job job(parse_batch(words));
+  batch_args a = parse_batch(words);
+  if (!join_board() && several_ports(a)) return run_ports(argv[0] ? argv[0] : "quor", words, a);
+  batch_job job(std::move(a));
   const int code = job.run();
   std::fflush(stdout);
   std::fflush(stderr);

@@ -131,6 +131,7 @@ bool take_option(batch_args &a, const option_word &o, const std::string &word, c
       const std::string u = upper(value);
       a.port = u == "COM1" ? 0 : u == "COM2" ? 1 : -1;
       a.device = a.port < 0 ? value : std::string();
+      a.ports.push_back(value);
       return !value.empty() || problem(a, txt_needs_value, word);
     }
     case opt::lang: {

@@ -39,6 +39,8 @@ const char *kind_word(tran_kind k) {
   return "?";
 }
 
+}  // namespace
+
 const char *outcome_word(int outcome) {
   switch (outcome) {
     case out_done: return "done";
@@ -49,8 +51,6 @@ const char *outcome_word(int outcome) {
     default: return "failed";
   }
 }
-
-}  // namespace
 
 std::string path() {
   if (std::string log = env("QUOR_LOG"); !log.empty()) return log;

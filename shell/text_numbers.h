@@ -109,6 +109,10 @@
   one(txt_bad_install_id, 469)                                            \
   one(txt_no_log, 470)                                                    \
   one(txt_log_unreadable, 471)                                            \
+  /* several ports at once */                                             \
+  one(txt_no_port_matches, 590)                                           \
+  one(txt_port_not_started, 591)                                          \
+  one(txt_port_killed, 592)                                               \
   /* help line: line 0 is the first two joined */                         \
   one(txt_help_main, 500)                                                 \
   one(txt_help_main_more, 501)                                            \
