@@ -202,11 +202,12 @@ int run_ports(const std::string &argv0, const std::vector<std::string> &words, c
   std::int64_t drawn = platform::monotonic_ms();
   for (;;) {
     // A stop signal that reached the parent alone (a kill, not the
-    // terminal's Ctrl-C) is handed on to every port once.
+    // terminal's Ctrl-C) is handed on to every port once; SIGQUIT as
+    // SIGTERM, which every port obeys in order.
     if (const int sig = platform::relayed_signal(); sig != 0 && forwarded == 0) {
       forwarded = sig;
       for (port_run &r : runs)
-        if (!r.ended) platform::send_signal(r.child.pid, sig);
+        if (!r.ended) platform::send_signal(r.child.pid, sig == SIGQUIT ? SIGTERM : sig);
     }
     std::vector<int> fds = {wake};
     std::vector<std::pair<port_run *, int *>> owners = {{nullptr, nullptr}};

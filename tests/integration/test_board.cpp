@@ -46,6 +46,7 @@ TEST_F(board_run, ThreeRadiosAreWrittenAtOnceThroughAPattern) {
   radio &c = add_radio(4003, 41, 0x0303);
   const std::string set = put_set();
   const auto ports = linked_ports();
+  // The manual's example, the test's ports in place of /dev/ttyUSB*.
   const quor_result q = quor({"--write", set, "--verify", "--keep", "716,720-725", "--backup", work / "backups",
                               "--port", work / "ports/p*"});
   ASSERT_EQ(q.code, 0) << q.out << q.err;

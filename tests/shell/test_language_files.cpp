@@ -64,6 +64,7 @@ constexpr required_text required_texts[] = {
     {443, 471, 110, false, "commands without the screen: messages on the error output"},
     {500, 501, 79, false, "help line 0, the two texts joined (checked together below)"},
     {502, 504, 79, false, "help lines 1 to 3: dialogs, file list, description editor"},
+    {590, 592, 110, false, "several ports at once: messages on the error output"},
     {600, 601, 8, false, "OK and Cancel buttons (label + 2 wide) at column 49 of the 60-column edit box"},
     {602, 602, 10, false, "confirming button of the transfer box and the file box"},
     {611, 621, 23, false, "set file check boxes, left of the option at column 29"},
