@@ -4,9 +4,11 @@
 
 #include <langinfo.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <initializer_list>
 #include <cstring>
 
@@ -30,6 +32,20 @@ bool utf8_locale() {
   const char *cs = nl_langinfo(CODESET);
   return cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
 }
+
+int terminal_columns(int fd) {
+  winsize ws{};
+  return ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 ? ws.ws_col : 80;
+}
+
+bool dumb_terminal() {
+  const char *term = std::getenv("TERM");
+  return !term || !*term || std::strcmp(term, "dumb") == 0;
+}
+
+std::string cursor_up(int n) { return n > 0 ? "\x1b[" + std::to_string(n) + "A" : std::string(); }
+
+std::string clear_line() { return "\r\x1b[K"; }
 
 void catch_stop_signals() {
   // The signals that still end the program (SIGXFSZ, the crashes)

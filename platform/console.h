@@ -3,6 +3,7 @@
 // end such a command cleanly between two steps instead of ending the
 // program in the middle of one.
 #pragma once
+#include <string>
 
 namespace platform {
 
@@ -11,6 +12,19 @@ bool is_terminal(int fd);
 
 // True when the locale's character set is UTF-8.
 bool utf8_locale();
+
+// The width of the terminal on `fd`, in columns; 80 when it cannot be told.
+int terminal_columns(int fd);
+
+// True when TERM names no terminal that can move its cursor (unset, empty
+// or "dumb"): lines drawn again in place then become plain lines.
+bool dumb_terminal();
+
+// What moves the cursor `n` lines up, and what clears the line it is on
+// from its start: the few escape sequences (ANSI, which every terminal
+// type in use understands) that lines drawn again in place need.
+std::string cursor_up(int n);
+std::string clear_line();
 
 // From now on SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE do not end the
 // program: each one only sets the stop request, and the command ends by it

@@ -101,4 +101,12 @@ bool pattern_match(std::string_view pattern, std::string_view name, bool ignore_
 bool dir_search(const std::string &dir, std::string_view pattern, bool ignore_case,
                 std::vector<dir_entry> &out);
 
+// The paths that the shell pattern `pattern` ('*', '?', '[...]' in any
+// component) matches, sorted; none when nothing matches or it cannot be
+// read.
+std::vector<std::string> expand_pattern(const std::string &pattern);
+
+// True when `path` holds a character of a shell pattern.
+bool is_pattern(std::string_view path);
+
 }  // namespace platform::files

@@ -34,6 +34,7 @@
 #include "shell/commands/service_log.h"
 #include "shell/commands/start_files.h"
 #include "shell/texts/txt.h"
+#include "shell/commands/port_children.h"
 
 namespace {
 
@@ -302,6 +303,7 @@ int batch_job::radio_only(tran_kind kind) {
 int batch_job::finish(int outcome) {
   report_.outcome = outcome;
   report_.port = link_device(the_eng.port());
+  progress_.outcome(outcome, report_.differences);
   std::string why;
   if (service_log::append(report_, why)) return outcome;
   say(txt_log_unwritable, why);
@@ -413,7 +415,9 @@ int stdout_outcome(int code) {
 int batch_main(int argc, char **argv) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
-  batch_job job(parse_batch(words));
+  batch_args a = parse_batch(words);
+  if (!join_board() && several_ports(a)) return stdout_outcome(run_ports(argv[0] ? argv[0] : "quor", words, a));
+  batch_job job(std::move(a));
   const int code = stdout_outcome(job.run());
   std::fflush(stderr);
   return code;

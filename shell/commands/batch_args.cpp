@@ -121,8 +121,9 @@ bool problem(batch_args &a, int text, std::string_view word, std::string_view op
   return false;
 }
 
-// Whether an option may be given more than once; none may yet.
-bool repeatable(opt) { return false; }
+// Whether an option may be given more than once: only --port, each time
+// one more radio.
+bool repeatable(opt o) { return o == opt::port; }
 
 bool take_option(batch_args &a, const option_word &o, const std::string &word, const std::string &value) {
   switch (o.what) {
@@ -146,6 +147,7 @@ bool take_option(batch_args &a, const option_word &o, const std::string &word, c
       const std::string u = upper(value);
       a.port = u == "COM1" ? 0 : u == "COM2" ? 1 : -1;
       a.device = a.port < 0 ? value : std::string();
+      a.ports.push_back(value);
       return !value.empty() || problem(a, txt_needs_value, word);
     }
     case opt::lang: {

@@ -21,6 +21,9 @@ struct batch_args {
   std::string backup;          // --backup: the directory; empty for none
   int port = -1;               // --port COM1 (0) or COM2 (1); -1: not given
   std::string device;          // --port DEVICE
+  // Every --port value in order: more than one, or a pattern among them
+  // ('/dev/ttyUSB*'), runs each port in a process of its own (port_children.h).
+  std::vector<std::string> ports;
   int lang = -1;               // --lang: 0 ENG, 1 FIN, 2 SWE, 3 GER; -1: not given
   std::size_t log_lines = 10;  // --log N
   std::string identities;      // --identities: the identity table; empty for none

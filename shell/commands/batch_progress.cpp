@@ -9,7 +9,16 @@
 namespace {
 constexpr int bar_width = 20;
 constexpr std::size_t label_max = 40;
+
+std::FILE *events = nullptr;
+
+void event(const std::string &line) {
+  std::fprintf(events, "%s\n", line.c_str());
+  std::fflush(events);
+}
 }  // namespace
+
+void batch_progress::report_to(std::FILE *to) { events = to; }
 
 std::string elapsed_text(std::int64_t ms) {
   const std::int64_t s = std::max<std::int64_t>(ms, 0) / 1000;
@@ -72,18 +81,26 @@ void batch_progress::begin(std::string_view label, int total) {
   done_ = 0;
   start_ms_ = clock_();
   active_ = true;
-  if (terminal_) draw();
+  if (events)
+    event("file " + std::to_string(total) + " " + label_);
+  else if (terminal_)
+    draw();
 }
 
 void batch_progress::step(int done) {
   if (!active_) return;
   done_ = done;
-  if (terminal_) draw();
+  if (events)
+    event("done " + std::to_string(done));
+  else if (terminal_)
+    draw();
 }
 
 void batch_progress::end() {
   if (!active_) return;
-  if (terminal_) {
+  if (events) {
+    event("end");
+  } else if (terminal_) {
     draw();
     finish_line();
   } else {
@@ -110,6 +127,10 @@ void batch_progress::message_to(std::FILE *out, const std::string &text) {
   std::fflush(out);
   // The file goes on: its line comes back under the message.
   if (active_ && terminal_) draw();
+}
+
+void batch_progress::outcome(int code, int differences) {
+  if (events) event("result " + std::to_string(code) + " " + std::to_string(differences));
 }
 
 void batch_progress::draw() {

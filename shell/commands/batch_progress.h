@@ -46,6 +46,14 @@ class batch_progress {
   // drawn again after it.
   void message(const std::string &text) { message_to(err_, text); }
   void message_to(std::FILE *out, const std::string &text);
+  // The command's outcome and the differences it found (-1: none
+  // compared), for a parent that runs this command as one of its ports.
+  void outcome(int code, int differences);
+
+  // From now on the progress of every object goes to `events` as the lines
+  // of the channel of a port run by a parent (port_children.h), instead of
+  // being drawn; messages are unchanged. Null draws again.
+  static void report_to(std::FILE *events);
 
  private:
   void draw();

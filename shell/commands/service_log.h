@@ -24,7 +24,8 @@ std::string path();
 // 2024-05-17T09:41:07+03:00.
 std::string iso_time(std::time_t t);
 
-// The word of an outcome in the result column: "done", "no-answer" ...
+// The word of an outcome in the log: done, no-answer, stopped, refused,
+// differences, failed.
 const char *outcome_word(int outcome);
 
 // The line of a report (without its line end), stamped with `time`.

@@ -133,6 +133,10 @@
   one(txt_no_set_files_named, 534)                                        \
   one(txt_repeated_option, 535)                                           \
   one(txt_stdout_unwritable, 536)                                         \
+  /* several ports at once */                                             \
+  one(txt_no_port_matches, 590)                                           \
+  one(txt_port_not_started, 591)                                          \
+  one(txt_port_killed, 592)                                               \
   /* help line: line 0 is the first two joined */                         \
   one(txt_help_main, 500)                                                 \
   one(txt_help_main_more, 501)                                            \

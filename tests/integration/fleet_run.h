@@ -266,8 +266,10 @@ class fleet_run : public fleet_base {
 
   // Starts a program with `args`, its standard output and error into files
   // of the working directory, or with the terminal `terminal` as its
-  // standard input, output and error. The child's pid.
-  pid_t spawn(std::vector<std::string> args, int terminal = -1) {
+  // standard error (and input and output, unless `err_only`). With
+  // `own_group` it leads a process group of its own, as a shell's job does,
+  // so that a signal can go to the group. The child's pid.
+  pid_t spawn(std::vector<std::string> args, int terminal = -1, bool own_group = false, bool err_only = false) {
     ++runs;
     out_file = work / ("out." + std::to_string(runs));
     err_file = work / ("err." + std::to_string(runs));
@@ -276,15 +278,26 @@ class fleet_run : public fleet_base {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    if (terminal >= 0) {
+    if (terminal >= 0 && err_only) {
+      posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+      posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      posix_spawn_file_actions_adddup2(&fa, terminal, 2);
+    } else if (terminal >= 0) {
       for (int fd : {0, 1, 2}) posix_spawn_file_actions_adddup2(&fa, terminal, fd);
     } else {
       posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
       posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
+    posix_spawnattr_t at;
+    posix_spawnattr_init(&at);
+    if (own_group) {
+      posix_spawnattr_setpgroup(&at, 0);
+      posix_spawnattr_setflags(&at, POSIX_SPAWN_SETPGROUP);
+    }
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, argv[0], &fa, &at, argv.data(), environ);
+    posix_spawnattr_destroy(&at);
     posix_spawn_file_actions_destroy(&fa);
     EXPECT_EQ(rc, 0) << args[0];
     return rc == 0 ? pid : -1;
@@ -294,6 +307,7 @@ class fleet_run : public fleet_base {
   quor_result wait_for(pid_t pid) {
     quor_result r;
     const int st = pid > 0 ? wait_child(pid) : -1;
+    last_status = st;
     r.code = st >= 0 && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     r.signal = st >= 0 && WIFSIGNALED(st) ? WTERMSIG(st) : 0;
     r.out = work.get(out_file.substr(work.path().size()));
@@ -307,5 +321,6 @@ class fleet_run : public fleet_base {
   }
 
   int runs = 0;
+  int last_status = 0;  // the wait status of the child wait_for waited for
   std::string out_file, err_file;
 };

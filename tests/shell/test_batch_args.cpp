@@ -164,7 +164,7 @@ TEST(BatchArgs, MistakesNameTheirTextAndWord) {
       {{"--write", "x", "--backup", "--log"}, txt_needs_value, "--backup"},
       // A value that the option would silently replace is refused, and a
       // bad value is named with its option (the word after --log too).
-      {{"--write", "x", "--port", "COM1", "--port", "COM2"}, txt_repeated_option, "--port"},
+      {{"--write", "x", "--backup", "a", "--backup", "b"}, txt_repeated_option, "--backup"},
       {{"--write", "x", "--files", "1", "--files=6"}, txt_repeated_option, "--files"},
       {{"--read", "x", "--verify", "--verify"}, txt_repeated_option, "--verify"},
       {{"--log", "abc"}, txt_bad_lines, "abc"},

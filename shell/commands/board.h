@@ -1,0 +1,65 @@
+// The status board of a command run on several ports at once, on the
+// standard error: on a terminal one line per port (the port, the radio's
+// identity when known, the file, a bar, parameters done of all, the time
+// since the port began, its result), drawn again in place; elsewhere, and
+// on a terminal that cannot move its cursor, one plain line per file as it
+// ends, starting with its port. The ports' messages go above the board on
+// lines of their own, each starting with its port; their results go to
+// the standard output, each starting with its port and a tab.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class port_board {
+ public:
+  // Milliseconds of a steady clock: the monotonic clock unless given.
+  using clock_fn = std::int64_t (*)();
+  // `live`: draw in place on `err`; `out_on_terminal`: `out` shows on the
+  // same terminal, so a result line is put above the board too.
+  port_board(std::FILE *err, std::FILE *out, bool live, bool out_on_terminal, clock_fn clock = nullptr);
+
+  // A port (its row, in the order added).
+  int add(const std::string &port);
+  // The board's first drawing.
+  void show();
+
+  void set_identity(int row, const std::string &identity);
+  void file_begins(int row, const std::string &label, int total);
+  void step(int row, int done);
+  void file_ends(int row);
+  // The port has ended with the result `word`.
+  void finished(int row, const std::string &word);
+
+  // A message of the port, or a line of its results.
+  void message(int row, const std::string &line);
+  void result(int row, const std::string &line);
+
+  // Draws the board again (the times go on); only a live board changes.
+  void redraw();
+
+  // Milliseconds since the port was added (until it finished).
+  std::int64_t elapsed_ms(int row) const;
+
+  // A row as the board shows it, cut to `columns`.
+  std::string row_text(int row, int columns) const;
+
+ private:
+  struct port_row {
+    std::string port, identity, label, result;
+    int done = 0, total = 0;
+    std::int64_t start_ms = 0, end_ms = -1;
+  };
+  // A line put above the board: the board is taken up, the line written,
+  // the board drawn again below it.
+  void above(std::FILE *to, const std::string &line);
+  std::string board_text() const;
+
+  std::FILE *err_, *out_;
+  bool live_, out_on_terminal_;
+  clock_fn clock_;
+  std::vector<port_row> rows_;
+  int drawn_ = 0;  // lines of the board on the terminal now
+  int columns_ = 80;
+};

@@ -1,0 +1,263 @@
+// The parent of several ports: the ports from the words and the patterns,
+// one child each, their pipes read as lines onto the board, the stop
+// signals handed on, the summary and the worst exit code. And the child's
+// side of the channel.
+#include "shell/commands/port_children.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "link/engine/tran_report.h"
+#include "platform/children.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/signals.h"
+#include "shell/commands/batch_progress.h"
+#include "shell/commands/board.h"
+#include "shell/texts/qv_cfg.h"
+#include "shell/commands/service_log.h"
+#include "shell/texts/text_numbers.h"
+#include "shell/texts/txt.h"
+
+namespace {
+
+constexpr const char *channel_env = "QUOR_BOARD_FD";
+// How often a live board is drawn again at most (the times go on).
+constexpr int redraw_ms = 200;
+
+bool is_stop_signal(int sig) { return sig == SIGINT || sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT; }
+
+bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// One port and its child.
+struct port_run {
+  std::string port, set;
+  int row = 0;
+  platform::child_process child;
+  std::string out, err, channel;  // what came and is not a whole line yet
+  bool ended = false;
+  port_end end;
+};
+
+// The whole lines of `buf`, taken out of it; at the end of its input (`fd`
+// closed) the rest as well.
+template <typename F>
+void each_line(std::string &buf, int fd, F f) {
+  std::size_t at = 0;
+  for (std::size_t nl; (nl = buf.find('\n', at)) != std::string::npos; at = nl + 1) f(buf.substr(at, nl - at));
+  buf.erase(0, at);
+  if (fd < 0 && !buf.empty()) {
+    f(buf);
+    buf.clear();
+  }
+}
+
+void channel_event(port_board &board, port_run &r, const std::string &line) {
+  const auto space = line.find(' ');
+  const std::string what = line.substr(0, space), rest = space == std::string::npos ? "" : line.substr(space + 1);
+  if (what == "file") {
+    const auto sp = rest.find(' ');
+    board.file_begins(r.row, sp == std::string::npos ? "" : rest.substr(sp + 1), std::atoi(rest.c_str()));
+  } else if (what == "done") {
+    board.step(r.row, std::atoi(rest.c_str()));
+  } else if (what == "end") {
+    board.file_ends(r.row);
+  } else if (what == "result") {
+    const auto sp = rest.find(' ');
+    if (sp != std::string::npos) r.end.differences = std::atoi(rest.c_str() + sp + 1);
+  } else if (what == "identity") {
+    board.set_identity(r.row, rest);
+  }
+}
+
+// The ports of the words, the patterns expanded, each port once. False
+// (said) when a pattern matches nothing.
+bool ports_of(const batch_args &a, std::vector<std::string> &ports, bool utf8) {
+  for (const std::string &p : a.ports) {
+    std::vector<std::string> found = {p};
+    if (platform::files::is_pattern(p)) found = platform::files::expand_pattern(p);
+    if (found.empty()) {
+      std::fprintf(stderr, "quor: %s %s\n", console_text(text_of(txt_no_port_matches), utf8).c_str(),
+                   printable(p).c_str());
+      std::fprintf(stderr, "quor: %s\n", console_text(text_of(txt_see_help), utf8).c_str());
+      return false;
+    }
+    for (const std::string &f : found)
+      if (std::find(ports.begin(), ports.end(), f) == ports.end()) ports.push_back(f);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool join_board() {
+  const int fd = platform::inherited_channel(channel_env);
+  if (fd < 0) return false;
+  std::FILE *events = fdopen(fd, "w");
+  if (!events) return false;
+  batch_progress::report_to(events);
+  return true;
+}
+
+bool several_ports(const batch_args &a) {
+  return a.error == 0 && !a.ports.empty() && a.cmd != batch_cmd::log && a.cmd != batch_cmd::none &&
+         (a.ports.size() > 1 || platform::files::is_pattern(a.ports[0]));
+}
+
+std::vector<std::string> port_words(const std::vector<std::string> &words, const std::string &port,
+                                    const std::string &set) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string &w = words[i];
+    if (w == "--port") {
+      ++i;
+    } else if (starts_with(w, "--port=")) {
+    } else if (w == "--read" && i + 1 < words.size()) {
+      out.push_back(w);
+      out.push_back(set);
+      ++i;
+    } else if (starts_with(w, "--read=")) {
+      out.push_back("--read=" + set);
+    } else {
+      out.push_back(w);
+    }
+  }
+  out.push_back("--port");
+  out.push_back(port);
+  return out;
+}
+
+std::vector<std::string> port_sets(const std::string &set, const std::vector<std::string> &ports) {
+  auto last = [](const std::string &port) {
+    const auto slash = port.rfind('/');
+    return slash == std::string::npos ? port : port.substr(slash + 1);
+  };
+  std::vector<std::string> out;
+  for (const std::string &p : ports) {
+    const auto same = std::count_if(ports.begin(), ports.end(), [&](const std::string &q) { return last(q) == last(p); });
+    std::string name = last(p);
+    if (same > 1) {
+      name = p.substr(starts_with(p, "/dev/") ? 5 : starts_with(p, "/") ? 1 : 0);
+      std::replace(name.begin(), name.end(), '/', '-');
+    }
+    out.push_back(set + "-" + name);
+  }
+  return out;
+}
+
+int port_code(const port_end &e) {
+  if (e.code < 0) return out_stopped;
+  return e.code <= out_failed ? e.code : out_failed;
+}
+
+std::string port_word(const port_end &e) {
+  if (e.code < 0 && !is_stop_signal(e.signal)) return "killed";
+  return service_log::outcome_word(port_code(e));
+}
+
+std::string summary_line(const std::string &port, const port_end &e, const std::string &set) {
+  return printable(port) + "\t" + port_word(e) + "\t" + std::to_string(port_code(e)) + "\t" +
+         (e.differences >= 0 ? std::to_string(e.differences) : "-") + "\t" + elapsed_text(e.ms) + "\t" +
+         (set.empty() ? "-" : printable(set));
+}
+
+int run_ports(const std::string &argv0, const std::vector<std::string> &words, const batch_args &a) {
+  // The parent's own few messages in the language of the command.
+  the_cfg.set_prog_dir(platform::paths::program_dir());
+  if (the_cfg.read("QUOR.CFG") == 0) {
+    the_txt.set_dir(the_cfg.prog_dir());
+    the_txt.load_usable(a.lang >= 0 ? a.lang : the_cfg.lang_opt());
+  }
+  const bool utf8 = platform::utf8_locale();
+  std::vector<std::string> ports;
+  if (!ports_of(a, ports, utf8)) return out_failed;
+
+  const int wake = platform::catch_relay_signals();
+  port_board board(stderr, stdout, platform::is_terminal(2) && !platform::dumb_terminal(),
+                   platform::is_terminal(1));
+  std::vector<port_run> runs(ports.size());
+  const std::vector<std::string> read_sets = port_sets(a.set, ports);
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    port_run &r = runs[i];
+    r.port = ports[i];
+    r.set = a.cmd == batch_cmd::read ? read_sets[i] : a.set;
+    r.row = board.add(r.port);
+  }
+  board.show();
+  for (port_run &r : runs) {
+    std::string why;
+    if (platform::start_self(argv0, port_words(words, r.port, r.set), channel_env, r.child, why)) continue;
+    board.message(r.row, "quor: " + console_text(text_of(txt_port_not_started), utf8) + " " + why);
+    r.ended = true;
+    r.end.code = out_failed;
+    board.finished(r.row, port_word(r.end));
+  }
+
+  int forwarded = 0;
+  std::int64_t drawn = platform::monotonic_ms();
+  for (;;) {
+    // A stop signal that reached the parent alone (a kill, not the
+    // terminal's Ctrl-C) is handed on to every port once.
+    if (const int sig = platform::relayed_signal(); sig != 0 && forwarded == 0) {
+      forwarded = sig;
+      for (port_run &r : runs)
+        if (!r.ended) platform::send_signal(r.child.pid, sig);
+    }
+    std::vector<int> fds = {wake};
+    std::vector<std::pair<port_run *, int *>> owners = {{nullptr, nullptr}};
+    for (port_run &r : runs)
+      for (int *fd : {&r.child.out, &r.child.err, &r.child.channel})
+        if (*fd >= 0) {
+          fds.push_back(*fd);
+          owners.push_back({&r, fd});
+        }
+    // A child whose pipes have all closed has ended, or is about to.
+    for (port_run &r : runs) {
+      if (r.ended || r.child.out >= 0 || r.child.err >= 0 || r.child.channel >= 0) continue;
+      platform::wait_end(r.child.pid, r.end.code, r.end.signal);
+      r.ended = true;
+      r.end.ms = board.elapsed_ms(r.row);
+      if (r.end.code < 0 && !is_stop_signal(r.end.signal))
+        board.message(r.row, "quor: " + console_text(text_of(txt_port_killed), utf8) + " " +
+                                 platform::signal_name(r.end.signal));
+      board.finished(r.row, port_word(r.end));
+      drawn = platform::monotonic_ms();
+    }
+    if (fds.size() == 1) break;
+    std::vector<bool> ready;
+    platform::wait_input(fds, redraw_ms, ready);
+    for (std::size_t i = 1; i < fds.size(); ++i) {
+      if (!ready[i]) continue;
+      port_run &r = *owners[i].first;
+      int &fd = *owners[i].second;
+      std::string &buf = &fd == &r.child.out ? r.out : &fd == &r.child.err ? r.err : r.channel;
+      platform::read_input(fd, buf);
+      if (&fd == &r.child.out)
+        each_line(buf, fd, [&](const std::string &l) { board.result(r.row, l); });
+      else if (&fd == &r.child.err)
+        each_line(buf, fd, [&](const std::string &l) { board.message(r.row, l); });
+      else
+        each_line(buf, fd, [&](const std::string &l) { channel_event(board, r, l); });
+    }
+    if (platform::monotonic_ms() - drawn >= redraw_ms) {
+      board.redraw();
+      drawn = platform::monotonic_ms();
+    }
+  }
+
+  int worst = out_done;
+  for (const port_run &r : runs) {
+    std::fprintf(stdout, "%s\n", summary_line(r.port, r.end, r.set).c_str());
+    worst = std::max(worst, port_code(r.end));
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (const int sig = platform::relayed_signal(); sig != 0) platform::end_by_signal(sig);
+  return worst;
+}

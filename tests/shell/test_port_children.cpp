@@ -1,0 +1,165 @@
+// Several ports at once, the parts that need no child: which words run on
+// several ports, the words each child gets, the sets of a read, the summary
+// line and the exit code each port counts with, and the board's rows, plain
+// and drawn in place.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "shell/commands/batch_args.h"
+#include "shell/commands/board.h"
+#include "shell/commands/port_children.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+TEST(PortChildren, SeveralPortsAreTheRepeatedPortOrAPattern) {
+  const struct {
+    std::vector<std::string> words;
+    bool several;
+    std::vector<std::string> ports;
+  } cases[] = {
+      {{"--write", "van", "--port", "/dev/ttyUSB0"}, false, {"/dev/ttyUSB0"}},
+      {{"--write", "van", "--port", "/dev/ttyUSB0", "--port=/dev/ttyUSB1"}, true, {"/dev/ttyUSB0", "/dev/ttyUSB1"}},
+      {{"--service-id", "--port", "/dev/ttyUSB*"}, true, {"/dev/ttyUSB*"}},
+      {{"--history", "--port", "/dev/ttyACM[01]"}, true, {"/dev/ttyACM[01]"}},
+      {{"--compare", "van", "--port", "COM1", "--port", "COM2"}, true, {"COM1", "COM2"}},
+      {{"--read", "van"}, false, {}},
+      // A mistake is reported by the command as it is, not run per port.
+      {{"--write", "van", "--port", "a", "--port", "b", "--bogus"}, false, {"a", "b"}},
+  };
+  for (const auto &c : cases) {
+    const batch_args a = parse_batch(c.words);
+    EXPECT_EQ(several_ports(a), c.several) << c.words.back();
+    EXPECT_EQ(a.ports, c.ports) << c.words.back();
+  }
+}
+
+TEST(PortChildren, EachChildGetsTheWordsWithItsOwnPortAndSet) {
+  const struct {
+    std::vector<std::string> words;
+    std::string set;
+    std::vector<std::string> want;
+  } cases[] = {
+      {{"--write", "van", "--port", "a", "--verify", "--port=b"}, "van", {"--write", "van", "--verify", "--port", "P"}},
+      {{"--port", "a", "--read", "fleet/van", "--files", "6"},
+       "fleet/van-P",
+       {"--read", "fleet/van-P", "--files", "6", "--port", "P"}},
+      {{"--read=fleet/van", "--port", "x*"}, "fleet/van-P", {"--read=fleet/van-P", "--port", "P"}},
+  };
+  for (const auto &c : cases) EXPECT_EQ(port_words(c.words, "P", c.set), c.want) << c.words[0];
+}
+
+TEST(PortChildren, EachRadioReadIsSavedAsASetOfItsOwn) {
+  EXPECT_EQ(port_sets("fleet/van", {"/dev/ttyUSB0", "/dev/ttyUSB1", "COM1"}),
+            (std::vector<std::string>{"fleet/van-ttyUSB0", "fleet/van-ttyUSB1", "fleet/van-COM1"}));
+  // Ports whose names end alike are told apart by their whole paths.
+  EXPECT_EQ(port_sets("van", {"/dev/serial/by-path/a/port0", "/dev/serial/by-path/b/port0", "/dev/ttyS0"}),
+            (std::vector<std::string>{"van-serial-by-path-a-port0", "van-serial-by-path-b-port0", "van-ttyS0"}));
+}
+
+TEST(PortChildren, TheSummaryLineAndTheCodeEachPortCountsWith) {
+  const struct {
+    port_end end;
+    std::string set;
+    std::string line;
+    int code;
+  } cases[] = {
+      {{0, 0, 0, 65000}, "fleet/van", "P\tdone\t0\t0\t1:05\tfleet/van", 0},
+      {{4, 0, 3, 1000}, "van", "P\tdifferences\t4\t3\t0:01\tvan", 4},
+      {{1, 0, -1, 0}, "", "P\tno-answer\t1\t-\t0:00\t-", 1},
+      {{-1, SIGINT, -1, 0}, "", "P\tstopped\t2\t-\t0:00\t-", 2},
+      {{-1, SIGSEGV, -1, 0}, "", "P\tkilled\t2\t-\t0:00\t-", 2},
+      {{127, 0, -1, 0}, "", "P\tfailed\t5\t-\t0:00\t-", 5},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(summary_line("P", c.end, c.set), c.line);
+    EXPECT_EQ(port_code(c.end), c.code) << c.line;
+  }
+}
+
+std::int64_t now_ms = 0;
+std::int64_t test_clock() { return now_ms; }
+
+// What the board wrote to a stream.
+std::string written(std::FILE *f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string s;
+  for (int ch; (ch = std::fgetc(f)) != EOF;) s += static_cast<char>(ch);
+  return s;
+}
+
+TEST(PortBoard, PlainLinesStartWithTheirPort) {
+  std::FILE *err = std::tmpfile(), *out = std::tmpfile();
+  now_ms = 0;
+  port_board b(err, out, false, false, &test_clock);
+  const int u0 = b.add("/dev/ttyUSB0"), u1 = b.add("/dev/ttyUSB1");
+  b.show();
+  b.file_begins(u1, "Writing AP1", 12);
+  now_ms = 3000;
+  b.step(u1, 12);
+  b.file_ends(u1);
+  b.message(u0, "quor: No answer");
+  b.result(u1, "van-ttyUSB1.AP1");
+  EXPECT_EQ(written(err),
+            "/dev/ttyUSB1  Writing AP1  12/12  0:03\n"
+            "/dev/ttyUSB0: quor: No answer\n");
+  EXPECT_EQ(written(out), "/dev/ttyUSB1\tvan-ttyUSB1.AP1\n");
+  std::fclose(err);
+  std::fclose(out);
+}
+
+TEST(PortBoard, RowsShowPortIdentityFileBarCountTimeAndResult) {
+  now_ms = 0;
+  port_board b(stderr, stdout, false, false, &test_clock);
+  const int u0 = b.add("/dev/ttyUSB0"), u1 = b.add("COM1");
+  b.file_begins(u0, "Writing AP1", 12);
+  b.file_begins(u1, "Writing AP6", 4);
+  b.set_identity(u1, "2001 1201");
+  now_ms = 65000;
+  b.step(u0, 6);
+  b.step(u1, 4);
+  b.finished(u1, "done");
+  EXPECT_EQ(b.row_text(u0, 200),
+            "/dev/ttyUSB0             Writing AP1  [##########----------]  6/12  1:05");
+  EXPECT_EQ(b.row_text(u1, 200),
+            "COM1          2001 1201  Writing AP6  [####################]  4/4  1:05  done");
+  // A narrow terminal cuts the label first, then the rest.
+  EXPECT_EQ(b.row_text(u1, 76), "COM1          2001 1201  Writing A  [####################]  4/4  1:05  done");
+  EXPECT_EQ(b.row_text(u1, 11), "COM1      ");
+}
+
+TEST(PortBoard, ALiveBoardIsDrawnAgainInPlaceAndMessagesGoAboveIt) {
+  std::FILE *err = std::tmpfile(), *out = std::tmpfile();
+  now_ms = 0;
+  port_board b(err, out, true, false, &test_clock);
+  const int u0 = b.add("A"), u1 = b.add("B");
+  b.show();
+  b.message(u1, "quor: hello");
+  const std::string up = platform::cursor_up(2), clr = platform::clear_line();
+  const std::string row0 = b.row_text(u0, 80), row1 = b.row_text(u1, 80);
+  const std::string board = clr + row0 + "\n" + clr + row1 + "\n";
+  EXPECT_EQ(written(err), board + up + clr + "\n" + clr + "\n" + up + "B: quor: hello\n" + board);
+  std::fclose(err);
+  std::fclose(out);
+}
+
+TEST(PortPattern, APatternExpandsToTheSortedPathsItMatches) {
+  temp_dir d;
+  for (const char *name : {"ttyUSB1", "ttyUSB10", "ttyUSB0", "ttyACM0"}) d.put(name, "");
+  EXPECT_EQ(platform::files::expand_pattern(d / "ttyUSB*"),
+            (std::vector<std::string>{d / "ttyUSB0", d / "ttyUSB1", d / "ttyUSB10"}));
+  EXPECT_EQ(platform::files::expand_pattern(d / "tty[A]CM?"), (std::vector<std::string>{d / "ttyACM0"}));
+  EXPECT_TRUE(platform::files::expand_pattern(d / "ttyS*").empty());
+  EXPECT_TRUE(platform::files::is_pattern("/dev/ttyUSB*"));
+  EXPECT_FALSE(platform::files::is_pattern("/dev/ttyUSB0"));
+}
+
+}  // namespace
