@@ -95,10 +95,7 @@ bool batch_job::answer(const parameter &p, const parameter *radio) {
     marked_.push_back(&p);
     return true;
   }
-  std::string line;
-  for (const std::string &f : difference_fields(p, *radio))
-    line += (line.empty() ? "" : "\t") + console_text(f, utf8_);
-  result(line);
+  result(difference_line(p, *radio, utf8_));
   return true;
 }
 
@@ -111,6 +108,9 @@ int batch_job::run() {
     case batch_cmd::service_id: return service_id();
     case batch_cmd::history: return history();
     case batch_cmd::log: return show_log();
+    case batch_cmd::ports: return list_ports();
+    case batch_cmd::sets: return list_sets();
+    case batch_cmd::diff: return diff_sets();
     case batch_cmd::none: break;
   }
   say(txt_see_help);
@@ -131,7 +131,8 @@ int batch_job::start() {
     say(txt_see_help);
     return out_failed;
   }
-  if (a_.cmd == batch_cmd::log) return out_done;
+  if (a_.cmd == batch_cmd::log || a_.cmd == batch_cmd::sets || (a_.cmd == batch_cmd::ports && !a_.probe))
+    return out_done;
 
   std::uint16_t word = default_install_id;
   std::string why;
@@ -139,7 +140,8 @@ int batch_job::start() {
     say(txt_bad_install_id, "\"" + std::string(std::getenv("QUOR_INSTALL_ID")) + "\"");
     return out_failed;
   }
-  if (a_.cmd == batch_cmd::read || a_.cmd == batch_cmd::write || a_.cmd == batch_cmd::compare) {
+  if (a_.cmd == batch_cmd::read || a_.cmd == batch_cmd::write || a_.cmd == batch_cmd::compare ||
+      a_.cmd == batch_cmd::diff) {
     the_db.set_master_base(the_cfg.prog_dir() + "QUOR_PAR");
     if (the_db.load(0) != 0 || no_parameters()) {
       say(txt_master_unreadable, the_db.file_name(0));
@@ -165,15 +167,15 @@ int batch_job::start() {
 }
 
 // The set, loaded as -L loads it.
-int batch_job::load_set() {
-  the_db.set_set_base(a_.set);
+int batch_job::load_set(const std::string &base) {
+  the_db.set_set_base(base);
   std::vector<int> loaded;
   if (load_set_files(loaded) != 0) {
-    say(txt_set_unreadable, a_.set);
+    say(txt_set_unreadable, base);
     return out_failed;
   }
   if (loaded.empty()) {
-    say(txt_no_set_files, a_.set);
+    say(txt_no_set_files, base);
     return out_failed;
   }
   return out_done;

@@ -66,7 +66,8 @@ class batch_job {
   void result(const std::string &line) { progress_.message_to(stdout, line); }
 
   int start();
-  int load_set();
+  int load_set() { return load_set(a_.set); }
+  int load_set(const std::string &base);
   std::vector<int> set_files() const;
   bool files_in_set(const std::vector<int> &files);
   bool log_ready();
@@ -83,6 +84,10 @@ class batch_job {
   int service_id();
   int history();
   int show_log();
+  // Without a radio (batch_sets.cpp, batch_ports.cpp).
+  int list_sets();
+  int diff_sets();
+  int list_ports();
 
   int read_before_write(const std::vector<int> &files);
   bool save_backup(const std::string &base, int file);

@@ -24,6 +24,9 @@ std::string path();
 // 2024-05-17T09:41:07+03:00.
 std::string iso_time(std::time_t t);
 
+// Set files as the files column shows them: "AP1,AP6".
+std::string files_text(const std::vector<int> &files);
+
 // The line of a report (without its line end), stamped with `time`.
 std::string line(const tran_report &r, const std::string &time);
 

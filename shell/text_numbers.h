@@ -109,6 +109,12 @@
   one(txt_bad_install_id, 469)                                            \
   one(txt_no_log, 470)                                                    \
   one(txt_log_unreadable, 471)                                            \
+  /* commands without a radio: ports, sets, diff */                       \
+  one(txt_no_ports, 550)                                                  \
+  one(txt_dir_unreadable, 551)                                            \
+  one(txt_no_sets, 552)                                                   \
+  one(txt_only_in_one_set, 553)                                           \
+  one(txt_probing, 554)                                                   \
   /* help line: line 0 is the first two joined */                         \
   one(txt_help_main, 500)                                                 \
   one(txt_help_main_more, 501)                                            \

@@ -62,6 +62,7 @@ constexpr required_text required_texts[] = {
      "more reasons of 400 to 419: a pipe nobody reads, no file or device, the own terminal"},
     {440, 442, 14, false, "commands without the screen: verb before the file name, progress line"},
     {443, 471, 110, false, "commands without the screen: messages on the error output"},
+    {550, 554, 110, false, "commands without a radio (ports, sets, diff): messages on the error output"},
     {500, 501, 79, false, "help line 0, the two texts joined (checked together below)"},
     {502, 504, 79, false, "help lines 1 to 3: dialogs, file list, description editor"},
     {600, 601, 8, false, "OK and Cancel buttons (label + 2 wide) at column 49 of the 60-column edit box"},
