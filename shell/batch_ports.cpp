@@ -12,6 +12,7 @@
 #include "platform/serial_ports.h"
 #include "shell/batch_job.h"
 #include "shell/json_out.h"
+#include "shell/reasons.h"
 #include "shell/service_log.h"
 #include "shell/text_numbers.h"
 
@@ -72,6 +73,12 @@ int batch_job::list_ports() {
       found[i].asked = true;
       found[i].answered = r == out_done;
       found[i].id = id;
+      // A port that could not even be opened says why; silence from a
+      // port without a radio is the plain answer.
+      if (r == out_no_answer) {
+        const std::string why = port_reason_text(the_rlink.port_error());
+        if (!why.empty()) plain(why);
+      }
       if (r == out_done) {
         report_.read_word = true;
         report_.read = id;
