@@ -26,6 +26,7 @@
 #include "shell/text_numbers.h"
 #include "shell/batch_job.h"
 #include "shell/difference_line.h"
+#include "shell/json_out.h"
 #include "shell/qv_cfg.h"
 #include "shell/run_flags.h"
 #include "shell/service_log.h"
@@ -95,7 +96,10 @@ bool batch_job::answer(const parameter &p, const parameter *radio) {
     marked_.push_back(&p);
     return true;
   }
-  result(difference_line(p, *radio, utf8_));
+  if (a_.json)
+    json_differences_.push_back(json_out::difference(p, *radio, "computer", "radio"));
+  else
+    result(difference_line(p, *radio, utf8_));
   return true;
 }
 
@@ -344,6 +348,14 @@ int batch_job::compare_set() {
   report_.set = a_.set;
   report_.files = files;
   const int r = count_differences(files);
+  if (a_.json && (r == out_done || r == out_differences)) {
+    json_out::json doc = json_out::document("compare");
+    doc["set"] = a_.set;
+    doc["files"] = json_out::files(files);
+    doc["differences"] = json_differences_;
+    doc["count"] = report_.differences;
+    result(json_out::text(doc));
+  }
   finish(r);
   return r;
 }
@@ -358,7 +370,9 @@ int batch_job::service_id() {
     report_.read = id;
     std::string label = text(txt_service_id);
     if (label.size() < 13) label.append(13 - label.size(), ' ');
-    result(label + std::to_string(id));
+    json_out::json doc = json_out::document("service-id");
+    doc["service_id"] = id;
+    result(a_.json ? json_out::text(doc) : label + std::to_string(id));
   }
   finish(r);
   return r;
@@ -369,8 +383,15 @@ int batch_job::history() {
   if (int r = radio_only(tran_kind::history); r != out_done) return r;
   radio_record rec[radio_history_count];
   const int r = engine_outcome(the_eng.read_history(rec), 1);
-  if (r == out_done)
+  if (r == out_done && a_.json) {
+    json_out::json doc = json_out::document("history");
+    doc["records"] = json_out::json::array();
+    for (const radio_record &h : rec)
+      doc["records"].push_back({{"word", h.word}, {"day", h.b[0]}, {"month", h.b[1]}, {"year", h.b[2] + 1900}});
+    result(json_out::text(doc));
+  } else if (r == out_done) {
     for (const radio_record &h : rec) result(history_line(h.word, h.b[0], h.b[1], h.b[2]));
+  }
   finish(r);
   return r;
 }
@@ -384,6 +405,14 @@ int batch_job::show_log() {
     return out_failed;
   }
   if (lines.empty()) say(txt_no_log, service_log::path());
+  if (a_.json) {
+    json_out::json doc = json_out::document("log");
+    doc["path"] = service_log::path();
+    doc["lines"] = lines.empty() ? json_out::json::array()
+                                 : json_out::records(lines[0], std::vector<std::string>(lines.begin() + 1, lines.end()));
+    result(json_out::text(doc));
+    return out_done;
+  }
   for (const std::string &l : lines) result(l);
   return out_done;
 }

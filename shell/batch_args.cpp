@@ -29,6 +29,9 @@ constexpr unsigned radio_cmds = bit(batch_cmd::read) | bit(batch_cmd::write) | b
                                 bit(batch_cmd::service_id) | bit(batch_cmd::history);
 constexpr unsigned set_cmds = bit(batch_cmd::read) | bit(batch_cmd::write) | bit(batch_cmd::compare);
 constexpr unsigned json_cmds = bit(batch_cmd::ports) | bit(batch_cmd::sets) | bit(batch_cmd::diff);
+// The commands whose results --json gives as one document.
+constexpr unsigned json_doc_cmds = json_cmds | bit(batch_cmd::compare) | bit(batch_cmd::service_id) |
+                                   bit(batch_cmd::history) | bit(batch_cmd::log);
 
 enum class opt { files, verify, only_changed, keep, backup, alignment, port, lang, json, probe };
 
@@ -48,7 +51,7 @@ constexpr option_word options[] = {
     {"--alignment", opt::alignment, false, bit(batch_cmd::write)},
     {"--port", opt::port, true, radio_cmds},
     {"--lang", opt::lang, true, radio_cmds | bit(batch_cmd::log) | json_cmds},
-    {"--json", opt::json, false, json_cmds},
+    {"--json", opt::json, false, json_doc_cmds},
     {"--probe", opt::probe, false, bit(batch_cmd::ports)},
 };
 

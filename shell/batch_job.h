@@ -13,6 +13,7 @@
 #include "params/par_ask.h"
 #include "shell/batch_args.h"
 #include "shell/batch_progress.h"
+#include "shell/json_out.h"
 #include "shell/txt.h"
 
 class parameter;
@@ -105,4 +106,6 @@ class batch_job {
   int done_ = 0;
   on_difference mode_ = on_difference::print;
   std::vector<const parameter *> marked_;
+  // --json: the differences printed, gathered for the document.
+  json_out::json json_differences_ = json_out::json::array();
 };

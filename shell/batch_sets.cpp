@@ -129,15 +129,7 @@ int batch_job::diff_sets() {
     doc["only_in_a"] = json_out::files(only_a);
     doc["only_in_b"] = json_out::files(only_b);
     doc["differences"] = json_out::json::array();
-    for (const auto &[a, b] : differing) {
-      const std::vector<std::string> f = difference_fields(*a, *b);
-      doc["differences"].push_back({{"file", f[0]},
-                                    {"number", a->num()},
-                                    {"index", a->i()},
-                                    {"title", console_text(f[2], true)},
-                                    {"a", console_text(f[3], true)},
-                                    {"b", console_text(f[4], true)}});
-    }
+    for (const auto &[a, b] : differing) doc["differences"].push_back(json_out::difference(*a, *b, "a", "b"));
     doc["count"] = found;
     result(json_out::text(doc));
   } else {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+class parameter;
+
 namespace json_out {
 
 using json = nlohmann::ordered_json;
@@ -20,5 +22,14 @@ std::string text(const json &doc);
 
 // Set files as their extensions: ["AP1", "AP6"].
 json files(const std::vector<int> &files);
+
+// One difference as --compare and --diff print it, under the names of
+// the two sides: {"file", "number", "index", "title", first: value of
+// `mine`, second: value of `other`}.
+json difference(const parameter &mine, const parameter &other, const char *first, const char *second);
+
+// Tab-separated lines under a header line of column names, each line an
+// object of its fields by those names (a field beyond them by its number).
+json records(const std::string &header, const std::vector<std::string> &lines);
 
 }  // namespace json_out

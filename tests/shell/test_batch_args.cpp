@@ -188,7 +188,8 @@ TEST(BatchArgs, MistakesNameTheirTextAndWord) {
       {{"--diff=a", ""}, txt_needs_set, "--diff=a"},
       {{"--ports", "--files", "1"}, txt_not_for_command, "--files"},
       {{"--sets", "d", "--probe"}, txt_not_for_command, "--probe"},
-      {{"--compare", "x", "--json"}, txt_not_for_command, "--json"},
+      {{"--write", "x", "--json"}, txt_not_for_command, "--json"},
+      {{"--read", "x", "--json"}, txt_not_for_command, "--json"},
       {{"--sets"}, txt_needs_value, "--sets"},
       // The first mistake is the one reported.
       {{"--read", "x", "--bogus", "--lang", "DAN"}, txt_unknown_option, "--bogus"},
