@@ -20,7 +20,6 @@
 #include "views/file_win.h"
 #include "views/load_report.h"
 
-std::array<std::string, des_line_count> des_lines;
 
 qv_win file_msg_win;
 qv_win file_prog_win;
@@ -50,32 +49,6 @@ std::string without_blanks(const std::string &s) {
 }  // namespace
 
 // --- description files -------------------------------------------------------
-
-int read_des(const std::string &file) {
-  for (auto &l : des_lines) l.clear();
-  std::string raw;
-  if (!platform::files::read_file(file, raw)) return -1;
-  std::size_t line = 0;
-  for (std::size_t i = 0; i < raw.size() && line < des_lines.size(); ++i) {
-    char c = raw[i];
-    if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-    if (c == '\n') {
-      ++line;
-      continue;
-    }
-    if (des_lines[line].size() >= des_line_max) {
-      if (++line >= des_lines.size()) break;
-    }
-    des_lines[line].push_back(c);
-  }
-  return 0;
-}
-
-int write_des(const std::string &file) {
-  std::string data;
-  for (const auto &l : des_lines) data += l.substr(0, des_line_max) + "\n";
-  return platform::files::write_file(platform::files::name_on_disk(file), data) ? 0 : -1;
-}
 
 bool file_exists(const std::string &name) {
   // Whether it exists, not whether it can be read: a save must not pass

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "params/set_dir.h"
 #include "screen/qv_win.h"
 
 class file_checks;
@@ -40,20 +41,8 @@ class file_box {
   bool stopped_ = false;   // a print was stopped with Esc
 };
 
-// The five lines of a description file, at most 60 characters each.
-inline constexpr int des_line_count = 5;
-inline constexpr std::size_t des_line_max = 60;
-extern std::array<std::string, des_line_count> des_lines;
-
 // Edits the five-line description file of `base` (base + ".DES").
 void edit_des(const std::string &base);
-// Fills des_lines from `file`: 0, or -1 (five empty lines) when it cannot
-// be read. A line feed ends a line; a 61st character starts the next one.
-int read_des(const std::string &file);
-// Writes des_lines to `file`, each followed by a line feed: 0, or -1 when
-// it cannot be written (an old file then stays as it was).
-int write_des(const std::string &file);
-
 // True when a file other than a directory stands under `name` (looked up as
 // every file to be read is: by its exact name, else without regard to
 // case), whether or not it can be read.

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "params/filen_lst.h"
+#include "params/set_dir.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/paths.h"
@@ -13,7 +15,6 @@
 #include "shell/texts/text_numbers.h"
 #include "shell/boxes/msg_box.h"
 #include "shell/texts/txt.h"
-#include "views/filen_lst.h"
 
 std::int16_t file_top = 1;
 std::string pattern_path;
@@ -30,35 +31,6 @@ constexpr int marks_col = 15;
 constexpr int name_room = marks_col - name_col - 1;  // one blank before the marks
 constexpr std::size_t des_chars = 311;
 constexpr unsigned char small_dot = 0xF9;
-
-// `dir` (absolute) with "." and ".." resolved and empty components
-// dropped; ".." never climbs above the root. Ends with '/'.
-std::string normalise(const std::string &dir) {
-  std::vector<std::string> parts;
-  std::size_t i = 0;
-  while (i <= dir.size()) {
-    std::size_t slash = dir.find('/', i);
-    if (slash == std::string::npos) slash = dir.size();
-    std::string c = dir.substr(i, slash - i);
-    if (c == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!c.empty() && c != ".") {
-      parts.push_back(c);
-    }
-    i = slash + 1;
-  }
-  std::string out = "/";
-  for (const auto &c : parts) out += c + "/";
-  return out;
-}
-
-// The file kind an extension "AP?" stands for by its last character, or -1.
-int kind_of(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c == 'A' || c == 'a') return 10;
-  if (c == 'B' || c == 'b') return 11;
-  return -1;
-}
 
 }  // namespace
 
@@ -77,40 +49,13 @@ void resolve_path(std::string &path, const std::string &part) {
   auto [dir, name] = platform::paths::split_path(path);
   if (part == " ") {
     if (dir.empty() || dir[0] != '/') dir = platform::paths::current_dir() + dir;
-    dir = normalise(dir);
+    dir = normalise_dir(dir);
   } else if (part == "../") {
-    dir = normalise(dir + "..");
+    dir = normalise_dir(dir + "..");
   } else {
-    dir = normalise(dir + part);
+    dir = normalise_dir(dir + part);
   }
   path = dir + name;
-}
-
-void scan_dir(const std::string &w) {
-  filen_lst &lst = the_filen_lst;
-  lst.clear_list();
-  auto [dir, name] = platform::paths::split_path(w);
-  std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos) name.erase(dot);
-  std::vector<platform::files::dir_entry> found;
-  if (platform::files::dir_search(dir, name + ".AP?", true, found)) {
-    for (const auto &e : found) {
-      if (e.is_dir || e.name.size() < 5) continue;
-      int k = kind_of(e.name.back());
-      std::string base = e.name.substr(0, e.name.size() - 4);
-      if (k < 0 || base.empty()) continue;
-      if (!lst.find(base)) lst.insert_sorted(base, 0);
-      lst.mark_file(k);
-    }
-  }
-  lst.to_last();
-  found.clear();
-  // A directory that cannot be read offers nothing, not even its parent.
-  if (!platform::files::dir_search(dir, "*", false, found)) return;
-  if (normalise(dir.empty() ? platform::paths::current_dir() : dir) != "/")
-    lst.add_dir("../", filen_lst::attr_dir);
-  for (const auto &e : found)
-    if (e.is_dir) lst.add_dir(e.name + "/", filen_lst::attr_dir);
 }
 
 key_code file_list_chooser(const char *pattern, std::string &chosen) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "params/set_dir.h"
 #include "screen/key_codes.h"
 #include "screen/list_pager.h"
 #include "screen/qv_win.h"
@@ -62,12 +63,6 @@ key_code browse_files(std::string &pattern);
 // The chooser the start-up installs for the file input boxes (see
 // dialogs/file_pick.h): `chosen` becomes `pattern`, then browse_files.
 key_code file_list_chooser(const char *pattern, std::string &chosen);
-
-// Fills the_filen_lst afresh with the sets (files NAME.AP0 .. NAME.APB, the
-// extension in any case) whose names match the last component of `w`, in
-// name order, then the parent entry "../" (below the root there is none)
-// and the subdirectories of w's directory.
-void scan_dir(const std::string &w);
 
 // Path work of the file list. `part` " " makes `path` absolute against the
 // current directory ("." and ".." resolved); "../" takes the last directory

@@ -35,6 +35,7 @@
 #include "shell/commands/start_files.h"
 #include "shell/texts/txt.h"
 #include "shell/commands/port_children.h"
+#include "shell/commands/json_out.h"
 
 namespace {
 
@@ -98,10 +99,10 @@ bool batch_job::answer(const parameter &p, const parameter *radio) {
     marked_.push_back(&p);
     return true;
   }
-  std::string line;
-  for (const std::string &f : difference_fields(p, *radio))
-    line += (line.empty() ? "" : "\t") + console_text(f, utf8_);
-  result(line);
+  if (a_.json)
+    json_differences_.push_back(json_out::difference(p, *radio, "computer", "radio"));
+  else
+    result(difference_line(p, *radio, utf8_));
   return true;
 }
 
@@ -114,6 +115,9 @@ int batch_job::run() {
     case batch_cmd::service_id: return service_id();
     case batch_cmd::history: return history();
     case batch_cmd::log: return show_log();
+    case batch_cmd::ports: return list_ports();
+    case batch_cmd::sets: return list_sets();
+    case batch_cmd::diff: return diff_sets();
     case batch_cmd::none: break;
   }
   say(txt_see_help);
@@ -138,7 +142,8 @@ int batch_job::start() {
     say(txt_see_help);
     return out_failed;
   }
-  if (a_.cmd == batch_cmd::log) return out_done;
+  if (a_.cmd == batch_cmd::log || a_.cmd == batch_cmd::sets || (a_.cmd == batch_cmd::ports && !a_.probe))
+    return out_done;
 
   std::uint16_t word = default_install_id;
   std::string why;
@@ -146,7 +151,8 @@ int batch_job::start() {
     say(txt_bad_install_id, "\"" + std::string(std::getenv("QUOR_INSTALL_ID")) + "\"");
     return out_failed;
   }
-  if (a_.cmd == batch_cmd::read || a_.cmd == batch_cmd::write || a_.cmd == batch_cmd::compare) {
+  if (a_.cmd == batch_cmd::read || a_.cmd == batch_cmd::write || a_.cmd == batch_cmd::compare ||
+      a_.cmd == batch_cmd::diff) {
     the_db.set_master_base(the_cfg.prog_dir() + "QUOR_PAR");
     if (the_db.load(0) != 0 || no_parameters()) {
       say(txt_master_unreadable, the_db.file_name(0));
@@ -172,15 +178,15 @@ int batch_job::start() {
 }
 
 // The set, loaded as -L loads it.
-int batch_job::load_set() {
-  the_db.set_set_base(a_.set);
+int batch_job::load_set(const std::string &base) {
+  the_db.set_set_base(base);
   std::vector<int> loaded;
   if (load_set_files(loaded) != 0) {
-    say(txt_set_unreadable, a_.set);
+    say(txt_set_unreadable, base);
     return out_failed;
   }
   if (loaded.empty()) {
-    say(txt_no_set_files_named, a_.set);
+    say(txt_no_set_files_named, base);
     return out_failed;
   }
   return out_done;
@@ -360,7 +366,16 @@ int batch_job::compare_set() {
   report_.kind = tran_kind::compare;
   report_.set = a_.set;
   report_.files = files;
-  return finish(count_differences(files));
+  const int r = count_differences(files);
+  if (a_.json && (r == out_done || r == out_differences)) {
+    json_out::json doc = json_out::document("compare");
+    doc["set"] = a_.set;
+    doc["files"] = json_out::files(files);
+    doc["differences"] = json_differences_;
+    doc["count"] = report_.differences;
+    result(json_out::text(doc));
+  }
+  return finish(r);
 }
 
 // --service-id: the word at radio address 600, as its box shows it.
@@ -373,7 +388,9 @@ int batch_job::service_id() {
     report_.read = id;
     std::string label = text(txt_service_id);
     if (label.size() < 13) label.append(13 - label.size(), ' ');
-    result(label + std::to_string(id));
+    json_out::json doc = json_out::document("service-id");
+    doc["service_id"] = id;
+    result(a_.json ? json_out::text(doc) : label + std::to_string(id));
   }
   return finish(r);
 }
@@ -383,8 +400,15 @@ int batch_job::history() {
   if (int r = radio_only(tran_kind::history); r != out_done) return r;
   radio_record rec[radio_history_count];
   const int r = engine_outcome(the_eng.read_history(rec), 1);
-  if (r == out_done)
+  if (r == out_done && a_.json) {
+    json_out::json doc = json_out::document("history");
+    doc["records"] = json_out::json::array();
+    for (const radio_record &h : rec)
+      doc["records"].push_back({{"word", h.word}, {"day", h.b[0]}, {"month", h.b[1]}, {"year", h.b[2] + 1900}});
+    result(json_out::text(doc));
+  } else if (r == out_done) {
     for (const radio_record &h : rec) result(history_line(h.word, h.b[0], h.b[1], h.b[2]));
+  }
   return finish(r);
 }
 
@@ -397,6 +421,14 @@ int batch_job::show_log() {
     return out_failed;
   }
   if (lines.empty()) say(txt_no_log, service_log::path());
+  if (a_.json) {
+    json_out::json doc = json_out::document("log");
+    doc["path"] = service_log::path();
+    doc["lines"] = lines.empty() ? json_out::json::array()
+                                 : json_out::records(lines[0], std::vector<std::string>(lines.begin() + 1, lines.end()));
+    result(json_out::text(doc));
+    return out_done;
+  }
   for (const std::string &l : lines) result(l);
   return out_done;
 }

@@ -1,6 +1,8 @@
 // The commands that run without the screen, for fleet work from the shell:
 // read a radio into a set, write a set (keeping each radio's own identity),
-// compare, show the service ID and the history, and show the service log.
+// compare, show the service ID and the history, and show the service log;
+// and without a radio, list the serial ports and the sets of a directory
+// and compare two sets.
 // Nothing is drawn and the terminal is left alone: progress and messages go
 // to the standard error, results to the standard output, and the exit code
 // is the outcome (see tran_outcome).

@@ -12,13 +12,15 @@ namespace {
 struct command_word {
   const char *name;
   batch_cmd cmd;
-  bool takes_set;
+  int sets;  // how many words after it name sets (or the directory of --sets): false 0, true 1
 };
 
 constexpr command_word commands[] = {
     {"--read", batch_cmd::read, true},        {"--write", batch_cmd::write, true},
     {"--compare", batch_cmd::compare, true},  {"--service-id", batch_cmd::service_id, false},
     {"--history", batch_cmd::history, false}, {"--log", batch_cmd::log, false},
+    {"--ports", batch_cmd::ports, 0},         {"--sets", batch_cmd::sets, 1},
+    {"--diff", batch_cmd::diff, 2},
 };
 
 // The commands an option belongs to, as bits of (1 << batch_cmd).
@@ -26,8 +28,12 @@ constexpr unsigned bit(batch_cmd c) { return 1u << static_cast<unsigned>(c); }
 constexpr unsigned radio_cmds = bit(batch_cmd::read) | bit(batch_cmd::write) | bit(batch_cmd::compare) |
                                 bit(batch_cmd::service_id) | bit(batch_cmd::history);
 constexpr unsigned set_cmds = bit(batch_cmd::read) | bit(batch_cmd::write) | bit(batch_cmd::compare);
+constexpr unsigned json_cmds = bit(batch_cmd::ports) | bit(batch_cmd::sets) | bit(batch_cmd::diff);
+// The commands whose results --json gives as one document.
+constexpr unsigned json_doc_cmds = json_cmds | bit(batch_cmd::compare) | bit(batch_cmd::service_id) |
+                                   bit(batch_cmd::history) | bit(batch_cmd::log);
 
-enum class opt { files, verify, only_changed, keep, backup, alignment, port, lang, identities, row, dry_run };
+enum class opt { files, verify, only_changed, keep, backup, alignment, port, lang, identities, row, dry_run, json, probe };
 
 struct option_word {
   const char *name;
@@ -37,17 +43,19 @@ struct option_word {
 };
 
 constexpr option_word options[] = {
-    {"--files", opt::files, true, set_cmds},
+    {"--files", opt::files, true, set_cmds | bit(batch_cmd::diff)},
     {"--verify", opt::verify, false, bit(batch_cmd::read) | bit(batch_cmd::write)},
     {"--only-changed", opt::only_changed, false, bit(batch_cmd::write)},
     {"--keep", opt::keep, true, bit(batch_cmd::write)},
     {"--backup", opt::backup, true, bit(batch_cmd::write)},
     {"--alignment", opt::alignment, false, bit(batch_cmd::write)},
     {"--port", opt::port, true, radio_cmds},
-    {"--lang", opt::lang, true, radio_cmds | bit(batch_cmd::log)},
+    {"--lang", opt::lang, true, radio_cmds | bit(batch_cmd::log) | json_cmds},
     {"--identities", opt::identities, true, bit(batch_cmd::write)},
     {"--row", opt::row, true, bit(batch_cmd::write)},
     {"--dry-run", opt::dry_run, false, bit(batch_cmd::write)},
+    {"--json", opt::json, false, json_doc_cmds},
+    {"--probe", opt::probe, false, bit(batch_cmd::ports)},
 };
 
 std::string upper(std::string_view s) {
@@ -142,6 +150,8 @@ bool take_option(batch_args &a, const option_word &o, const std::string &word, c
       a.row = static_cast<int>(n);
       return true;
     }
+    case opt::json: a.json = true; return true;
+    case opt::probe: a.probe = true; return true;
     case opt::backup: a.backup = value; return !value.empty() || problem(a, txt_needs_value, word);
     case opt::port: {
       const std::string u = upper(value);
@@ -177,6 +187,11 @@ bool batch_requested(int argc, const char *const *argv) {
 }
 
 bool parse_file_list(std::string_view text, std::vector<int> &files) {
+  if (upper(text) == "ALL") {
+    files.clear();
+    for (int j = 1; j < par_db::file_count; ++j) files.push_back(j);
+    return true;
+  }
   auto extension = [](std::string_view w, long &v) {
     for (int j = 1; j < par_db::file_count; ++j)
       if (upper(w) == par_db::extension(j)) {
@@ -223,9 +238,16 @@ batch_args parse_batch(const std::vector<std::string> &words) {
       }
       a.cmd = c->cmd;
       std::string v;
-      if (c->takes_set) {
+      if (c->sets > 0) {
         if (value(v) && v.empty()) problem(a, txt_needs_set, w);
         a.set = v;
+        // The second set of --diff is the next word, never given with '='.
+        if (c->sets == 2) {
+          if (i + 1 >= words.size() || command_of(words[i + 1]) || option_of(words[i + 1]) || words[i + 1].empty())
+            problem(a, txt_needs_set, w);
+          else
+            a.set_b = words[++i];
+        }
       } else if (c->cmd == batch_cmd::log) {
         // The number of lines is optional: a word after it that is no
         // option is meant as the number.

@@ -1,17 +1,19 @@
 // The command line of the commands that run without the screen: one
-// command (--read, --write, --compare, --service-id, --history, --log) and
-// its options, each as "--name value" or "--name=value".
+// command (--read, --write, --compare, --service-id, --history, --log, and
+// those that need no radio: --ports, --sets, --diff) and its options, each
+// as "--name value" or "--name=value".
 #pragma once
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-enum class batch_cmd { none, read, write, compare, service_id, history, log };
+enum class batch_cmd { none, read, write, compare, service_id, history, log, ports, sets, diff };
 
 struct batch_args {
   batch_cmd cmd = batch_cmd::none;
-  std::string set;         // the parameter set of --read, --write, --compare
+  std::string set;         // the parameter set of --read, --write, --compare; --sets DIR; --diff A
+  std::string set_b;       // --diff A B: the second set
   std::vector<int> files;  // --files: set file indexes 1..11, ascending
   bool files_given = false;
   bool verify = false;         // --verify
@@ -29,6 +31,8 @@ struct batch_args {
   std::string identities;      // --identities: the identity table; empty for none
   int row = 0;                 // --row: the table's row taken by hand; 0 for none
   bool dry_run = false;        // --dry-run: say what --write would do, touch no radio
+  bool json = false;           // --json: one JSON document on the standard output
+  bool probe = false;          // --ports --probe: ask every free port for a radio
   // The first problem found: its language text and the word it is about;
   // 0 when the line is good.
   int error = 0;
@@ -45,7 +49,8 @@ bool batch_requested(int argc, const char *const *argv);
 batch_args parse_batch(const std::vector<std::string> &words);
 
 // "1,6", "AP1,APB", "1-3,6": set file numbers 1..11 or extensions (any
-// case), ranges of numbers; ascending without repeats. False on bad text.
+// case), ranges of numbers; ascending without repeats; "all" for every
+// file. False on bad text.
 bool parse_file_list(std::string_view text, std::vector<int> &files);
 
 // "716,720-725": parameter numbers 0..65535 and ranges of them; ascending

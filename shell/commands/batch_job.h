@@ -16,6 +16,7 @@
 #include "shell/commands/batch_progress.h"
 #include "shell/commands/identity_table.h"
 #include "shell/texts/txt.h"
+#include "shell/commands/json_out.h"
 
 class parameter;
 
@@ -74,7 +75,8 @@ class batch_job {
   }
 
   int start();
-  int load_set();
+  int load_set() { return load_set(a_.set); }
+  int load_set(const std::string &base);
   std::vector<int> set_files() const;
   bool files_in_set(const std::vector<int> &files);
   bool log_ready();
@@ -91,6 +93,10 @@ class batch_job {
   int service_id();
   int history();
   int show_log();
+  // Without a radio (batch_sets.cpp, batch_ports.cpp).
+  int list_sets();
+  int diff_sets();
+  int list_ports();
 
   int read_before_write(const std::vector<int> &files);
   bool save_backup(const std::string &base, int file);
@@ -121,4 +127,6 @@ class batch_job {
   const identity_table::row *row_ = nullptr;  // the row this radio was given
   int tried_ = 0;  // parameters whose write was begun
   std::vector<std::pair<int, std::string>> before_;  // identity values read from the radio
+  // --json: the differences printed, gathered for the document.
+  json_out::json json_differences_ = json_out::json::array();
 };

@@ -17,43 +17,9 @@
 #include "shell/texts/text_numbers.h"
 #include "shell/commands/batch_job.h"
 #include "shell/texts/run_flags.h"
+#include "shell/commands/set_values.h"
 
 using namespace batch;
-
-namespace {
-
-// The values and states of the parameters of one file, put back after a
-// read from the radio has replaced them.
-class file_values {
- public:
-  explicit file_values(int file) {
-    each_parameter([&](parameter &p) {
-      if (p.sg() != file) return;
-      auto copy = new_parameter(p.t());
-      if (!copy) return;
-      assign_parameter(*copy, p, false);
-      kept_.push_back({&p, std::move(copy), p.state()});
-    });
-  }
-  // Every parameter but those `skip` names gets its old value and state.
-  void put_back(const std::function<bool(const parameter &)> &skip) {
-    for (auto &k : kept_) {
-      if (skip(*k.p)) continue;
-      assign_parameter(*k.p, *k.copy, true);
-      k.p->set_state(k.state);
-    }
-  }
-
- private:
-  struct kept {
-    parameter *p;
-    std::unique_ptr<parameter> copy;
-    std::uint16_t state;
-  };
-  std::vector<kept> kept_;
-};
-
-}  // namespace
 
 // The base name of the backup: the radio's service ID, the date and the
 // time, made unique in its directory.
@@ -109,11 +75,11 @@ int batch_job::read_before_write(const std::vector<int> &files) {
     bool keeps = false;
     each_parameter([&](parameter &p) { keeps = keeps || (p.sg() == f && kept(p)); });
     if (!backup && !keeps) continue;
-    file_values set_values(f);
+    set_values kept_values(f);
     if (int r = file_op(tran_kind::read, f, false); r != out_done) return r;
     note_identity_before(f);
     if (backup && !save_backup(base, f)) return out_failed;
-    set_values.put_back(kept);
+    kept_values.put_back(kept);
   }
   if (backup)
     for (int f : files) result(printable(base + "." + par_db::extension(f)));

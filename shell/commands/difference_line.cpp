@@ -7,6 +7,7 @@
 #include "params/par_db.h"
 #include "params/parameter.h"
 #include "screen/qv_str.h"
+#include "shell/commands/batch_progress.h"
 
 std::string view_value(const parameter &p) {
   qv_str line(400);
@@ -37,4 +38,10 @@ std::vector<std::string> difference_fields(const parameter &mine, const paramete
   if (mine.i() != 0) title += " " + std::to_string(mine.i());
   return {par_db::extension(mine.sg()), std::to_string(mine.num()), title, view_value(mine),
           view_value(radio)};
+}
+
+std::string difference_line(const parameter &mine, const parameter &radio, bool utf8) {
+  std::string line;
+  for (const std::string &f : difference_fields(mine, radio)) line += (line.empty() ? "" : "\t") + console_text(f, utf8);
+  return line;
 }

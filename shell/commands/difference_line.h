@@ -15,3 +15,7 @@ std::string view_value(const parameter &p);
 // The fields of a difference, in code page 437: "AP1", the number, the
 // title (and index), the computer's value, the radio's value.
 std::vector<std::string> difference_fields(const parameter &mine, const parameter &radio);
+
+// The fields joined by tabs for the console (UTF-8 when `utf8`), as
+// --compare prints a difference.
+std::string difference_line(const parameter &mine, const parameter &radio, bool utf8);

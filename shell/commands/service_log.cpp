@@ -73,12 +73,17 @@ std::string iso_time(std::time_t t) {
   return std::string(stamp) + zone;
 }
 
-std::string line(const tran_report &r, const std::string &time) {
-  std::string files;
-  for (int f : r.files) {
-    if (!files.empty()) files += ',';
-    files += par_db::extension(f);
+std::string files_text(const std::vector<int> &files) {
+  std::string out;
+  for (int f : files) {
+    if (!out.empty()) out += ',';
+    out += par_db::extension(f);
   }
+  return out;
+}
+
+std::string line(const tran_report &r, const std::string &time) {
+  const std::string files = files_text(r.files);
   // The set is a field that must never hold a tab or a line end.
   std::string out = time;
   for (const std::string &col :

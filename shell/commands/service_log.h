@@ -28,6 +28,9 @@ std::string iso_time(std::time_t t);
 // differences, failed.
 const char *outcome_word(int outcome);
 
+// Set files as the files column shows them: "AP1,AP6".
+std::string files_text(const std::vector<int> &files);
+
 // The line of a report (without its line end), stamped with `time`.
 std::string line(const tran_report &r, const std::string &time);
 

@@ -137,6 +137,12 @@
   one(txt_no_port_matches, 590)                                           \
   one(txt_port_not_started, 591)                                          \
   one(txt_port_killed, 592)                                               \
+  /* commands without a radio: ports, sets, diff */                       \
+  one(txt_no_ports, 550)                                                  \
+  one(txt_dir_unreadable, 551)                                            \
+  one(txt_no_sets, 552)                                                   \
+  one(txt_only_in_one_set, 553)                                           \
+  one(txt_probing, 554)                                                   \
   /* help line: line 0 is the first two joined */                         \
   one(txt_help_main, 500)                                                 \
   one(txt_help_main_more, 501)                                            \

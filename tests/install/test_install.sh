@@ -40,6 +40,9 @@ for page in quor destchk radiosim; do
   fi
 done
 [ -f "$prefix/share/man/man1/quor.1" ] || fail "quor.1 missing"
+# The bash completion, where bash-completion looks for the command's own.
+cmp -s "$src/completions/quor.bash" "$prefix/share/bash-completion/completions/quor" ||
+  fail "share/bash-completion/completions/quor missing or changed"
 
 # The installed probe answers by its exit code.
 DESTPATH='C:\QUOR\' "$prefix/bin/destchk" || fail "destchk: a path ending in a backslash gave $?"

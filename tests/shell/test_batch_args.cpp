@@ -47,6 +47,9 @@ TEST(BatchArgs, FileListsTakeNumbersExtensionsAndRanges) {
       {"AP1,ap6,APB", true, {1, 6, 11}},
       {"1-3,2,APA", true, {1, 2, 3, 10}},
       {"11", true, {11}},
+      {"all", true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {"ALL", true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {"all,1", false, {}},
       {"0", false, {}},
       {"12", false, {}},
       {"AP0", false, {}},
@@ -133,6 +136,28 @@ TEST(BatchArgs, PortsLanguagesAndLogLines) {
   }
 }
 
+TEST(BatchArgs, TheCommandsWithoutARadio) {
+  batch_args a = parse_batch({"--diff", "fleet/van", "backups/1", "--files=all", "--json"});
+  EXPECT_EQ(a.error, 0) << a.error_word;
+  EXPECT_EQ(a.cmd, batch_cmd::diff);
+  EXPECT_EQ(a.set, "fleet/van");
+  EXPECT_EQ(a.set_b, "backups/1");
+  EXPECT_EQ(a.files.size(), 11u);
+  EXPECT_TRUE(a.json);
+  a = parse_batch({"--diff=a", "b"});
+  EXPECT_EQ(a.error, 0);
+  EXPECT_EQ(a.set_b, "b");
+  a = parse_batch({"--probe", "--ports", "--lang", "FIN"});
+  EXPECT_EQ(a.error, 0);
+  EXPECT_EQ(a.cmd, batch_cmd::ports);
+  EXPECT_TRUE(a.probe);
+  EXPECT_FALSE(a.json);
+  a = parse_batch({"--sets=fleet"});
+  EXPECT_EQ(a.cmd, batch_cmd::sets);
+  EXPECT_EQ(a.set, "fleet");
+  EXPECT_TRUE(batch_requested(3, std::vector<const char *>{"quor", "--ports", nullptr}.data()));
+}
+
 TEST(BatchArgs, MistakesNameTheirTextAndWord) {
   const struct {
     std::vector<std::string> words;
@@ -168,6 +193,14 @@ TEST(BatchArgs, MistakesNameTheirTextAndWord) {
       {{"--write", "x", "--files", "1", "--files=6"}, txt_repeated_option, "--files"},
       {{"--read", "x", "--verify", "--verify"}, txt_repeated_option, "--verify"},
       {{"--log", "abc"}, txt_bad_lines, "abc"},
+      {{"--diff", "a"}, txt_needs_set, "--diff"},
+      {{"--diff", "a", "--json"}, txt_needs_set, "--diff"},
+      {{"--diff=a", ""}, txt_needs_set, "--diff=a"},
+      {{"--ports", "--files", "1"}, txt_not_for_command, "--files"},
+      {{"--sets", "d", "--probe"}, txt_not_for_command, "--probe"},
+      {{"--write", "x", "--json"}, txt_not_for_command, "--json"},
+      {{"--read", "x", "--json"}, txt_not_for_command, "--json"},
+      {{"--sets"}, txt_needs_value, "--sets"},
       // The first mistake is the one reported.
       {{"--read", "x", "--bogus", "--lang", "DAN"}, txt_unknown_option, "--bogus"},
   };

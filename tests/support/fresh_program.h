@@ -14,7 +14,7 @@
 #include "tests/support/rebuild.h"
 #include "views/file_box.h"
 #include "views/file_win.h"
-#include "views/filen_lst.h"
+#include "params/filen_lst.h"
 
 // The frame layer as a program starts it: sequence numbers, filters and
 // time-out, no stop check, no trace.

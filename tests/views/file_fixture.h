@@ -22,7 +22,7 @@
 #include "tests/support/box_setup.h"
 #include "tests/support/screen_script.h"
 #include "tests/support/temp_dir.h"
-#include "views/filen_lst.h"
+#include "params/filen_lst.h"
 
 class file_fixture : public ::testing::Test {
  protected:

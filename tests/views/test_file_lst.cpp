@@ -1,6 +1,6 @@
 // The file name list: sorted insertion, directories after the cursor, file
 // marks, cursor moves and positions.
-#include "views/filen_lst.h"
+#include "params/filen_lst.h"
 
 #include <gtest/gtest.h>
 

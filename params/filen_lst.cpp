@@ -1,5 +1,5 @@
 // The file name list: sets in name order, then directories, with a cursor.
-#include "views/filen_lst.h"
+#include "params/filen_lst.h"
 
 #include <cctype>
 
