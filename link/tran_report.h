@@ -29,6 +29,9 @@ struct tran_report {
   std::uint16_t read = 0;
   int outcome = out_done;
   int differences = -1;  // parameters found to differ; -1 when none were compared
+  // The radio's identity parameters as read at the start, "20=12 345;24=...";
+  // empty when none were read.
+  std::string identity;
 };
 
 // Notes in `r` the word a write of its files sends, when one of them does

@@ -19,6 +19,7 @@ constexpr command_word commands[] = {
     {"--read", batch_cmd::read, true},        {"--write", batch_cmd::write, true},
     {"--compare", batch_cmd::compare, true},  {"--service-id", batch_cmd::service_id, false},
     {"--history", batch_cmd::history, false}, {"--log", batch_cmd::log, false},
+    {"--check", batch_cmd::check, true},
 };
 
 // The commands an option belongs to, as bits of (1 << batch_cmd).
@@ -27,7 +28,7 @@ constexpr unsigned radio_cmds = bit(batch_cmd::read) | bit(batch_cmd::write) | b
                                 bit(batch_cmd::service_id) | bit(batch_cmd::history);
 constexpr unsigned set_cmds = bit(batch_cmd::read) | bit(batch_cmd::write) | bit(batch_cmd::compare);
 
-enum class opt { files, verify, only_changed, keep, backup, alignment, port, lang };
+enum class opt { files, verify, only_changed, keep, backup, alignment, port, lang, identity };
 
 struct option_word {
   const char *name;
@@ -44,7 +45,8 @@ constexpr option_word options[] = {
     {"--backup", opt::backup, true, bit(batch_cmd::write)},
     {"--alignment", opt::alignment, false, bit(batch_cmd::write)},
     {"--port", opt::port, true, radio_cmds},
-    {"--lang", opt::lang, true, radio_cmds | bit(batch_cmd::log)},
+    {"--lang", opt::lang, true, radio_cmds | bit(batch_cmd::log) | bit(batch_cmd::check)},
+    {"--identity", opt::identity, true, radio_cmds},
 };
 
 std::string upper(std::string_view s) {
@@ -85,8 +87,8 @@ bool number_in(std::string_view s, long lo, long hi, long &v) {
 // Items separated by commas, each one number or a range "a-b" of numbers
 // lo..hi, or (with `word`) a word turned into a number.
 template <typename Word>
-bool parse_list(std::string_view text, long lo, long hi, Word word, std::vector<int> &out) {
-  std::vector<int> got;
+bool parse_items(std::string_view text, long lo, long hi, Word word, std::vector<std::pair<int, int>> &out) {
+  std::vector<std::pair<int, int>> got;
   while (true) {
     const auto comma = text.find(',');
     const std::string_view item = text.substr(0, comma);
@@ -99,10 +101,21 @@ bool parse_list(std::string_view text, long lo, long hi, Word word, std::vector<
                b < a) {
       return false;
     }
-    for (long v = a; v <= b; ++v) got.push_back(static_cast<int>(v));
+    got.emplace_back(static_cast<int>(a), static_cast<int>(b));
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
   }
+  out = std::move(got);
+  return true;
+}
+
+template <typename Word>
+bool parse_list(std::string_view text, long lo, long hi, Word word, std::vector<int> &out) {
+  std::vector<std::pair<int, int>> items;
+  if (!parse_items(text, lo, hi, word, items)) return false;
+  std::vector<int> got;
+  for (auto [a, b] : items)
+    for (long v = a; v <= b; ++v) got.push_back(static_cast<int>(v));
   std::sort(got.begin(), got.end());
   got.erase(std::unique(got.begin(), got.end()), got.end());
   out = std::move(got);
@@ -122,7 +135,12 @@ bool take_option(batch_args &a, const option_word &o, const std::string &word, c
     case opt::files:
       a.files_given = true;
       return parse_file_list(value, a.files) || problem(a, txt_bad_files, value);
-    case opt::keep: return parse_number_list(value, a.keep) || problem(a, txt_bad_numbers, value);
+    case opt::keep:
+      return (parse_number_list(value, a.keep) && parse_number_items(value, a.keep_items)) ||
+             problem(a, txt_bad_numbers, value);
+    case opt::identity:
+      return (parse_number_list(value, a.identity) && parse_number_items(value, a.identity_items)) ||
+             problem(a, txt_bad_numbers, value);
     case opt::verify: a.verify = true; return true;
     case opt::only_changed: a.only_changed = true; return true;
     case opt::alignment: a.alignment = true; return true;
@@ -169,6 +187,11 @@ bool parse_file_list(std::string_view text, std::vector<int> &files) {
 bool parse_number_list(std::string_view text, std::vector<int> &numbers) {
   return parse_list(
       text, 0, 65535, [](std::string_view, long &) { return false; }, numbers);
+}
+
+bool parse_number_items(std::string_view text, std::vector<std::pair<int, int>> &items) {
+  return parse_items(
+      text, 0, 65535, [](std::string_view, long &) { return false; }, items);
 }
 
 batch_args parse_batch(const std::vector<std::string> &words) {

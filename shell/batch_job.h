@@ -6,16 +6,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/tran_report.h"
 #include "params/par_ask.h"
+#include "params/par_types.h"
+#include "params/parameter.h"
 #include "shell/batch_args.h"
 #include "shell/batch_progress.h"
 #include "shell/txt.h"
-
-class parameter;
 
 // The set file of the radio's alignment and two helpers of the walks of
 // the commands.
@@ -30,6 +32,42 @@ template <typename T>
 bool contains(const std::vector<T> &v, const T &x) {
   return std::find(v.begin(), v.end(), x) != v.end();
 }
+
+// The values and states of the parameters of one file, put back after a
+// read from the radio has replaced them.
+class values_of_file {
+ public:
+  explicit values_of_file(int file) {
+    each_parameter([&](parameter &p) {
+      if (p.sg() != file) return;
+      auto copy = new_parameter(p.t());
+      if (!copy) return;
+      assign_parameter(*copy, p, false);
+      kept_.push_back({&p, std::move(copy), p.state()});
+    });
+  }
+  // Every parameter but those `skip` names gets its old value and state.
+  void put_back(const std::function<bool(const parameter &)> &skip) {
+    for (auto &k : kept_) {
+      if (skip(*k.p)) continue;
+      assign_parameter(*k.p, *k.copy, true);
+      k.p->set_state(k.state);
+    }
+  }
+
+ private:
+  struct kept {
+    parameter *p;
+    std::unique_ptr<parameter> copy;
+    std::uint16_t state;
+  };
+  std::vector<kept> kept_;
+};
+
+
+// The value part of a parameter's set-file line, its blanks run together:
+// "12 345" for a call number.
+std::string value_text(const parameter &p);
 
 }  // namespace batch
 
@@ -70,7 +108,13 @@ class batch_job {
   std::vector<int> set_files() const;
   bool files_in_set(const std::vector<int> &files);
   bool log_ready();
-  int file_op(tran_kind kind, int file, bool only_changed);
+  int file_op(tran_kind kind, int file, bool only_changed, const std::function<bool(const parameter &)> &only = {});
+  bool set_is_whole(const std::vector<int> &files, bool print_whole);
+  bool numbers_exist(const std::vector<std::pair<int, int>> &items, std::vector<int> &numbers);
+  bool usable_set_name();
+  bool dir_ready(const std::string &dir);
+  int read_identity();
+  std::string port_name() const;
   int engine_outcome(int r, int go_on);
   int compare_files(const std::vector<int> &files, on_difference mode);
   int count_differences(const std::vector<int> &files);
@@ -83,10 +127,11 @@ class batch_job {
   int service_id();
   int history();
   int show_log();
+  int check_set();
 
   int read_before_write(const std::vector<int> &files);
-  bool save_backup(const std::string &base, int file);
-  std::string backup_base(std::uint16_t id);
+  bool save_backup(const std::vector<std::pair<int, std::string>> &texts);
+  std::string backup_base() const;
   int mark_differing(const std::vector<int> &files);
 
   batch_args a_;
@@ -97,6 +142,10 @@ class batch_job {
 
   int file_ = 0;  // the file being transferred, 0 between files
   bool only_changed_ = false;
+  std::function<bool(const parameter &)> only_;  // the parameters a read takes; empty: all
+  // The identity read at the start: "20=12 345;24=..." for the log, and
+  // the values alone for the backup's name.
+  std::vector<std::string> identity_values_;
   int done_ = 0;
   on_difference mode_ = on_difference::print;
   std::vector<const parameter *> marked_;

@@ -11,7 +11,7 @@
 namespace service_log {
 
 const char *const header =
-    "time\toperation\tset\tfiles\tservice_id_written\tservice_id_read\tresult\tdifferences";
+    "time\toperation\tset\tfiles\tservice_id_written\tservice_id_read\tresult\tdifferences\tidentity";
 
 namespace {
 
@@ -85,7 +85,7 @@ std::string line(const tran_report &r, const std::string &time) {
        {std::string(kind_word(r.kind)), printable(r.set), files,
         r.wrote_word ? std::to_string(r.written) : std::string(),
         r.read_word ? std::to_string(r.read) : std::string(), std::string(outcome_word(r.outcome)),
-        r.differences >= 0 ? std::to_string(r.differences) : std::string()}) {
+        r.differences >= 0 ? std::to_string(r.differences) : std::string(), printable(r.identity)}) {
     out += '\t';
     out += col;
   }

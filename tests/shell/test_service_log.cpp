@@ -37,6 +37,7 @@ tran_report a_write() {
   r.read = 17;
   r.outcome = out_done;
   r.differences = 0;
+  r.identity = "20=12 345;24=12 2099;28=012345";
   return r;
 }
 
@@ -81,14 +82,16 @@ TEST(ServiceLog, TimesAreLocalIso8601WithTheirOffset) {
 }
 
 TEST(ServiceLog, ALineHoldsEveryColumnTabSeparated) {
-  EXPECT_EQ(tab_fields(service_log::header).size(), 8u);
-  EXPECT_EQ(service_log::line(a_write(), "T"), "T\twrite\t/srv/fleet/van\tAP1,AP6,APA\t4660\t17\tdone\t0");
+  EXPECT_EQ(tab_fields(service_log::header).size(), 9u);
+  EXPECT_EQ(tab_fields(service_log::header).back(), "identity");
+  EXPECT_EQ(service_log::line(a_write(), "T"),
+            "T\twrite\t/srv/fleet/van\tAP1,AP6,APA\t4660\t17\tdone\t0\t20=12 345;24=12 2099;28=012345");
 
   tran_report word;
   word.kind = tran_kind::word;
   word.read_word = true;
   word.read = 65535;
-  EXPECT_EQ(service_log::line(word, "T"), "T\tservice-id\t\t\t\t65535\tdone\t");
+  EXPECT_EQ(service_log::line(word, "T"), "T\tservice-id\t\t\t\t65535\tdone\t\t");
 
   const struct {
     tran_kind kind;
@@ -108,7 +111,7 @@ TEST(ServiceLog, ALineHoldsEveryColumnTabSeparated) {
     r.outcome = c.outcome;
     r.differences = c.differences;
     const auto f = tab_fields(service_log::line(r, "T"));
-    ASSERT_EQ(f.size(), 8u);
+    ASSERT_EQ(f.size(), 9u);
     EXPECT_EQ(f[1], c.kind_word);
     EXPECT_EQ(f[6], c.outcome_word);
     EXPECT_EQ(f[7], c.count);
@@ -119,7 +122,7 @@ TEST(ServiceLog, ASetNameCannotSplitTheLine) {
   tran_report r = a_write();
   r.set = "evil\tname\nwith lines\r";
   const std::string line = service_log::line(r, "T");
-  EXPECT_EQ(tab_fields(line).size(), 8u);
+  EXPECT_EQ(tab_fields(line).size(), 9u);
   EXPECT_EQ(tab_fields(line)[2], "evil?name?with lines?");
 }
 
@@ -196,7 +199,7 @@ TEST(ServiceLog, ProgramsAppendingAtOnceNeverMixTheirLines) {
   int per[programs] = {};
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const auto f = tab_fields(lines[i]);
-    ASSERT_EQ(f.size(), 8u) << lines[i];
+    ASSERT_EQ(f.size(), 9u) << lines[i];
     ASSERT_EQ(f[2].rfind("radio", 0), 0u) << lines[i];
     ++per[std::stoi(f[2].substr(5))];
   }
