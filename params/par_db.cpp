@@ -143,6 +143,7 @@ int par_db::load(int j) {
   unused_[j] = 0;
   first_unused_[j] = 0;
   missing_[j] = 0;
+  empty_[j] = data.empty();
   std::unordered_set<const parameter *> given;
   qv_str line(line_capacity);
   par_lst &master = *lists_[0];

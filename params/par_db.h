@@ -61,6 +61,8 @@ class par_db {
   // Parameters of set file j that its last load gave no value: they keep
   // the values they had (the master's, after a start).
   int missing_parameters(int j) const { return valid_file(j) ? missing_[j] : 0; }
+  // True when the last load of file j found it empty.
+  bool file_was_empty(int j) const { return valid_file(j) && empty_[j]; }
   // 0 = written or nothing to write, 1 = the file could not be written (the
   // old file is then left as it was and no parameter counts as saved).
   int save(int j, bool only_changed);
@@ -152,6 +154,7 @@ class par_db {
   std::array<int, file_count> unused_{};
   std::array<int, file_count> first_unused_{};
   std::array<int, file_count> missing_{};
+  std::array<bool, file_count> empty_{};
   std::array<std::uint8_t, 6> key_{};
   std::uint16_t outgoing_ = 0;
   std::uint16_t incoming_ = 0;

@@ -225,10 +225,8 @@ bool batch_job::set_is_whole(const std::vector<int> &files, bool print_whole) {
   for (int f : files) {
     const std::string name = printable(the_db.file_name(f));
     const int unused = the_db.unused_lines(f), missing = the_db.missing_parameters(f);
-    std::string data;
-    const bool empty = platform::files::read_file(the_db.file_name(f), data) && data.empty();
     std::vector<std::string> lines;
-    if (empty) lines.push_back(text_with(txt_file_empty, {name}));
+    if (the_db.file_was_empty(f)) lines.push_back(text_with(txt_file_empty, {name}));
     if (unused > 0)
       lines.push_back(text_with(txt_file_unusable_lines,
                                 {name, std::to_string(unused), std::to_string(the_db.first_unused_line(f))}));
