@@ -258,6 +258,9 @@ int par_db::put_file(int j, bool fresh) {
 }
 
 bool par_db::set_file_keeps(const parameter &p) {
+  // A value its type does not allow (beyond the master's bounds, a digit
+  // string with characters no dial has) is written back otherwise.
+  if (p.out_of_range()) return false;
   auto copy = new_parameter(p.t());
   if (!copy) return true;
   assign_parameter(*copy, p, false);

@@ -267,7 +267,11 @@ bool name_fits(const std::string &path) {
   split(path, dir, base);
   const long name_max = pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
   const long limit = name_max > 0 ? name_max : NAME_MAX;
-  return !base.empty() && static_cast<long>(base.size()) <= limit && path.size() < PATH_MAX;
+  // A file is first written under its temporary name (see create_temp),
+  // which is longer by a dot before it and ".PID.N.tmp" after it.
+  const std::size_t temp_extra = 1 + 1 + 10 + 1 + 10 + 4;
+  return !base.empty() && static_cast<long>(base.size() + temp_extra) <= limit &&
+         path.size() + temp_extra < PATH_MAX;
 }
 
 bool append_file(const std::string &path, std::string_view data) {

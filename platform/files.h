@@ -68,7 +68,8 @@ bool remove_file(const std::string &path);
 bool dir_writable(const std::string &dir, std::string &why);
 
 // True when the file system of `path`'s directory takes a name as long as
-// the last component of `path`, and the whole path is not too long.
+// the last component of `path` and of the temporary file that a save of it
+// writes first, and the whole path is not too long.
 bool name_fits(const std::string &path);
 
 // Appends `data` to `path`, creating the file when it does not exist. Only

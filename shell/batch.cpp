@@ -463,12 +463,11 @@ int batch_job::read_set() {
       return out_failed;
     }
   // A set that could not be saved would make the whole read for nothing.
-  const std::string dir = platform::paths::split_path(a_.set).dir;
-  if (!dir.empty() && !platform::files::file_exists(dir)) {
-    say(txt_set_unsaved, a_.set);
+  std::string why;
+  if (!platform::files::dir_writable(platform::paths::split_path(a_.set).dir, why)) {
+    say(txt_set_unsaved, a_.set + " (" + why + ")");
     return out_failed;
   }
-  if (!dir_ready(dir)) return out_failed;
   if (!log_ready()) return out_failed;
   report_.kind = tran_kind::read;
   report_.set = a_.set;
