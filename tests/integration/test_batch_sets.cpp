@@ -327,3 +327,28 @@ TEST_F(fleet_run, TwoWritesAtOnceKeepTwoBackups) {
   ASSERT_EQ(sets.size(), 2u);
   for (const auto &[base, exts] : sets) EXPECT_EQ(exts, (std::set<std::string>{"AP1", "AP6"})) << base;
 }
+
+// The radio's identity: the parameters --identity names (by default those
+// of 20, 24 and 28 the master has) are read, only they, at the start of a
+// command that talks to the radio, and logged in the last column.
+TEST_F(batch_run, EveryRadioCommandReadsAndLogsTheRadiosIdentity) {
+  radio &a = add_radio(2001, 21, 7);
+  quor_result q = quor({"--service-id", "--port", a.link()});
+  ASSERT_EQ(q.code, 0) << q.err;
+  q = quor({"--history", "--identity", "716,720-721", "--port", a.link()});
+  ASSERT_EQ(q.code, 0) << q.err;
+  const auto log = log_records();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].back(), "20=12 345");
+  EXPECT_EQ(log[1].back(), "716=12 2001;720=21;721=22");
+  const auto requests = a.requests();
+  ASSERT_GE(requests.size(), 9u);
+  EXPECT_EQ(std::vector<std::string>(requests.begin(), requests.begin() + 3),
+            (std::vector<std::string>{"access start", "read 20 4", "access end"}));
+
+  radio &b = add_radio(2002, 31, 7);
+  q = quor({"--service-id", "--identity", "716,5000", "--port", b.link()});
+  EXPECT_EQ(q.code, 5);
+  EXPECT_TRUE(has(q.err, said(txt_no_parameter) + " 5000")) << q.err;
+  EXPECT_TRUE(b.frames().empty());
+}
