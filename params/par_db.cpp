@@ -3,6 +3,7 @@
 #include "params/par_db.h"
 
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "link/radio/qv_rlink.h"
@@ -105,43 +106,62 @@ par_lst::node *par_db::master_place(int t, int sg, int num) {
 // A set file's line takes the first master parameter of its type and
 // number in file j; the master list's cursor is left on it, or on the last
 // node when there is none.
-void par_db::merge(int j, const parameter &p) {
+parameter *par_db::merge(int j, const parameter &p) {
   par_lst &m = *lists_[0];
   par_lst::node *at = master_place(p.t(), j, p.num());
   if (!at) {
     m.last();
-    return;
+    return nullptr;
   }
   m.go_to(at);
   parameter *q = m.item();
   assign_parameter(*q, p, true);
   q->set_state(st_set);
+  return q;
 }
 
 int par_db::load(int j) {
   if (!valid_file(j)) return 1;
   const bool full = j == 0;
-  std::vector<std::string> lines;
-  if (!platform::files::read_lines(file_name(j), lines)) {
+  std::string data;
+  if (!platform::files::read_file(file_name(j), data)) {
     refresh_key_values();
     return 1;
   }
   unused_[j] = 0;
+  first_unused_[j] = 0;
+  missing_[j] = 0;
+  empty_[j] = data.empty();
+  std::unordered_set<const parameter *> given;
   qv_str line(line_capacity);
   par_lst &master = *lists_[0];
-  for (const std::string &text : lines) {
-    const std::string_view kept = std::string_view(text).substr(0, line_keep);
+  platform::files::line_reader lines(data);
+  int number = 0;
+  std::string_view text;
+  while (lines.next(text)) {
+    ++number;
+    const std::string_view kept = text.substr(0, line_keep);
     line.assign(kept);
     std::unique_ptr<parameter> p = make_parameter(line, full);
+    // One read with a column missing (a line cut short, a NUL byte in it)
+    // would put defaults in their place; a line longer than any line of a
+    // parameter file is no line of one.
+    const bool whole = p && line.misses() == 0 && text.size() <= line_keep &&
+                       text.find('\0') == std::string_view::npos;
+    // A master cut short ends without its line end.
+    const bool cut = full && !lines.more() && !data.empty() && data.back() != '\n' &&
+                     data.back() != '\r';
+    if ((!whole && !comment_or_blank(text)) || cut) {
+      ++unused_[j];
+      if (first_unused_[j] == 0) first_unused_[j] = number;
+      if (!full) continue;
+    }
     if (!full) {
-      // A set file only carries values: one read with a column missing (a
-      // line cut short, a NUL byte in it) would put defaults in their place.
-      if (p && line.misses() == 0 && kept.find('\0') == std::string_view::npos)
-        merge(j, *p);
-      else if (!comment_or_blank(text))
-        ++unused_[j];
+      if (parameter *q = whole ? merge(j, *p) : nullptr) given.insert(q);
       continue;
     }
+    // The master's lines still make what they can: whether a master that
+    // is not whole is used is its user's decision.
     if (!p) continue;
     parameter *raw = p.get();
     params_.push_back(std::move(p));
@@ -153,26 +173,23 @@ int par_db::load(int j) {
       g.append(raw);
     }
   }
+  if (!full)
+    for (parameter &q : master)
+      if (q.sg() == j && !given.count(&q)) ++missing_[j];
   loaded_[j] = full ? 0 : 1;
   refresh_key_values();
   return 0;
 }
 
-int par_db::save(int j, bool only_changed) {
-  if (!valid_file(j)) return 1;
-  refresh_key_values();
-  recompute_changed();
-  if (only_changed && !file_changed(j)) return 0;
-
+// The lines of file j; writing a line sets the parameter's state, and the
+// old states go to `written` so that a save that fails can put them back.
+std::string par_db::format_file(int j, std::vector<std::pair<parameter *, std::uint16_t>> &written) {
   const bool full = j == 0;
   std::string out;
   if (full) {
     out += master_header;
     out += '\n';
   }
-  // Writing a line sets the parameter's state; keep the old states so that
-  // a save that fails leaves every change still marked as unsaved.
-  std::vector<std::pair<parameter *, std::uint16_t>> written;
   qv_str line(line_capacity);
   for (parameter &p : *lists_[0]) {
     if (!full && p.sg() != j) continue;
@@ -182,11 +199,42 @@ int par_db::save(int j, bool only_changed) {
     out += line.text();
     out += '\n';
   }
+  return out;
+}
+
+std::string par_db::file_text(int j) {
+  std::vector<std::pair<parameter *, std::uint16_t>> written;
+  return valid_file(j) ? format_file(j, written) : std::string();
+}
+
+int par_db::save(int j, bool only_changed) {
+  if (!valid_file(j)) return 1;
+  refresh_key_values();
+  recompute_changed();
+  if (only_changed && !file_changed(j)) return 0;
+  return put_file(j, false);
+}
+
+int par_db::create(int j) {
+  if (!valid_file(j) || j == 0) return 1;
+  refresh_key_values();
+  recompute_changed();
+  return put_file(j, true);
+}
+
+// Writes file j: over the old file, or (`fresh`) only as a new one.
+int par_db::put_file(int j, bool fresh) {
+  const bool full = j == 0;
+  std::vector<std::pair<parameter *, std::uint16_t>> written;
+  const std::string out = format_file(j, written);
   // A file found under another case of its name (a set copied from DOS
   // media) is written over, so the set keeps one spelling.
-  if (!platform::files::write_file(platform::files::name_on_disk(file_name(j)), out)) {
+  bool taken = false;
+  const bool ok = fresh ? platform::files::create_file(file_name(j), out, taken)
+                        : platform::files::write_file(platform::files::name_on_disk(file_name(j)), out);
+  if (!ok) {
     for (auto &[p, st] : written) p->set_state(st);
-    return 1;
+    return taken ? 2 : 1;
   }
   // The master values become the reference values once they are on disk.
   if (full)
@@ -194,6 +242,23 @@ int par_db::save(int j, bool only_changed) {
   changed_[j] = 0;
   loaded_[j] = full ? 0 : 1;
   return 0;
+}
+
+bool par_db::set_file_keeps(const parameter &p) {
+  // A value its type does not allow (beyond the master's bounds, a digit
+  // string with characters no dial has) is written back otherwise.
+  if (p.out_of_range()) return false;
+  auto copy = new_parameter(p.t());
+  if (!copy) return true;
+  assign_parameter(*copy, p, false);
+  qv_str line(line_capacity);
+  copy->format_line(line, false);
+  std::unique_ptr<parameter> back = make_parameter(line, false);
+  if (!back) return false;
+  // Loaded as a set file loads it: the value only, within the master's
+  // bounds, which the copy carries.
+  assign_parameter(*copy, *back, true);
+  return !parameters_differ(p, *copy);
 }
 
 void par_db::revert_file(int j) {
@@ -309,8 +374,9 @@ int par_db::write_file_to_radio(int j, bool only_changed, bool ask, int &refusal
   });
 }
 
-int par_db::read_file_from_radio(int j, bool ask, int &refusal, int &go_on) {
+int par_db::read_file_from_radio(int j, bool ask, int &refusal, int &go_on, const par_filter &only) {
   return walk_file(j, go_on, [&](parameter &p, bool &go) {
+    if (only && !only(p)) return rl_done;
     int r = with_retries([&] { return p.from_radio(); });
     if (r == rl_done) store_key_value(p);
     return refusal_done(r, p, ask, refusal, go);

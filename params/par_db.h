@@ -5,9 +5,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "params/par_lst.h"
@@ -52,10 +54,29 @@ class par_db {
   // Lines of set file j that its last load could not use: neither a whole
   // parameter line (one with every column, no NUL byte, a type that makes
   // a parameter) nor a comment ("!") or a blank line. They change nothing.
+  // For the master file: every line but comments and blank lines must make
+  // a parameter, and a last line without its line end (a file cut short)
+  // counts as one that could not be used.
   int unused_lines(int j) const { return valid_file(j) ? unused_[j] : 0; }
+  // The number (from 1) of the first such line of the last load; 0 for none.
+  int first_unused_line(int j) const { return valid_file(j) ? first_unused_[j] : 0; }
+  // Parameters of set file j that its last load gave no value: they keep
+  // the values they had (the master's, after a start).
+  int missing_parameters(int j) const { return valid_file(j) ? missing_[j] : 0; }
+  // True when the last load of file j found it empty.
+  bool file_was_empty(int j) const { return valid_file(j) && empty_[j]; }
   // 0 = written or nothing to write, 1 = the file could not be written (the
   // old file is then left as it was and no parameter counts as saved).
   int save(int j, bool only_changed);
+  // Saves set file j as a new file: 0 = written, 1 = it could not be
+  // written, 2 = a file of that name exists (and is left alone).
+  int create(int j);
+  // The text a save of file j writes; its parameters count as saved.
+  std::string file_text(int j);
+  // True when a set file holding `p` gives back the value `p` has: false
+  // for a value out of the master's bounds, or one that its line writes
+  // otherwise.
+  static bool set_file_keeps(const parameter &p);
   void revert_file(int j);
   void set_master_base(const std::string &base) { master_base_ = base; }
   const std::string &master_base() const { return master_base_; }
@@ -74,7 +95,9 @@ class par_db {
   // --- the radio (results: 0 done, 2 stopped with Esc, other: the failure
   // code of the parameter that failed three times)
   int write_file_to_radio(int j, bool only_changed, bool ask, int &refusal, int &go_on);
-  int read_file_from_radio(int j, bool ask, int &refusal, int &go_on);
+  // Which parameters of the file a read takes; an empty one takes all.
+  using par_filter = std::function<bool(const parameter &)>;
+  int read_file_from_radio(int j, bool ask, int &refusal, int &go_on, const par_filter &only = {});
   int compare_file_with_radio(int j, int &difference, int &go_on);
   // Parameters the comparisons found to differ from the radio's since the
   // count was last cleared (a refusal is no difference): a command that
@@ -114,7 +137,9 @@ class par_db {
   int walk_file(int j, int &go_on, F one);
   static int refusal_done(int r, const parameter &p, bool ask, int &refusal, bool &go);
   parameter *find(int sg, int num);
-  void merge(int j, const parameter &p);
+  parameter *merge(int j, const parameter &p);
+  std::string format_file(int j, std::vector<std::pair<parameter *, std::uint16_t>> &written);
+  int put_file(int j, bool fresh);
   par_lst::node *master_place(int t, int sg, int num);
 
   int sel_ = 1;
@@ -131,6 +156,9 @@ class par_db {
   std::array<std::uint16_t, file_count> changed_{};
   std::array<std::uint16_t, file_count> loaded_{};
   std::array<int, file_count> unused_{};
+  std::array<int, file_count> first_unused_{};
+  std::array<int, file_count> missing_{};
+  std::array<bool, file_count> empty_{};
   std::array<std::uint8_t, 6> key_{};
   std::uint16_t outgoing_ = 0;
   std::uint16_t incoming_ = 0;

@@ -96,7 +96,7 @@ int create_temp(const std::string &target, std::string &name) {
 }
 
 // How a temporary file takes its place.
-enum class placing { rename, link };
+enum class placing { rename, link, create };
 
 // Writes `data` to a new temporary file beside `target`, flushes it to disk
 // and puts it in place: renamed over `target`, or linked to it, which never
@@ -118,8 +118,10 @@ bool place_through_temp(const std::string &target, std::string_view data, int mo
   // Of two programs linking their copies at once, one puts its copy in
   // place and the other finds the file there.
   if (ok && how == placing::link) ok = link(tmp.c_str(), target.c_str()) == 0 || errno == EEXIST;
+  // A new file: the link fails with EEXIST when the name is taken.
+  if (ok && how == placing::create) ok = link(tmp.c_str(), target.c_str()) == 0;
   const int saved = errno;
-  if (!ok || how == placing::link) unlink(tmp.c_str());
+  if (!ok || how != placing::rename) unlink(tmp.c_str());
   platform::set_doomed_file(nullptr);
   errno = saved;
   return ok;
@@ -223,6 +225,54 @@ bool write_file(const std::string &path, std::string_view data) {
   if (!place_through_temp(target, data, mode, placing::rename)) return false;
   sync_dir(target);
   return true;
+}
+
+bool create_file(const std::string &path, std::string_view data, bool &taken) {
+  taken = false;
+  if (path.empty()) return false;
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0) {
+    taken = true;
+    return false;
+  }
+  if (!place_through_temp(path, data, -1, placing::create)) {
+    taken = errno == EEXIST;
+    return false;
+  }
+  sync_dir(path);
+  return true;
+}
+
+bool remove_file(const std::string &path) { return unlink(path.c_str()) == 0 || errno == ENOENT; }
+
+bool dir_writable(const std::string &dir, std::string &why) {
+  const std::string d = dir.empty() ? "." : dir;
+  struct stat st;
+  if (stat(d.c_str(), &st) != 0) {
+    why = d + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    why = d + ": " + std::strerror(ENOTDIR);
+    return false;
+  }
+  if (faccessat(AT_FDCWD, d.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    why = d + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool name_fits(const std::string &path) {
+  std::string dir, base;
+  split(path, dir, base);
+  const long name_max = pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+  const long limit = name_max > 0 ? name_max : NAME_MAX;
+  // A file is first written under its temporary name (see create_temp),
+  // which is longer by a dot before it and ".PID.N.tmp" after it.
+  const std::size_t temp_extra = 1 + 1 + 10 + 1 + 10 + 4;
+  return !base.empty() && static_cast<long>(base.size() + temp_extra) <= limit &&
+         path.size() + temp_extra < PATH_MAX;
 }
 
 bool append_file(const std::string &path, std::string_view data) {

@@ -34,6 +34,8 @@ class line_reader {
   explicit line_reader(std::string_view data) : rest_(data) {}
   // Gives the next line (without its line end); false at the end.
   bool next(std::string_view &line);
+  // True while lines are left.
+  bool more() const { return !rest_.empty(); }
 
  private:
   std::string_view rest_;
@@ -50,6 +52,25 @@ bool read_lines(const std::string &path, std::vector<std::string> &out);
 // result is false. A symbolic link is followed, so the file it names is
 // replaced and the link stays.
 bool write_file(const std::string &path, std::string_view data);
+
+// Puts a new file `path` holding `data` in place, whole or not at all,
+// and never over a file already there, also when another program creates
+// the same name at the same moment (the data goes to a temporary file that
+// is then linked to the name). False when it cannot be done; `taken` then
+// tells whether the name was in use.
+bool create_file(const std::string &path, std::string_view data, bool &taken);
+
+// Removes the file `path`; true when it is gone.
+bool remove_file(const std::string &path);
+
+// True when new files can be made in the directory `dir` ("" for the
+// current one); otherwise false, with the system's words in `why`.
+bool dir_writable(const std::string &dir, std::string &why);
+
+// True when the file system of `path`'s directory takes a name as long as
+// the last component of `path` and of the temporary file that a save of it
+// writes first, and the whole path is not too long.
+bool name_fits(const std::string &path);
 
 // Appends `data` to `path`, creating the file when it does not exist. Only
 // a regular file is appended to, and nothing waits: a pipe, a device or

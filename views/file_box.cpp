@@ -11,6 +11,7 @@
 #include "params/listing.h"
 #include "params/par_db.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "screen/help_bar.h"
 #include "shell/texts/text_numbers.h"
 #include "shell/boxes/msg_box.h"
@@ -179,8 +180,25 @@ bool file_box::save_set(const std::string &name, bool only_changed, const file_c
   bool failed = false;
   note_box(file_prog_win, txt_saving_set, 0, 4, 60);
   the_db.set_set_base(name);
-  for (int j = 1; j <= file_kinds && !failed; ++j)
-    if (files.ticked(j) && the_db.save(j, only_changed) == 1) failed = true;
+  // A save of several files is whole or, where it can be, none: the files
+  // it made before one failed are removed again.
+  std::vector<std::string> made;
+  for (int j = 1; j <= file_kinds && !failed; ++j) {
+    if (!files.ticked(j)) continue;
+    const std::string file = the_db.file_name(j);
+    const bool existed = file_exists(file);
+    if (the_db.save(j, only_changed) == 1)
+      failed = true;
+    else if (!existed && file_exists(file))
+      made.push_back(file);
+  }
+  if (failed && !made.empty()) {
+    reason_ = text_of(txt_files_removed);
+    for (const std::string &m : made) {
+      platform::files::remove_file(m);
+      reason_ += " " + platform::paths::split_path(m).name;
+    }
+  }
   note_close(file_prog_win);
   edit_des(the_db.set_base());
   return !failed;

@@ -6,8 +6,10 @@
 #include "screen/qv_win.h"
 
 // For the set files `files` (indexes 1..11) just loaded: when some of them
-// held lines the database could not use, shows txt_unused_lines and
-// txt_unused_lines_end around one row per such file (its name and the number
-// of lines), then txt_file_done_hint (press any key), and waits for a key.
+// held lines the database could not use, lacked parameters of the master or
+// were empty, shows txt_unused_lines and txt_unused_lines_end around one row
+// per such file (its name, the number of lines and of missing parameters,
+// or that it is empty), then txt_file_done_hint (press any key), and waits
+// for a key.
 // True when it showed the message.
 bool report_unused_lines(qv_win &win, const std::vector<int> &files);

@@ -2,7 +2,11 @@
 // progress windows with the activity indicator and the closing message.
 #include "link/box/tran_box.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "dialogs/edit/box_parts.h"
 #include "dialogs/controls/dial_box.h"
@@ -13,6 +17,9 @@
 #include "link/engine/tran_report.h"
 #include "link/radio/frame.h"
 #include "params/par_db.h"
+#include "screen/qv_str.h"
+#include "params/par_lst.h"
+#include "params/parameter.h"
 #include "platform/keyboard.h"
 #include "platform/signals.h"
 #include "screen/alive.h"
@@ -139,6 +146,7 @@ void tran_box::run_transfer() {
   const transfer_outcome out = transfer_files(files, only_changed, ask, report);
   report.outcome = outcome_of(out.result, out.refused, report.differences);
   keep_record(report);
+  if (operation_ == op_read && out.result == rl_done) report_unkept(report.files);
   closing_message(out);
   box.close();
 }
@@ -180,6 +188,36 @@ tran_box::transfer_outcome tran_box::transfer_files(const file_checks &files, bo
   }
   if (operation_ == op_compare) report.differences = the_db.differences();
   return out;
+}
+
+// After a read: the parameters whose values a set file cannot keep as
+// read (out of the master's bounds, or written back otherwise), so that
+// nobody takes a saved set for a copy of the radio.
+void tran_box::report_unkept(const std::vector<int> &files) {
+  constexpr int cols = 60, most = 14;
+  std::vector<std::string> rows{text_of(txt_unkept_title)};
+  int count = 0;
+  par_lst &all = the_db.master();
+  all.first();
+  while (!all.at_end()) {
+    all.next();
+    const parameter *p = all.item();
+    if (!p || par_db::set_file_keeps(*p)) continue;
+    bool in_files = false;
+    for (int f : files) in_files = in_files || p->sg() == f;
+    if (!in_files) continue;
+    if (++count > most) continue;
+    qv_str title(200);
+    p->title_line(title, true);
+    rows.push_back(std::string("  ") + std::string(title.text()).substr(0, cols - 4));
+  }
+  if (count == 0) return;
+  if (count > most) rows.emplace_back("  ... (" + std::to_string(count) + ")");
+  rows.emplace_back(text_of(txt_unkept_end));
+  rows.emplace_back(text_of(txt_file_done_hint));
+  const int height = static_cast<int>(rows.size());
+  qv_error win;
+  show_message(win, std::max(1, 12 - height / 2), height, cols, rows);
 }
 
 // The message that closes a transfer: done, differences, refusals, no

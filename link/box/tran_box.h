@@ -3,6 +3,7 @@
 // closing message, the word at radio address 600 and the radio's history
 // records.
 #pragma once
+#include <vector>
 #include <cstdint>
 #include <string>
 
@@ -48,6 +49,7 @@ class tran_box {
   };
   transfer_outcome transfer_files(const file_checks &files, bool only_changed, bool ask, tran_report &report);
   void closing_message(const transfer_outcome &out);
+  void report_unkept(const std::vector<int> &files);
   void progress_open(int text, int j);
   void progress_close();
   void no_answer();

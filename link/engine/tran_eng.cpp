@@ -54,8 +54,9 @@ int tran_eng::write_radio(int file, bool only_changed, bool ask, int &refusal, i
   return run(a);
 }
 
-int tran_eng::read_radio(int file, bool ask, int &refusal, int &go_on) {
-  run_args a{op::read, file, false, ask, &refusal, &go_on, nullptr, 0};
+int tran_eng::read_radio(int file, bool ask, int &refusal, int &go_on,
+                         const std::function<bool(const parameter &)> &only) {
+  run_args a{op::read, file, false, ask, &refusal, &go_on, nullptr, 0, &only};
   return run(a);
 }
 
@@ -124,7 +125,9 @@ int tran_eng::file_step(run_args &a, int file_of_state, xfer_state next) {
   if (file_of_state == a.file) {
     switch (a.kind) {
       case op::write: r = db_->write_file_to_radio(a.file, a.only_changed, a.ask, *a.code, *a.go_on); break;
-      case op::read: r = db_->read_file_from_radio(a.file, a.ask, *a.code, *a.go_on); break;
+      case op::read:
+        r = db_->read_file_from_radio(a.file, a.ask, *a.code, *a.go_on, a.only ? *a.only : par_db::par_filter{});
+        break;
       case op::compare: r = db_->compare_file_with_radio(a.file, *a.code, *a.go_on); break;
       default: return rl_failed;  // no file steps in the word and history sequences
     }

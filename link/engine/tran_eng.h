@@ -4,12 +4,14 @@
 // closed again, whatever the outcome.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "link/radio/qv_rlink.h"
 
 class par_db;
+class parameter;
 
 // Whether a transfer of set file `file` runs between access start and end:
 // files 3 to 5 go without them, but for the write of file 3. A write so
@@ -34,7 +36,8 @@ class tran_eng {
   // The refusal or difference code and the go-on flag pass through from the
   // database operation of the same kind.
   int write_radio(int file, bool only_changed, bool ask, int &refusal, int &go_on);
-  int read_radio(int file, bool ask, int &refusal, int &go_on);
+  // A read takes the parameters of the file that `only` accepts, or all.
+  int read_radio(int file, bool ask, int &refusal, int &go_on, const std::function<bool(const parameter &)> &only = {});
   int compare_radio(int file, int &difference, int &go_on);
   // The word at radio address 600 (the database's incoming word after a
   // success, 0 after a failure).
@@ -56,6 +59,7 @@ class tran_eng {
     int *go_on;
     radio_record *rec;
     int next_record;
+    const std::function<bool(const parameter &)> *only = nullptr;
   };
   int run(run_args &a);
   int step(run_args &a, xfer_state state, bool &done);

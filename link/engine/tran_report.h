@@ -33,6 +33,9 @@ struct tran_report {
   int outcome = out_done;
   int differences = -1;  // parameters found to differ; -1 when none were compared
   std::string port;      // the device of the port the radio was on
+  // The radio's identity parameters as read at the start, "20=12 345;24=...";
+  // empty when none were read.
+  std::string identity;
   std::string identity_row;  // the identity table's row written, "TABLE:ROW"; empty for none
 };
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "params/par_types.h"
 #include "screen/qv_str.h"
 #include "shell/texts/text_numbers.h"
 #include "shell/commands/batch_job.h"
@@ -32,6 +34,7 @@
 #include "shell/texts/qv_cfg.h"
 #include "shell/texts/run_flags.h"
 #include "shell/commands/service_log.h"
+#include "shell/commands/set_values.h"
 #include "shell/commands/start_files.h"
 #include "shell/texts/txt.h"
 #include "shell/commands/port_children.h"
@@ -81,7 +84,8 @@ bool batch_job::question(const parameter &p, const parameter *radio) {
 
 void batch_job::tick() {
   const parameter *p = the_db.master().item();
-  if (p && p->sg() == file_ && (!only_changed_ || p->is_changed())) progress_.step(++done_);
+  if (p && p->sg() == file_ && (!only_changed_ || p->is_changed()) && (!only_ || only_(*p)))
+    progress_.step(++done_);
 }
 
 bool batch_job::answer(const parameter &p, const parameter *radio) {
@@ -118,6 +122,7 @@ int batch_job::run() {
     case batch_cmd::ports: return list_ports();
     case batch_cmd::sets: return list_sets();
     case batch_cmd::diff: return diff_sets();
+    case batch_cmd::check: return check_set();
     case batch_cmd::none: break;
   }
   say(txt_see_help);
@@ -151,17 +156,35 @@ int batch_job::start() {
     say(txt_bad_install_id, "\"" + std::string(std::getenv("QUOR_INSTALL_ID")) + "\"");
     return out_failed;
   }
-  if (a_.cmd == batch_cmd::read || a_.cmd == batch_cmd::write || a_.cmd == batch_cmd::compare ||
-      a_.cmd == batch_cmd::diff) {
-    the_db.set_master_base(the_cfg.prog_dir() + "QUOR_PAR");
-    if (the_db.load(0) != 0 || no_parameters()) {
-      say(txt_master_unreadable, the_db.file_name(0));
-      return out_failed;
+  // Every command but --log needs the master: the set commands for their
+  // parameters, the others for the radio's identity.
+  the_db.set_master_base(the_cfg.prog_dir() + "QUOR_PAR");
+  if (the_db.load(0) != 0 || no_parameters()) {
+    say(txt_master_unreadable, the_db.file_name(0));
+    return out_failed;
+  }
+  if (const parameter *bad = bad_file_index()) {
+    say(txt_master_invalid, bad_master_text(*bad));
+    return out_failed;
+  }
+  if (const std::string why = master_fault(); !why.empty()) {
+    say(txt_master_unreadable, the_db.file_name(0));
+    plain(why);
+    return out_failed;
+  }
+  // Identity parameters named with --identity must all exist; the default
+  // ones are those of the shipped master, and a master without some of
+  // them reads those it has.
+  if (!a_.identity_items.empty()) {
+    if (!numbers_exist(a_.identity_items, a_.identity)) return out_failed;
+  } else {
+    std::vector<int> have;
+    for (int n : a_.identity) {
+      bool found = false;
+      each_parameter([&](parameter &p) { found = found || p.num() == n; });
+      if (found) have.push_back(n);
     }
-    if (const parameter *bad = bad_file_index()) {
-      say(txt_master_invalid, bad_master_text(*bad));
-      return out_failed;
-    }
+    a_.identity = have;
   }
   the_db.refresh_key_values();
   the_db.set_outgoing_word(word);
@@ -192,6 +215,121 @@ int batch_job::load_set(const std::string &base) {
   return out_done;
 }
 
+// Each loaded file of the set with lines it could not use or parameters of
+// the master it lacks, named with its counts; with `print_whole` the
+// whole ones too, on the standard output. True when every file is whole.
+bool batch_job::set_is_whole(const std::vector<int> &files, bool print_whole) {
+  bool whole = true;
+  for (int f : files) {
+    const std::string name = printable(the_db.file_name(f));
+    const int unused = the_db.unused_lines(f), missing = the_db.missing_parameters(f);
+    std::vector<std::string> lines;
+    if (the_db.file_was_empty(f)) lines.push_back(text_with(txt_file_empty, {name}));
+    if (unused > 0)
+      lines.push_back(text_with(txt_file_unusable_lines,
+                                {name, std::to_string(unused), std::to_string(the_db.first_unused_line(f))}));
+    if (missing > 0) lines.push_back(text_with(txt_file_missing, {name, std::to_string(missing)}));
+    whole = whole && lines.empty();
+    if (lines.empty() && print_whole) {
+      int total = 0;
+      each_parameter([&](parameter &p) { total += p.sg() == f; });
+      lines.push_back(text_with(txt_file_whole, {name, std::to_string(total)}));
+    }
+    // --check gives its findings as results; a command refused says why.
+    for (const std::string &l : lines)
+      if (print_whole)
+        result(console_text(l, utf8_));
+      else
+        progress_.message("quor: " + console_text(l, utf8_));
+  }
+  return whole;
+}
+
+// The parameter numbers a list names: a single number must name a
+// parameter, a range takes those in it and must take one at least.
+bool batch_job::numbers_exist(const std::vector<std::pair<int, int>> &items, std::vector<int> &numbers) {
+  numbers.clear();
+  for (auto [lo, hi] : items) {
+    std::vector<int> in;
+    each_parameter([&](parameter &p) {
+      if (p.num() >= lo && p.num() <= hi && !contains(in, static_cast<int>(p.num()))) in.push_back(p.num());
+    });
+    if (in.empty()) {
+      if (lo == hi)
+        say(txt_no_parameter, std::to_string(lo));
+      else
+        say(txt_no_parameter_in, std::to_string(lo) + "-" + std::to_string(hi));
+      return false;
+    }
+    numbers.insert(numbers.end(), in.begin(), in.end());
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return true;
+}
+
+// A set is saved under its base name and an extension: the name must have
+// a base, hold no pattern, and be one that the file system takes.
+bool batch_job::usable_set_name() {
+  const auto slash = a_.set.rfind('/');
+  const std::string base = slash == std::string::npos ? a_.set : a_.set.substr(slash + 1);
+  const bool ok = !base.empty() && base != "." && base != ".." && base.find_first_of("*?") == std::string::npos &&
+                  platform::files::name_fits(a_.set + ".AP1");
+  if (!ok) say(txt_bad_set_name, a_.set);
+  return ok;
+}
+
+// A directory that files are to be made in, looked at before the radio is.
+bool batch_job::dir_ready(const std::string &dir) {
+  std::string why;
+  if (platform::files::dir_writable(dir, why)) return true;
+  say(txt_dir_unwritable, why);
+  return false;
+}
+
+// The port as a person names it: COM1, COM2, or the device's last part.
+std::string batch_job::port_short_name() const {
+  if (a_.device.empty()) return the_eng.port() == 1 ? "COM2" : "COM1";
+  return platform::paths::split_path(a_.device).name;
+}
+
+// The radio's identity parameters, read on their own (only they, file by
+// file) before anything else; the set's values are put back. Notes them
+// for the log.
+int batch_job::read_identity() {
+  identity_values_.clear();
+  report_.identity.clear();
+  if (a_.identity.empty()) return out_done;
+  auto wanted = [this](const parameter &p) { return contains(a_.identity, static_cast<int>(p.num())); };
+  std::vector<int> files;
+  each_parameter([&](parameter &p) {
+    if (wanted(p) && !contains(files, static_cast<int>(p.sg()))) files.push_back(p.sg());
+  });
+  std::sort(files.begin(), files.end());
+  for (int f : files) {
+    if (platform::stop_requested()) {
+      say(txt_stopped);
+      return out_stopped;
+    }
+    set_values before(f);
+    int code = 0, go_on = 1;
+    const int got = the_eng.read_radio(f, true, code, go_on, wanted);
+    if (int r = engine_outcome(got, go_on); r != out_done) {
+      before.put_back([](const parameter &) { return false; });
+      return r;
+    }
+    each_parameter([&](parameter &p) {
+      if (p.sg() != f || !wanted(p)) return;
+      const std::string v = value_text(p);
+      identity_values_.push_back(v);
+      report_.identity += (report_.identity.empty() ? "" : ";") + std::to_string(p.num()) + "=" + v;
+    });
+    before.put_back([](const parameter &) { return false; });
+  }
+  the_db.refresh_key_values();
+  return out_done;
+}
+
 // The files the set has, as the transfer box would offer them ticked.
 std::vector<int> batch_job::set_files() const {
   std::vector<int> files;
@@ -219,14 +357,15 @@ bool batch_job::log_ready() {
 }
 
 // One transfer operation of the engine for one file, with its progress.
-int batch_job::file_op(tran_kind kind, int file, bool only_changed) {
+int batch_job::file_op(tran_kind kind, int file, bool only_changed,
+                       const std::function<bool(const parameter &)> &only) {
   if (platform::stop_requested()) {
     say(txt_stopped);
     return out_stopped;
   }
   int total = 0;
   each_parameter([&](parameter &p) {
-    if (p.sg() == file && (!only_changed || p.is_changed())) ++total;
+    if (p.sg() == file && (!only_changed || p.is_changed()) && (!only || only(p))) ++total;
   });
   const int verb = kind == tran_kind::write  ? txt_writing
                    : kind == tran_kind::read ? txt_reading
@@ -234,14 +373,16 @@ int batch_job::file_op(tran_kind kind, int file, bool only_changed) {
   progress_.begin(std::string(text_of(verb)) + " " + text_of(set_file_text(file)), total);
   file_ = file;
   only_changed_ = only_changed;
+  only_ = only;
   done_ = 0;
   int code = 0, go_on = 1, r = 0;
   switch (kind) {
     case tran_kind::write: r = the_eng.write_radio(file, only_changed, true, code, go_on); break;
-    case tran_kind::read: r = the_eng.read_radio(file, true, code, go_on); break;
+    case tran_kind::read: r = the_eng.read_radio(file, true, code, go_on, only); break;
     default: r = the_eng.compare_radio(file, code, go_on); break;
   }
   file_ = 0;
+  only_ = nullptr;
   // A port that cannot be opened: the file never began.
   if (!port_reason_text(the_rlink.port_error()).empty())
     progress_.drop();
@@ -299,9 +440,13 @@ int batch_job::count_differences(const std::vector<int> &files) {
 int batch_job::radio_only(tran_kind kind) {
   if (!log_ready()) return out_failed;
   report_.kind = kind;
-  if (!platform::stop_requested()) return out_done;
-  say(txt_stopped);
-  return finish(out_stopped);
+  int r = out_stopped;
+  if (platform::stop_requested())
+    say(txt_stopped);
+  else
+    r = read_identity();
+  if (r != out_done) return finish(r);
+  return r;
 }
 
 // The log line of a command that began a transfer, and its outcome: a line
@@ -316,9 +461,11 @@ int batch_job::finish(int outcome) {
   return out_failed;
 }
 
-// --read: the radio's files saved as the set, as F5 and then F2 would.
+// --read: the radio's files saved as the set, as F5 and then F2 would:
+// all of them or, when one cannot be saved, none.
 int batch_job::read_set() {
   const std::vector<int> files = a_.files_given ? a_.files : set_files();
+  if (!usable_set_name()) return out_failed;
   the_db.set_set_base(a_.set);
   // The file box asks before it overwrites a set, and No is its answer on
   // Enter; without questions the set stays as it is.
@@ -328,33 +475,67 @@ int batch_job::read_set() {
       return out_failed;
     }
   // A set that could not be saved would make the whole read for nothing.
-  const auto slash = a_.set.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !platform::files::file_exists(a_.set.substr(0, slash))) {
-    say(txt_set_unsaved, a_.set);
+  std::string why;
+  if (!platform::files::dir_writable(platform::paths::split_path(a_.set).dir, why)) {
+    say(txt_set_unsaved, a_.set + " (" + why + ")");
     return out_failed;
   }
   if (!log_ready()) return out_failed;
   report_.kind = tran_kind::read;
   report_.set = a_.set;
   report_.files = files;
-  int r = out_done;
-  for (int f : files)
-    if ((r = file_op(tran_kind::read, f, false)) != out_done) break;
+  int r = read_identity();
+  for (std::size_t k = 0; r == out_done && k < files.size(); ++k) r = file_op(tran_kind::read, files[k], false);
   if (r == out_done && a_.verify) {
     r = count_differences(files);
     if (r == out_differences) say(txt_not_saved);
   }
+  // Values that a set file would give back otherwise are named: a write of
+  // the set would not restore the radio as it was read.
+  int unkept = 0;
+  if (r == out_done)
+    each_parameter([&](parameter &p) {
+      if (!contains(files, static_cast<int>(p.sg())) || par_db::set_file_keeps(p)) return;
+      ++unkept;
+      qv_str title(200);
+      p.title_line(title, true);
+      say(txt_unkept, console_text(title.text(), utf8_) + " (" + value_text(p) + ")");
+    });
   if (r == out_done) {
+    std::vector<std::string> made;
     for (int f : files) {
-      if (the_db.save(f, false) != 0) {
-        say(txt_set_unsaved, the_db.file_name(f));
-        r = out_failed;
-        break;
+      const int saved = the_db.create(f);
+      if (saved == 0) {
+        made.push_back(the_db.file_name(f));
+        continue;
       }
-      result(printable(the_db.file_name(f)));
+      say(saved == 2 ? txt_set_exists : txt_set_unsaved, the_db.file_name(f));
+      std::string names;
+      for (const std::string &m : made) {
+        platform::files::remove_file(m);
+        names += (names.empty() ? "" : " ") + m;
+      }
+      if (!made.empty()) say(txt_files_removed, names);
+      made.clear();
+      r = out_failed;
+      break;
     }
+    for (const std::string &m : made) result(printable(m));
+  }
+  if (r == out_done && unkept > 0) {
+    say(txt_unkept_count, std::to_string(unkept));
+    r = out_differences;
   }
   return finish(r);
+}
+
+// --check: the set's files looked at as --write looks at them, without a
+// radio.
+int batch_job::check_set() {
+  if (int r = load_set(); r != out_done) return r;
+  if (set_is_whole(set_files(), true)) return out_done;
+  say(txt_set_not_whole, a_.set);
+  return out_failed;
 }
 
 // --compare: every difference on a line of its own.
@@ -366,7 +547,8 @@ int batch_job::compare_set() {
   report_.kind = tran_kind::compare;
   report_.set = a_.set;
   report_.files = files;
-  const int r = count_differences(files);
+  int r = read_identity();
+  if (r == out_done) r = count_differences(files);
   if (a_.json && (r == out_done || r == out_differences)) {
     json_out::json doc = json_out::document("compare");
     doc["set"] = a_.set;

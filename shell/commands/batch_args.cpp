@@ -21,6 +21,7 @@ constexpr command_word commands[] = {
     {"--history", batch_cmd::history, false}, {"--log", batch_cmd::log, false},
     {"--ports", batch_cmd::ports, 0},         {"--sets", batch_cmd::sets, 1},
     {"--diff", batch_cmd::diff, 2},
+    {"--check", batch_cmd::check, 1},
 };
 
 // The commands an option belongs to, as bits of (1 << batch_cmd).
@@ -33,7 +34,7 @@ constexpr unsigned json_cmds = bit(batch_cmd::ports) | bit(batch_cmd::sets) | bi
 constexpr unsigned json_doc_cmds = json_cmds | bit(batch_cmd::compare) | bit(batch_cmd::service_id) |
                                    bit(batch_cmd::history) | bit(batch_cmd::log);
 
-enum class opt { files, verify, only_changed, keep, backup, alignment, port, lang, identities, row, dry_run, json, probe };
+enum class opt { files, verify, only_changed, keep, backup, alignment, port, lang, identities, row, dry_run, json, probe, identity };
 
 struct option_word {
   const char *name;
@@ -50,12 +51,13 @@ constexpr option_word options[] = {
     {"--backup", opt::backup, true, bit(batch_cmd::write)},
     {"--alignment", opt::alignment, false, bit(batch_cmd::write)},
     {"--port", opt::port, true, radio_cmds},
-    {"--lang", opt::lang, true, radio_cmds | bit(batch_cmd::log) | json_cmds},
+    {"--lang", opt::lang, true, radio_cmds | bit(batch_cmd::log) | json_cmds | bit(batch_cmd::check)},
     {"--identities", opt::identities, true, bit(batch_cmd::write)},
     {"--row", opt::row, true, bit(batch_cmd::write)},
     {"--dry-run", opt::dry_run, false, bit(batch_cmd::write)},
     {"--json", opt::json, false, json_doc_cmds},
     {"--probe", opt::probe, false, bit(batch_cmd::ports)},
+    {"--identity", opt::identity, true, radio_cmds},
 };
 
 std::string upper(std::string_view s) {
@@ -96,8 +98,8 @@ bool number_in(std::string_view s, long lo, long hi, long &v) {
 // Items separated by commas, each one number or a range "a-b" of numbers
 // lo..hi, or (with `word`) a word turned into a number.
 template <typename Word>
-bool parse_list(std::string_view text, long lo, long hi, Word word, std::vector<int> &out) {
-  std::vector<int> got;
+bool parse_items(std::string_view text, long lo, long hi, Word word, std::vector<std::pair<int, int>> &out) {
+  std::vector<std::pair<int, int>> got;
   while (true) {
     const auto comma = text.find(',');
     const std::string_view item = text.substr(0, comma);
@@ -110,10 +112,21 @@ bool parse_list(std::string_view text, long lo, long hi, Word word, std::vector<
                b < a) {
       return false;
     }
-    for (long v = a; v <= b; ++v) got.push_back(static_cast<int>(v));
+    got.emplace_back(static_cast<int>(a), static_cast<int>(b));
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
   }
+  out = std::move(got);
+  return true;
+}
+
+template <typename Word>
+bool parse_list(std::string_view text, long lo, long hi, Word word, std::vector<int> &out) {
+  std::vector<std::pair<int, int>> items;
+  if (!parse_items(text, lo, hi, word, items)) return false;
+  std::vector<int> got;
+  for (auto [a, b] : items)
+    for (long v = a; v <= b; ++v) got.push_back(static_cast<int>(v));
   std::sort(got.begin(), got.end());
   got.erase(std::unique(got.begin(), got.end()), got.end());
   out = std::move(got);
@@ -138,7 +151,12 @@ bool take_option(batch_args &a, const option_word &o, const std::string &word, c
     case opt::files:
       a.files_given = true;
       return parse_file_list(value, a.files) || problem(a, txt_bad_files, value, word);
-    case opt::keep: return parse_number_list(value, a.keep) || problem(a, txt_bad_numbers, value, word);
+    case opt::keep:
+      return (parse_number_list(value, a.keep) && parse_number_items(value, a.keep_items)) ||
+             problem(a, txt_bad_numbers, value, word);
+    case opt::identity:
+      return (parse_number_list(value, a.identity) && parse_number_items(value, a.identity_items)) ||
+             problem(a, txt_bad_numbers, value, word);
     case opt::verify: a.verify = true; return true;
     case opt::only_changed: a.only_changed = true; return true;
     case opt::alignment: a.alignment = true; return true;
@@ -206,6 +224,11 @@ bool parse_file_list(std::string_view text, std::vector<int> &files) {
 bool parse_number_list(std::string_view text, std::vector<int> &numbers) {
   return parse_list(
       text, 0, 65535, [](std::string_view, long &) { return false; }, numbers);
+}
+
+bool parse_number_items(std::string_view text, std::vector<std::pair<int, int>> &items) {
+  return parse_items(
+      text, 0, 65535, [](std::string_view, long &) { return false; }, items);
 }
 
 batch_args parse_batch(const std::vector<std::string> &words) {

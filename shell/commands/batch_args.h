@@ -6,9 +6,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-enum class batch_cmd { none, read, write, compare, service_id, history, log, ports, sets, diff };
+enum class batch_cmd { none, read, write, compare, service_id, history, log, ports, sets, diff, check };
 
 struct batch_args {
   batch_cmd cmd = batch_cmd::none;
@@ -20,6 +21,14 @@ struct batch_args {
   bool only_changed = false;   // --only-changed
   bool alignment = false;      // --alignment: AP2 may be written
   std::vector<int> keep;       // --keep: parameter numbers, ascending
+  // --keep as given: single numbers (first == second) and ranges, each of
+  // which must name a parameter of the master.
+  std::vector<std::pair<int, int>> keep_items;
+  // --identity: the parameters that tell one radio from another, read at
+  // the start of every command that talks to a radio; given, each must
+  // name a parameter of the master.
+  std::vector<int> identity = {20, 24, 28};
+  std::vector<std::pair<int, int>> identity_items;
   std::string backup;          // --backup: the directory; empty for none
   int port = -1;               // --port COM1 (0) or COM2 (1); -1: not given
   std::string device;          // --port DEVICE
@@ -53,6 +62,8 @@ batch_args parse_batch(const std::vector<std::string> &words);
 // file. False on bad text.
 bool parse_file_list(std::string_view text, std::vector<int> &files);
 
-// "716,720-725": parameter numbers 0..65535 and ranges of them; ascending
+// "20-28,704": parameter numbers 0..65535 and ranges of them; ascending
 // without repeats. False on bad text.
 bool parse_number_list(std::string_view text, std::vector<int> &numbers);
+// The same list as its items: a number n as (n, n), a range as (a, b).
+bool parse_number_items(std::string_view text, std::vector<std::pair<int, int>> &items);

@@ -6,19 +6,21 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/engine/tran_report.h"
 #include "platform/console.h"
 #include "params/par_ask.h"
+#include "params/par_types.h"
+#include "params/parameter.h"
 #include "shell/commands/batch_args.h"
 #include "shell/commands/batch_progress.h"
 #include "shell/commands/identity_table.h"
 #include "shell/texts/txt.h"
 #include "shell/commands/json_out.h"
-
-class parameter;
 
 // The set file of the radio's alignment and two helpers of the walks of
 // the commands.
@@ -33,6 +35,7 @@ template <typename T>
 bool contains(const std::vector<T> &v, const T &x) {
   return std::find(v.begin(), v.end(), x) != v.end();
 }
+
 
 }  // namespace batch
 
@@ -80,7 +83,14 @@ class batch_job {
   std::vector<int> set_files() const;
   bool files_in_set(const std::vector<int> &files);
   bool log_ready();
-  int file_op(tran_kind kind, int file, bool only_changed);
+  int file_op(tran_kind kind, int file, bool only_changed, const std::function<bool(const parameter &)> &only = {});
+  bool set_is_whole(const std::vector<int> &files, bool print_whole);
+  bool numbers_exist(const std::vector<std::pair<int, int>> &items, std::vector<int> &numbers);
+  bool usable_set_name();
+  bool dir_ready(const std::string &dir);
+  int read_identity();
+  // The port as a person names it: COM1, COM2, or the device's last part.
+  std::string port_short_name() const;
   int engine_outcome(int r, int go_on);
   int compare_files(const std::vector<int> &files, on_difference mode);
   int count_differences(const std::vector<int> &files);
@@ -97,10 +107,11 @@ class batch_job {
   int list_sets();
   int diff_sets();
   int list_ports();
+  int check_set();
 
   int read_before_write(const std::vector<int> &files);
-  bool save_backup(const std::string &base, int file);
-  std::string backup_base(std::uint16_t id);
+  bool save_backup(const std::vector<std::pair<int, std::string>> &texts);
+  std::string backup_base() const;
   int mark_differing(const std::vector<int> &files);
 
   // The identity table (batch_identities.cpp).
@@ -119,6 +130,10 @@ class batch_job {
 
   int file_ = 0;  // the file being transferred, 0 between files
   bool only_changed_ = false;
+  std::function<bool(const parameter &)> only_;  // the parameters a read takes; empty: all
+  // The identity read at the start: "20=12 345;24=..." for the log, and
+  // the values alone for the backup's name.
+  std::vector<std::string> identity_values_;
   int done_ = 0;
   on_difference mode_ = on_difference::print;
   std::vector<const parameter *> marked_;

@@ -21,45 +21,70 @@
 
 using namespace batch;
 
-// The base name of the backup: the radio's service ID, the date and the
-// time, made unique in its directory.
-std::string batch_job::backup_base(std::uint16_t id) {
+// The base name of the backup: the port, the radio's identity as read,
+// the date and the time. Only letters and digits of the identity's values
+// are kept, their other characters become dots.
+std::string batch_job::backup_base() const {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  const std::string dir = platform::paths::with_slash(a_.backup);
-  const std::string base = dir + std::to_string(id) + "-" + stamp;
+  auto plain_word = [](const std::string &w) {
+    std::string out;
+    for (char c : w) {
+      const bool keep = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+      if (keep)
+        out += c;
+      else if (!out.empty() && out.back() != '.')
+        out += '.';
+    }
+    while (!out.empty() && out.back() == '.') out.pop_back();
+    return out;
+  };
+  std::string base = plain_word(port_short_name());
+  for (const std::string &v : identity_values_) base += "-" + plain_word(v);
+  return platform::paths::with_slash(a_.backup) + base + "-" + stamp;
+}
+
+// The backup's files, each made as a new file. A name of which any file
+// is taken (by an older backup, or another program saving at the same
+// moment) is left to its owner: the files made under it are removed and
+// the next suffix is tried.
+bool batch_job::save_backup(const std::vector<std::pair<int, std::string>> &texts) {
+  const std::string base = backup_base();
   for (int n = 1;; ++n) {
     const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+    std::vector<std::string> made;
     bool taken = false;
-    for (int j = 1; j <= file_kinds && !taken; ++j)
-      taken = platform::files::file_exists(name + "." + par_db::extension(j));
-    if (!taken) return name;
+    for (const auto &[file, text] : texts) {
+      const std::string path = name + "." + par_db::extension(file);
+      if (platform::files::create_file(path, text, taken)) {
+        made.push_back(path);
+        continue;
+      }
+      for (const std::string &m : made) platform::files::remove_file(m);
+      if (!taken) {
+        say(txt_backup_unsaved, path);
+        return false;
+      }
+      break;
+    }
+    if (taken) continue;
+    for (const std::string &m : made) result(printable(m));
+    return true;
   }
 }
 
-bool batch_job::save_backup(const std::string &base, int file) {
-  the_db.set_set_base(base);
-  const bool ok = the_db.save(file, false) == 0;
-  the_db.set_set_base(a_.set);
-  if (ok) return true;
-  say(txt_backup_unsaved, base + "." + par_db::extension(file));
-  return false;
-}
-
 // Before anything is written: the backup of every file to be written, and
-// the radio's own values of the kept parameters. The set's other values
-// are put back after each read.
+// the radio's own values of the kept parameters (without a backup, only
+// they are read). The set's other values are put back after each read.
 int batch_job::read_before_write(const std::vector<int> &files) {
   const bool backup = !a_.backup.empty();
-  std::string base;
+  auto kept = [this](const parameter &p) { return contains(a_.keep, static_cast<int>(p.num())); };
+  std::vector<std::pair<int, std::string>> texts;
   if (backup) {
-    if (!platform::files::make_dirs(a_.backup)) {
-      say(txt_backup_unsaved, a_.backup);
-      return out_failed;
-    }
+    // The service ID the radio held, for the log.
     if (platform::stop_requested()) {
       say(txt_stopped);
       return out_stopped;
@@ -68,21 +93,19 @@ int batch_job::read_before_write(const std::vector<int> &files) {
     if (int r = engine_outcome(the_eng.read_radio_word(id), 1); r != out_done) return r;
     report_.read_word = true;
     report_.read = id;
-    base = backup_base(id);
   }
-  auto kept = [this](const parameter &p) { return contains(a_.keep, static_cast<int>(p.num())); };
   for (int f : files) {
     bool keeps = false;
     each_parameter([&](parameter &p) { keeps = keeps || (p.sg() == f && kept(p)); });
     if (!backup && !keeps) continue;
     set_values kept_values(f);
-    if (int r = file_op(tran_kind::read, f, false); r != out_done) return r;
+    const int r = backup ? file_op(tran_kind::read, f, false) : file_op(tran_kind::read, f, false, kept);
+    if (r != out_done) return r;
     note_identity_before(f);
-    if (backup && !save_backup(base, f)) return out_failed;
+    if (backup) texts.emplace_back(f, the_db.file_text(f));
     kept_values.put_back(kept);
   }
-  if (backup)
-    for (int f : files) result(printable(base + "." + par_db::extension(f)));
+  if (backup && !save_backup(texts)) return out_failed;
   return out_done;
 }
 
@@ -105,6 +128,13 @@ int batch_job::mark_differing(const std::vector<int> &files) {
 // --write: the set loaded as -L loads it, written as F6 writes it.
 int batch_job::write_set() {
   if (int r = load_set(); r != out_done) return r;
+  // Nothing unchecked goes into a radio: a file with lines that could not
+  // be used, or without some of the master's parameters, would put the
+  // master's defaults in their place.
+  if (!set_is_whole(set_files(), false)) {
+    say(txt_set_not_written, a_.set);
+    return out_failed;
+  }
   std::vector<int> files = a_.files_given ? a_.files : set_files();
   if (!a_.files_given && contains(files, alignment_file) && !a_.alignment) {
     files.erase(std::find(files.begin(), files.end(), alignment_file));
@@ -119,13 +149,13 @@ int batch_job::write_set() {
     say(txt_nothing_to_write);
     return out_failed;
   }
-  for (int n : a_.keep) {
-    bool found = false;
-    each_parameter([&](parameter &p) { found = found || p.num() == n; });
-    if (!found) {
-      say(txt_no_parameter, std::to_string(n));
+  if (!a_.keep_items.empty() && !numbers_exist(a_.keep_items, a_.keep)) return out_failed;
+  if (!a_.backup.empty()) {
+    if (!platform::files::make_dirs(a_.backup)) {
+      say(txt_backup_unsaved, a_.backup);
       return out_failed;
     }
+    if (!dir_ready(a_.backup)) return out_failed;
   }
   if (!a_.identities.empty()) {
     if (int r = check_identities(files); r != out_done) return r;
@@ -139,8 +169,8 @@ int batch_job::write_set() {
     if (int r = claim_row(files); r != out_done) return r;
   }
 
-  int r = out_done;
-  if (!a_.backup.empty() || !a_.keep.empty()) r = read_before_write(files);
+  int r = read_identity();
+  if (r == out_done && (!a_.backup.empty() || !a_.keep.empty())) r = read_before_write(files);
   if (r == out_done && a_.only_changed) r = mark_differing(files);
   if (r == out_done) {
     for (int f : files) {

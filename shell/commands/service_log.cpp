@@ -11,7 +11,8 @@
 namespace service_log {
 
 const char *const header =
-    "time\toperation\tset\tfiles\tservice_id_written\tservice_id_read\tresult\tdifferences\tport\tidentity_row";
+    "time\toperation\tset\tfiles\tservice_id_written\tservice_id_read\tresult\tdifferences\tport\tidentity\t"
+    "identity_row";
 
 namespace {
 
@@ -91,7 +92,7 @@ std::string line(const tran_report &r, const std::string &time) {
         r.wrote_word ? std::to_string(r.written) : std::string(),
         r.read_word ? std::to_string(r.read) : std::string(), std::string(outcome_word(r.outcome)),
         r.differences >= 0 ? std::to_string(r.differences) : std::string(), printable(r.port),
-        printable(r.identity_row)}) {
+        printable(r.identity), printable(r.identity_row)}) {
     out += '\t';
     out += col;
   }

@@ -3,6 +3,7 @@
 
 #include "params/par_db.h"
 #include "params/par_lst.h"
+#include "params/parameter.h"
 #include "platform/files.h"
 #include "shell/texts/run_flags.h"
 
@@ -15,6 +16,53 @@ const parameter *bad_file_index() {
 std::string bad_master_text(const parameter &bad) {
   return "Parameter " + std::to_string(bad.num()) + " names file " + std::to_string(bad.sg()) +
          "; a parameter file index goes from 0 to 11.";
+}
+
+namespace {
+
+// The bytes a parameter of type t occupies at its number in the radio's
+// memory; 0 for the types that go through the text commands.
+int bytes_at_num(int t) {
+  switch (t) {
+    case t_byte: case t_bit: case t_trim: return 1;
+    case t_word: case t_nor_channel: return 2;
+    case t_dword: case t_call_nbr: case t_channel: case t_aad: return 4;
+    case t_ccir: return 6;
+    case t_secur: return 7;
+    case t_sel_table: return 8;
+    case t_quick_code: return 21;
+    case t_oper_name: return 24;
+    default: return 0;
+  }
+}
+
+// The one parameter allowed at a bank selector's address: a byte of network
+// file f at address f - 5 with the key code 8 + (f - 6) of that file, which
+// the transfer engine writes there as the selector.
+bool is_own_selector(const parameter &p) {
+  return p.sg() >= 6 && p.sg() <= 11 && p.num() == p.sg() - 5 && p.t() == t_byte && p.fg() == 8 + (p.sg() - 6);
+}
+
+bool overlaps(int from, int n, int lo, int hi) { return n > 0 && from <= hi && from + n - 1 >= lo; }
+
+}  // namespace
+
+std::string master_fault() {
+  if (const int n = the_db.unused_lines(0); n > 0)
+    return "Line " + std::to_string(the_db.first_unused_line(0)) + " of the master file cannot be used (" +
+           std::to_string(n) + (n == 1 ? " such line" : " such lines") + ").";
+  par_lst &all = the_db.master();
+  all.first();
+  while (!all.at_end()) {
+    all.next();
+    const parameter *p = all.item();
+    if (!p) continue;
+    const int n = bytes_at_num(p->t());
+    if ((overlaps(p->num(), n, 1, 6) && !is_own_selector(*p)) || overlaps(p->num(), n, 600, 601))
+      return "Parameter " + std::to_string(p->num()) + " of file " + std::to_string(p->sg()) +
+             " lies at an address the radio keeps for itself (1 to 6: the bank selectors; 600: the service ID).";
+  }
+  return {};
 }
 
 bool no_parameters() {

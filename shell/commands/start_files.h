@@ -14,6 +14,15 @@ const parameter *bad_file_index();
 // What is wrong with a master file holding `bad`, in words.
 std::string bad_master_text(const parameter &bad);
 
+// What makes the loaded master not whole, in words; empty when it is
+// whole. A line it could not use is one (a master cut in the middle of a
+// line ends with one), and so is a parameter whose bytes lie at an address
+// the radio keeps for itself: the bank selectors at 1 to 6, which only the
+// selector parameter of each network file may hold (one byte at 5 below its
+// file index, with the key code of that file), and the service ID at 600
+// and 601. Texts and digit strings have no address and are exempt.
+std::string master_fault();
+
 // Loads the files 1..11 of the set base name that exist, until one fails;
 // file_flags becomes 1 for each file found and 0 for each missing one
 // (a 2 stays). The result is that of the load that failed, else 0;

@@ -189,6 +189,9 @@ std::string run_windows(int status) {
   if (const parameter *bad = bad_file_index()) {
     return report({"\n\nError: Masterfile not valid\n", bad_master_text(*bad) + "\n", press_enter}).text;
   }
+  // A master that is not whole would put values at wrong places.
+  if (const std::string why = master_fault(); !why.empty())
+    return report({"\n\nError: Masterfile not found\n", why + "\n", press_enter}).text;
 
   the_eng.set_db(&the_db);
   the_eng.set_port(the_cfg.port_opt());

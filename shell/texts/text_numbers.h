@@ -143,6 +143,21 @@
   one(txt_no_sets, 552)                                                   \
   one(txt_only_in_one_set, 553)                                           \
   one(txt_probing, 554)                                                   \
+  one(txt_file_unusable_lines, 510)                                     \
+  one(txt_file_missing, 511)                                            \
+  one(txt_file_whole, 512)                                              \
+  one(txt_set_not_written, 513)                                         \
+  one(txt_set_not_whole, 514)                                           \
+  one(txt_files_removed, 515)                                           \
+  one(txt_unkept, 516)                                                  \
+  one(txt_unkept_count, 517)                                            \
+  one(txt_bad_set_name, 518)                                            \
+  one(txt_dir_unwritable, 519)                                          \
+  one(txt_no_parameter_in, 520)                                         \
+  one(txt_file_empty, 521)                                              \
+  one(txt_unkept_title, 522)                                            \
+  one(txt_unkept_end, 523)                                              \
+  one(txt_missing_after, 524)                                           \
   /* help line: line 0 is the first two joined */                         \
   one(txt_help_main, 500)                                                 \
   one(txt_help_main_more, 501)                                            \

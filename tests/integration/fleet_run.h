@@ -148,9 +148,13 @@ class fleet_base : public command_run {
 
   // A radio whose identity is the call number `ident` (prefix 12) at 716
   // and the bytes `first` .. `first` + 5 at 720 to 725, whose service ID is
-  // `service_id`, and whose other file 1 settings hold plain values.
+  // `service_id`, and whose other file 1 settings and network 1's dwell
+  // time hold plain values.
   radio &add_radio(int ident, int first, int service_id, std::vector<std::string> faults = {}) {
     auto r = std::make_unique<radio>();
+    // Network 1's hunting dwell time (761, in bank 1) holds 5 seconds, as in
+    // a programmed radio.
+    r->dir.put("state.txt", "version 2\nbank 1 02f0 ff ff ff ff ff ff ff ff ff 05 ff ff ff ff ff ff\n");
     char id[64], bytes[64], word[16];
     std::snprintf(id, sizeof id, "716=0c00%02x%02x", ident >> 8, ident & 0xFF);
     std::snprintf(bytes, sizeof bytes, "720=%02x%02x%02x%02x%02x%02x", first, first + 1, first + 2, first + 3,
@@ -220,7 +224,7 @@ class fleet_base : public command_run {
 
   // Log columns.
   static constexpr int col_op = 1, col_set = 2, col_files = 3, col_written = 4, col_read = 5, col_result = 6,
-                       col_diffs = 7, col_port = 8, col_identity_row = 9;
+                       col_diffs = 7, col_port = 8, col_identity = 9, col_identity_row = 10;
 
   // A language text as the program prints it (UTF-8).
   static std::string said(int n) { return console_text(text_of(n), true); }

@@ -54,9 +54,11 @@ TEST_F(fleet_run, AShellLoopWritesOneSetAndEachRadioKeepsItsIdentity) {
 }
 
 TEST_F(fleet_run, AStopSignalEndsTheWriteAfterTheCurrentParameter) {
-  // Requests 1 and 2 are the access start and the word; 3 to 5 parameters
-  // 10, 12 and 20; the reply to 30 stalls, and the signal comes then.
-  radio &a = add_radio(2001, 21, 7, {"--skip", "5", "--stall", "1500"});
+  // Requests 1 to 3 read the radio's identity (access start, parameter 20,
+  // access end); 4 and 5 are the access start and the word; 6 to 8
+  // parameters 10, 12 and 20; the reply to 30 stalls, and the signal comes
+  // then.
+  radio &a = add_radio(2001, 21, 7, {"--skip", "8", "--stall", "1500"});
   const pid_t pid = spawn({quor_path(), "--write", put_set(), "--files", "1", "--port", a.link()});
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(poll_until([&] { return a.logged_start("# fault: stall"); }, 10000));
@@ -125,7 +127,7 @@ TEST_F(fleet_run, OnATerminalTheProgressLineIsDrawnInPlaceAndTheTerminalLeftAlon
 // logs the stop and ends by SIGINT, so the shell stops and the second radio
 // is never touched.
 TEST_F(fleet_run, CtrlCInAShellLoopStopsTheLoop) {
-  radio &a = add_radio(2001, 21, 7, {"--skip", "5", "--stall", "1500"});
+  radio &a = add_radio(2001, 21, 7, {"--skip", "8", "--stall", "1500"});
   radio &b = add_radio(3002, 31, 7);
   keep_env("QUOR", quor_path());
   keep_env("SET", put_set());

@@ -59,7 +59,7 @@ TEST_F(batch_run, TheBackupReloadsAsTheRadioBeforeTheWrite) {
   const auto names = lines_of(q.out);
   ASSERT_EQ(names.size(), 2u) << q.out;
   const std::regex name(std::regex_replace(work / "backups/", std::regex("[.^$|()\\[\\]{}*+?\\\\]"), "\\$&") +
-                        "257-[0-9]{8}-[0-9]{6}\\.AP([16])");
+                        "radio-12\\.345-[0-9]{8}-[0-9]{6}\\.AP([16])");
   std::smatch m;
   ASSERT_TRUE(std::regex_match(names[0], m, name)) << names[0];
   EXPECT_EQ(m[1], "1");
@@ -130,10 +130,11 @@ TEST_F(batch_run, OnlyChangedWritesWhatTheRadioLacks) {
 }
 
 TEST_F(batch_run, AStopSignalEndsTheWriteAfterTheCurrentParameter) {
-  // Requests 1 and 2 are the access start and the word; 3 to 5 parameters
-  // 10, 12 and 20; the reply to 30 stalls, and the stop comes in the middle
-  // of the stall.
-  radio &a = add_radio(2001, 21, 7, {"--skip", "5", "--stall", "1500"});
+  // Requests 1 to 3 read the radio's identity (access start, parameter 20,
+  // access end); 4 and 5 are the access start and the word; 6 to 8
+  // parameters 10, 12 and 20; the reply to 30 stalls, and the stop comes in
+  // the middle of the stall.
+  radio &a = add_radio(2001, 21, 7, {"--skip", "8", "--stall", "1500"});
   stop_after(a, "# fault: stall", 750);
   const quor_result q = quor({"--write", put_set(), "--files", "1", "--port", a.link()});
   ASSERT_TRUE(a.logged_start("# fault: stall"));
@@ -160,9 +161,22 @@ TEST_F(batch_run, WriteSendsTheBytesOfTheScreensF6) {
 
   const quor_result q = quor({"--write", set, "--port", batch_radio.link()});
   ASSERT_EQ(q.code, 0) << q.err;
+  // The command first reads the radio's identity (access start, parameter
+  // 20, access end); then come the frames of F6, which differ from the
+  // screen's only in their sequence numbers, and so in their checksums.
   const auto by_screen = screen_radio.frames(), by_batch = batch_radio.frames();
-  EXPECT_GT(by_batch.size(), 40u);
-  EXPECT_EQ(by_batch, by_screen);
+  EXPECT_GT(by_screen.size(), 40u);
+  ASSERT_EQ(by_batch.size(), by_screen.size() + 12) << "the identity read is 3 requests of 4 frames";
+  const auto requests = batch_radio.requests();
+  ASSERT_GE(requests.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(requests.begin(), requests.begin() + 3),
+            (std::vector<std::string>{"access start", "read 20 4", "access end"}));
+  auto without_sequence = [](std::vector<std::string> frames) {
+    for (std::string &f : frames) f = f.substr(0, f.size() - 6);
+    return frames;
+  };
+  EXPECT_EQ(without_sequence(std::vector<std::string>(by_batch.begin() + 12, by_batch.end())),
+            without_sequence(by_screen));
 
   const auto log = log_records();
   ASSERT_EQ(log.size(), 2u) << "the screen's write is kept too";
@@ -209,7 +223,7 @@ TEST_F(batch_run, EveryStopSignalEndsTheWriteInOrderAndIsGivenBack) {
   for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) {
     SCOPED_TRACE(sig);
     std::filesystem::remove(work / "service.log");
-    radio &a = add_radio(2001, 21, 7, {"--skip", "5", "--stall", "1500"});
+    radio &a = add_radio(2001, 21, 7, {"--skip", "8", "--stall", "1500"});
     line.watch([this, &a, sig, sent = false]() mutable {
       if (!sent && a.logged_start("# fault: stall")) {
         sent = true;

@@ -264,10 +264,14 @@ TEST_F(manual_example, TheIdentityTableExampleRunsAsWritten) {
   std::string csv;
   for (const auto &l : table) csv += l + "\n";
   work.put("radios.csv", csv);
-  put_set("van", "> 1  10  1   2\n> 4  20  1  12  345\n", "");
+  // The set: the demo radio's AP1, read whole, as a depot makes its set.
   temp_dir usb0, usb1;
+  std::filesystem::copy_file(std::string(QUOR_SOURCE_DIR) + "tools/demo.radio", usb0 / "state.txt");
   line.add("/dev/ttyUSB0", usb0, {"--state", usb0 / "state.txt"});
   line.add("/dev/ttyUSB1", usb1, {"--state", usb1 / "state.txt"});
+  std::filesystem::create_directories(work / "fleet");
+  const quor_result read = quor({"--read", "fleet/van", "--files", "1", "--port", "/dev/ttyUSB0"});
+  ASSERT_EQ(read.code, 0) << read.err;
 
   std::vector<quor_result> runs;
   for (const std::string &c : commands) {

@@ -101,7 +101,7 @@ TEST_F(board_run, AStopSignalStopsEveryPortInOrder) {
     std::filesystem::remove(work / "service.log");
     // Requests 1 and 2 are the access start and the word; 3 to 5
     // parameters 10, 12 and 20; the reply to 30 stalls on every radio.
-    for (int i = 0; i < 3; ++i) add_radio(2001 + i, 21 + 10 * i, 7, {"--skip", "5", "--stall", "2000"});
+    for (int i = 0; i < 3; ++i) add_radio(2001 + i, 21 + 10 * i, 7, {"--skip", "8", "--stall", "2000"});
     std::vector<std::string> args = {quor_path(), "--write", put_set(), "--files", "1"};
     for (const auto &r : radios) args.insert(args.end(), {"--port", r->link()});
     const pid_t pid = spawn(args, -1, true);

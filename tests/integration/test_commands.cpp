@@ -19,6 +19,13 @@ TEST_F(command_run, ReadEditSaveLoadWriteCompareWordAndHistory) {
     EXPECT_TRUE(b.showing(T(666))) << b.dump();
     b.push_keys({K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_SPACE, K_ENTER});
   });
+  // The emergency channel reads as 0xFFFF, beyond the master's bounds: a
+  // set file cannot keep it, and the read says so before it closes.
+  script.then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(txt_unkept_title))) << b.dump();
+    EXPECT_TRUE(b.showing("104 Emergency channel")) << b.dump();
+    b.push_key(K_ENTER);
+  });
   script.then([](frame_backend &b) {
     EXPECT_TRUE(b.showing(T(860))) << b.dump();
     EXPECT_EQ(value(10), 3) << "the radio's value";

@@ -171,6 +171,12 @@ TEST_F(command_run, FileListPicksASetAndEmptyPatternsSaySo) {
     EXPECT_TRUE(b.showing(work / "sets/older/tram")) << b.dump();
     b.push_key(K_ENTER);
   });
+  // tram.AP1 gives one parameter of its file: the others are missing.
+  script.then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(420))) << b.dump();
+    EXPECT_TRUE(b.showing("tram.AP1: 0, 45 parameters missing")) << b.dump();
+    b.push_key(K_ENTER);
+  });
   message(832);
   quit(false);
   ASSERT_TRUE(run_quor());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "params/par_ask.h"
 #include "params/par_db.h"
 #include "params/par_types.h"
+#include "platform/files.h"
 #include "shell/boxes/msg_box.h"
 #include "shell/texts/qv_cfg.h"
 #include "shell/texts/run_flags.h"
@@ -103,6 +105,35 @@ TEST(StartUp, MasterFileWithoutParametersCountsAsMissing) {
     quor_script s;
     s.home.put("QUOR_PAR.AP0", m);
     expect_failure(s, "\n\nError: Masterfile not found\n" + press_enter);
+  }
+}
+
+// A master that is not whole stops the start as a missing one does, with
+// a line saying what is wrong: NUL bytes for its blanks (every line then
+// unusable, and all its parameters at radio address 1), a master cut in a
+// line, one with a parameter at a bank selector.
+TEST(StartUp, MasterFileThatIsNotWholeCountsAsMissing) {
+  std::string shipped;
+  ASSERT_TRUE(platform::files::read_file(std::string(QUOR_DATA_DIR) + "QUOR_PAR.AP0", shipped));
+  std::string nul = shipped;
+  for (char &c : nul)
+    if (c == ' ') c = '\0';
+  const std::string cut = shipped.substr(0, shipped.size() / 2);
+  const auto cut_line = std::to_string(std::count(cut.begin(), cut.end(), '\n') + 1);
+  const struct {
+    std::string master, why;
+  } cases[] = {
+      // The header stays a comment; every parameter line is unusable.
+      {nul, "Line 2 of the master file cannot be used (161 such lines)."},
+      {cut, "Line " + cut_line + " of the master file cannot be used (1 such line)."},
+      {shipped + "> 1  0  1  1   4 300  1   0   2   0   3\n",
+       "Parameter 4 of file 1 lies at an address the radio keeps for itself (1 to 6: the bank selectors; "
+       "600: the service ID)."},
+  };
+  for (const auto &c : cases) {
+    quor_script s;
+    s.home.put("QUOR_PAR.AP0", c.master);
+    expect_failure(s, "\n\nError: Masterfile not found\n" + c.why + "\n" + press_enter);
   }
 }
 

@@ -37,6 +37,7 @@ tran_report a_write() {
   r.read = 17;
   r.outcome = out_done;
   r.differences = 0;
+  r.identity = "20=12 345;24=12 2099;28=012345";
   return r;
 }
 
@@ -81,19 +82,20 @@ TEST(ServiceLog, TimesAreLocalIso8601WithTheirOffset) {
 }
 
 TEST(ServiceLog, ALineHoldsEveryColumnTabSeparated) {
-  EXPECT_EQ(tab_fields(service_log::header).size(), 10u);
+  EXPECT_EQ(tab_fields(service_log::header).size(), 11u);
   EXPECT_EQ(tab_fields(service_log::header)[8], "port") << "a new column goes at the end";
-  EXPECT_EQ(tab_fields(service_log::header)[9], "identity_row") << "a new column goes at the end";
+  EXPECT_EQ(tab_fields(service_log::header)[9], "identity") << "a new column goes at the end";
+  EXPECT_EQ(tab_fields(service_log::header)[10], "identity_row") << "a new column goes at the end";
   tran_report w = a_write();
   w.port = "/dev/ttyUSB3";
   EXPECT_EQ(service_log::line(w, "T"),
-            "T\twrite\t/srv/fleet/van\tAP1,AP6,APA\t4660\t17\tdone\t0\t/dev/ttyUSB3\t");
+            "T\twrite\t/srv/fleet/van\tAP1,AP6,APA\t4660\t17\tdone\t0\t/dev/ttyUSB3\t20=12 345;24=12 2099;28=012345\t");
 
   tran_report word;
   word.kind = tran_kind::word;
   word.read_word = true;
   word.read = 65535;
-  EXPECT_EQ(service_log::line(word, "T"), "T\tservice-id\t\t\t\t65535\tdone\t\t\t");
+  EXPECT_EQ(service_log::line(word, "T"), "T\tservice-id\t\t\t\t65535\tdone\t\t\t\t");
 
   // The identity table's row a write gave the radio, last.
   tran_report given = a_write();
