@@ -249,7 +249,9 @@ bool batch_job::set_is_whole(const std::vector<int> &files, bool print_whole) {
 // parameter, a range takes those in it and must take one at least.
 bool batch_job::numbers_exist(const std::vector<std::pair<int, int>> &items, std::vector<int> &numbers) {
   numbers.clear();
-  for (auto [lo, hi] : items) {
+  for (const auto &item : items) {
+    // Plain names: a lambda cannot take a structured binding with clang 14.
+    const int lo = item.first, hi = item.second;
     std::vector<int> in;
     each_parameter([&](parameter &p) {
       if (p.num() >= lo && p.num() <= hi && !contains(in, static_cast<int>(p.num()))) in.push_back(p.num());
