@@ -319,9 +319,9 @@ bool append_record(const std::string &path, std::string_view header, std::string
     if (errno != ENOENT) return fail();
     // Linked, never renamed: a file another program started meanwhile stays.
     if (!place_through_temp(path, header, -1, placing::link)) return fail();
-  } else if (!S_ISREG(st.st_mode)) {
+  } else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
     // Said before the open, which a pipe nobody reads refuses with a
-    // reason that names no cause.
+    // reason that names no cause (a directory's open says what it is).
     why = path + ": not a regular file";
     return false;
   }

@@ -242,7 +242,7 @@ TEST_F(command_run, ALogThatCannotBeWrittenStopsATransferBeforeItBegins) {
   const struct {
     std::string log, why;
   } cases[] = {{"/dev/full", "/dev/full: not a regular file"},
-               {work / "logdir", work / "logdir: not a regular file"},
+               {work / "logdir", work / "logdir: Is a directory"},
                {work / "fifo", work / "fifo: not a regular file"}};
   for (const auto &c : cases) {
     script.then([&](frame_backend &b) {
@@ -278,7 +278,7 @@ TEST_F(command_run, ALogThatFailsAfterTheTransferIsReported) {
   });
   script.then([&](frame_backend &b) {
     EXPECT_TRUE(b.showing(T(txt_log_unwritable_after))) << b.dump();
-    EXPECT_TRUE(b.showing(work / "service.log: not a regular file")) << b.dump();
+    EXPECT_TRUE(b.showing(work / "service.log: Is a directory")) << b.dump();
     EXPECT_FALSE(sim->frames().empty());
     b.at_poll = nullptr;
     b.push_key(K_ENTER);
