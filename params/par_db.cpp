@@ -244,6 +244,24 @@ int par_db::put_file(int j, bool fresh) {
   return 0;
 }
 
+par_db::file_marks par_db::marks_of(int j) {
+  file_marks m;
+  if (!valid_file(j)) return m;
+  m.file = j;
+  m.changed = changed_[j];
+  m.loaded = loaded_[j];
+  for (parameter &p : *lists_[0])
+    if (p.sg() == j) m.states.emplace_back(&p, p.state());
+  return m;
+}
+
+void par_db::put_back(const file_marks &m) {
+  if (!valid_file(m.file)) return;
+  for (const auto &[p, st] : m.states) p->set_state(st);
+  changed_[m.file] = m.changed;
+  loaded_[m.file] = m.loaded;
+}
+
 bool par_db::set_file_keeps(const parameter &p) {
   // A value its type does not allow (beyond the master's bounds, a digit
   // string with characters no dial has) is written back otherwise.

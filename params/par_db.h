@@ -73,6 +73,15 @@ class par_db {
   int create(int j);
   // The text a save of file j writes; its parameters count as saved.
   std::string file_text(int j);
+  // What a save of file j changes: its parameters' states and its marks.
+  // A save taken back (its file removed again) puts them back as they were.
+  struct file_marks {
+    int file = 0;
+    std::uint16_t changed = 0, loaded = 0;
+    std::vector<std::pair<parameter *, std::uint16_t>> states;
+  };
+  file_marks marks_of(int j);
+  void put_back(const file_marks &m);
   // True when a set file holding `p` gives back the value `p` has: false
   // for a value out of the master's bounds, or one that its line writes
   // otherwise.

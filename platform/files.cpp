@@ -319,6 +319,11 @@ bool append_record(const std::string &path, std::string_view header, std::string
     if (errno != ENOENT) return fail();
     // Linked, never renamed: a file another program started meanwhile stays.
     if (!place_through_temp(path, header, -1, placing::link)) return fail();
+  } else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    // Said before the open, which a pipe nobody reads refuses with a
+    // reason that names no cause (a directory's open says what it is).
+    why = path + ": not a regular file";
+    return false;
   }
   fd_guard f;
   // Without blocking: a pipe that nobody reads, or a terminal without

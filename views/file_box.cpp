@@ -181,21 +181,24 @@ bool file_box::save_set(const std::string &name, bool only_changed, const file_c
   note_box(file_prog_win, txt_saving_set, 0, 4, 60);
   the_db.set_set_base(name);
   // A save of several files is whole or, where it can be, none: the files
-  // it made before one failed are removed again.
-  std::vector<std::string> made;
+  // it made before one failed are removed again, and their values count as
+  // unsaved as before.
+  std::vector<std::pair<std::string, par_db::file_marks>> made;
   for (int j = 1; j <= file_kinds && !failed; ++j) {
     if (!files.ticked(j)) continue;
     const std::string file = the_db.file_name(j);
     const bool existed = file_exists(file);
+    par_db::file_marks before = the_db.marks_of(j);
     if (the_db.save(j, only_changed) == 1)
       failed = true;
     else if (!existed && file_exists(file))
-      made.push_back(file);
+      made.emplace_back(file, std::move(before));
   }
   if (failed && !made.empty()) {
     reason_ = text_of(txt_files_removed);
-    for (const std::string &m : made) {
+    for (const auto &[m, marks] : made) {
       platform::files::remove_file(m);
+      the_db.put_back(marks);
       reason_ += " " + platform::paths::split_path(m).name;
     }
   }

@@ -2,6 +2,8 @@
 // test's own process: read a radio into a set, write a set, compare, the
 // service ID and the history, the log; their exit codes, their messages and
 // the line each leaves in the log.
+#include <sys/stat.h>
+
 #include "tests/integration/fleet_run.h"
 
 namespace {
@@ -242,6 +244,75 @@ TEST_F(batch_run, ABadServiceIdOfTheInstallationEndsTheCommandBeforeTheRadio) {
   EXPECT_TRUE(has(q.err, said(txt_bad_install_id) + " \"12?[2Jab\"")) << q.err;
   EXPECT_EQ(q.err.find('\x1b'), std::string::npos) << "no control character reaches the terminal";
   EXPECT_TRUE(r.frames().empty());
+}
+
+// --log names why a log it cannot read is unreadable, never "no log yet".
+TEST_F(batch_run, TheLogCommandNamesWhyTheLogCannotBeRead) {
+  ASSERT_EQ(mkfifo((work / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(work / "logdir");
+  for (const std::string &log : {std::string("/dev/full"), work / "logdir", work / "fifo"}) {
+    SCOPED_TRACE(log);
+    keep_env("QUOR_LOG", log);
+    const quor_result q = quor({"--log"});
+    EXPECT_EQ(q.code, 5);
+    EXPECT_EQ(q.out, "");
+    EXPECT_TRUE(has(q.err, said(txt_log_unreadable) + " " + log + ": not a regular file")) << q.err;
+    EXPECT_FALSE(has(q.err, said(txt_no_log))) << q.err;
+  }
+}
+
+// True when `out` holds no control character but the tabs between fields
+// and the line ends.
+bool visible(const std::string &out) {
+  for (const char c : out) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\t' && c != '\n') || u == 0x7F) return false;
+  }
+  return true;
+}
+
+// Names with a tab, a line end or an escape sequence in them come out on
+// the standard output with those characters made visible: the files --read
+// saved, the backup files of --write, the lines of --check and of --sets.
+TEST_F(batch_run, NamesWithControlCharactersArePrintedVisibly) {
+  radio &r = add_radio(2001, 21, 7);
+  const struct {
+    std::string name, shown;
+  } cases[] = {{"tab\there", "tab?here"}, {"new\nline", "new?line"}, {"esc\x1b[31mred", "esc?[31mred"}};
+  std::filesystem::create_directories(work / "fleet");
+  std::string sets;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.shown);
+    const std::string set = work / ("fleet/" + c.name), shown = work / ("fleet/" + c.shown);
+    quor_result q = quor({"--read", set, "--port", r.link()});
+    EXPECT_EQ(q.code, 0) << q.err;
+    EXPECT_EQ(q.out, shown + ".AP1\n" + shown + ".AP6\n");
+
+    q = quor({"--check", set});
+    EXPECT_EQ(q.code, 0) << q.err;
+    EXPECT_TRUE(visible(q.out)) << q.out;
+    EXPECT_EQ(lines_of(q.out).size(), 2u) << q.out;
+    EXPECT_TRUE(has(q.out, shown + ".AP1")) << q.out;
+
+    const std::string backups = work / ("backups-" + c.name);
+    std::filesystem::create_directories(backups);
+    q = quor({"--write", set, "--backup", backups, "--port", r.link()});
+    EXPECT_EQ(q.code, 0) << q.err;
+    EXPECT_TRUE(visible(q.out)) << q.out;
+    const auto files = lines_of(q.out);
+    ASSERT_EQ(files.size(), 2u) << q.out;
+    for (const std::string &f : files) EXPECT_EQ(f.rfind(work / ("backups-" + c.shown) + "/", 0), 0u) << f;
+    sets += c.shown + "\t";
+  }
+  const quor_result q = quor({"--sets", work / "fleet"});
+  EXPECT_EQ(q.code, 0) << q.err;
+  EXPECT_TRUE(visible(q.out)) << q.out;
+  const auto lines = lines_of(q.out);
+  ASSERT_EQ(lines.size(), 3u) << q.out;
+  for (const std::string &l : lines) {
+    EXPECT_EQ(tab_fields(l).size(), 4u) << l;
+    EXPECT_TRUE(has(sets, tab_fields(l)[0] + "\t")) << l;
+  }
 }
 
 }  // namespace

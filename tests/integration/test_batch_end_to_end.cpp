@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <termios.h>
 
@@ -207,8 +208,40 @@ TEST_F(fleet_run, AMisspeltCommandIsRefusedWithoutTheScreen) {
     EXPECT_EQ(WEXITSTATUS(st), 5) << shown;
     EXPECT_TRUE(has(shown, said(txt_unknown_option) + " --wirte")) << shown;
   }
-  EXPECT_EQ(quor({"-h"}).code, 0);
+  for (const char *word : {"-h", "--help", "-V", "--version"}) {
+    const quor_result q = quor({word});
+    EXPECT_EQ(q.code, 0) << word << ": " << q.err;
+    EXPECT_FALSE(q.out.empty()) << word;
+  }
   EXPECT_EQ(quor({"--version"}).out, "quor 2.17 Service\n");
+}
+
+// A port another program holds is said once, by its reason alone: no
+// progress line before it, no word of a radio that does not answer.
+TEST_F(fleet_run, ABusyPortIsSaidOnceByItsReason) {
+  radio &r = add_radio(2001, 21, 7);
+  const int held = ::open(r.link().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const std::string set = put_set();
+  const std::vector<std::vector<std::string>> cases = {{"--write", set},
+                                                       {"--read", work / "fleet/new"},
+                                                       {"--compare", set},
+                                                       {"--service-id"}};
+  for (std::vector<std::string> c : cases) {
+    SCOPED_TRACE(c[0]);
+    c.insert(c.end(), {"--port", r.link()});
+    const quor_result q = quor(c);
+    EXPECT_NE(q.code, 0);
+    EXPECT_EQ(q.out, "");
+    const auto lines = lines_of(q.err);
+    ASSERT_EQ(lines.size(), 1u) << q.err;
+    EXPECT_TRUE(has(lines[0], r.link() + ": busy")) << q.err;
+    EXPECT_FALSE(has(q.err, said(txt_no_answer))) << q.err;
+  }
+  ::close(held);
+  EXPECT_TRUE(r.frames().empty());
+  EXPECT_FALSE(work.has("fleet/new.AP1"));
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // Whole runs of the program against the simulated radio for the paths that go wrong
 // or ask first: unsaved changes before a write, the file 2 question, Esc
 // during a transfer, a silent radio, refusals; and the file commands that
-// fail, print, or pick a set from the file list.
+// fail, print, or pick a set from the file list; a service log that cannot
+// be written, and what the screen's transfers log.
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <sstream>
 
 #include "tests/integration/command_run.h"
+#include "tests/support/tab_fields.h"
 
 namespace fs = std::filesystem;
 
@@ -210,4 +215,123 @@ TEST_F(command_run, DamagedSetFilesNeverCrash) {
   });
   quit(false);  // everything loaded counts as saved
   ASSERT_TRUE(run_quor({"-L" + work / "junk"}));
+}
+
+namespace {
+
+// The lines of the service log after its header, split into fields.
+std::vector<std::vector<std::string>> log_records(const temp_dir &work) {
+  std::vector<std::vector<std::string>> out;
+  std::istringstream in(work.get("service.log"));
+  std::string line;
+  for (bool header = true; std::getline(in, line); header = false)
+    if (!header) out.push_back(tab_fields(line));
+  return out;
+}
+
+constexpr int col_set = 2, col_written = 4, col_result = 6;
+
+}  // namespace
+
+// A service log that cannot be written stops a transfer before anything
+// is sent: the box names the log and why.
+TEST_F(command_run, ALogThatCannotBeWrittenStopsATransferBeforeItBegins) {
+  start_sim();
+  ASSERT_EQ(mkfifo((work / "fifo").c_str(), 0600), 0);
+  fs::create_directory(work / "logdir");
+  const struct {
+    std::string log, why;
+  } cases[] = {{"/dev/full", "/dev/full: not a regular file"},
+               {work / "logdir", work / "logdir: Is a directory"},
+               {work / "fifo", work / "fifo: not a regular file"}};
+  for (const auto &c : cases) {
+    script.then([&](frame_backend &b) {
+      setenv("QUOR_LOG", c.log.c_str(), 1);
+      b.push_key(K_F5);
+    });
+    script.keys({K_ENTER});
+    script.then([&](frame_backend &b) {
+      EXPECT_TRUE(b.showing(T(txt_log_unwritable_before))) << c.log << "\n" << b.dump();
+      EXPECT_TRUE(b.showing(c.why)) << b.dump();
+      EXPECT_TRUE(sim->frames().empty()) << c.log << ": a frame was sent";
+      b.push_keys({K_ENTER, K_ESC});
+    });
+  }
+  quit(false);
+  ASSERT_TRUE(run_quor());
+  EXPECT_FALSE(work.has("service.log"));
+}
+
+// A log that can be written when the transfer begins but not when it ends
+// (replaced by a directory meanwhile): the transfer is done, and the box
+// says that its record could not be kept.
+TEST_F(command_run, ALogThatFailsAfterTheTransferIsReported) {
+  start_sim();
+  key(K_F6);
+  script.then([&](frame_backend &b) {
+    b.at_poll = [&] {
+      if (fs::is_directory(work / "service.log")) return;
+      fs::remove(work / "service.log");
+      fs::create_directory(work / "service.log");
+    };
+    b.push_key(K_ENTER);
+  });
+  script.then([&](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(txt_log_unwritable_after))) << b.dump();
+    EXPECT_TRUE(b.showing(work / "service.log: Is a directory")) << b.dump();
+    EXPECT_FALSE(sim->frames().empty());
+    b.at_poll = nullptr;
+    b.push_key(K_ENTER);
+  });
+  message(txt_transfer_done);
+  quit(false);
+  ASSERT_TRUE(run_quor());
+  EXPECT_TRUE(fs::is_directory(work / "service.log"));
+}
+
+// The screen's log lines: a read with no set loaded says so in the set
+// column; the service ID is logged as written only when it reached the
+// radio.
+TEST_F(command_run, TheScreensLogLinesSayWhatHappened) {
+  start_sim();
+  key(K_F5);
+  script.keys({K_ENTER});
+  script.message(txt_unkept_title);  // the erased radio's values
+  message(txt_transfer_done);
+  // The values read are not saved: the write asks first, and goes on
+  // without a save.
+  const auto write_unsaved = [&] {
+    script.then([](frame_backend &b) {
+      EXPECT_TRUE(b.showing(T(864))) << b.dump();
+      b.push_key(T(811)[0]);
+    });
+    script.keys({K_ENTER});
+  };
+  key(K_F6);
+  write_unsaved();
+  message(txt_transfer_done);
+  quit(true);
+  ASSERT_TRUE(run_quor());
+  const auto log = log_records(work);
+  ASSERT_EQ(log.size(), 2u) << work.get("service.log");
+  EXPECT_EQ(log[0][col_set], "(no set)");
+  EXPECT_EQ(log[0][col_result], "done");
+  EXPECT_NE(log[1][col_written], "") << "the write that reached the radio";
+  EXPECT_EQ(log[1][col_result], "done");
+}
+
+TEST_F(command_run, AWriteThatNeverReachedTheRadioLogsNoServiceIdWritten) {
+  keep_env("QUOR_COM1", work / "ttyNONE");
+  key(K_F6);
+  script.keys({K_ENTER});
+  script.then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing(T(834))) << b.dump();
+    b.push_keys({K_ENTER, K_ESC});
+  });
+  quit(false);
+  ASSERT_TRUE(run_quor());
+  const auto log = log_records(work);
+  ASSERT_EQ(log.size(), 1u) << work.get("service.log");
+  EXPECT_EQ(log[0][col_written], "");
+  EXPECT_EQ(log[0][col_result], "no-answer");
 }

@@ -24,8 +24,11 @@ class frame_backend : public platform::headless_backend {
     for (int r = 0; r < platform::screen_rows; ++r) screen += row_text(r) + "\n";
     if (frames.empty() || frames.back() != screen) frames.push_back(screen);
   }
-  // The key polls of long operations: the `esc_at_poll`th one finds Esc.
+  // The key polls of long operations: the `esc_at_poll`th one finds Esc;
+  // `at_poll`, when set, runs at each of them (something that changes while
+  // a transfer is under way).
   bool key_waiting() override {
+    if (at_poll) at_poll();
     if (esc_at_poll > 0 && ++polls == esc_at_poll) push_key(K_ESC);
     return headless_backend::key_waiting();
   }
@@ -48,6 +51,7 @@ class frame_backend : public platform::headless_backend {
   std::vector<std::string> frames;
   int esc_at_poll = 0;
   int polls = 0;
+  std::function<void()> at_poll;
 };
 
 inline std::string T(int n) { return text_of(n); }
@@ -115,6 +119,7 @@ class screen_script {
     screen_->frames.clear();
     screen_->polls = 0;
     screen_->esc_at_poll = 0;
+    screen_->at_poll = nullptr;
   }
 
   // Runs `body`; false (with the screen in the failure) when it waited for

@@ -496,3 +496,43 @@ TEST_F(FileBox, ASetNameLongerThanTheFieldIsKeptWhole) {
   ASSERT_TRUE(run([] { file_box(660, file_box::mode_load).run_file_box(); }));
   EXPECT_EQ(value_of(1), 88);
 }
+
+// A save of several files that fails at a later file takes back the files
+// it made before: they are removed and named, and their values count as
+// unsaved again, so that leaving the program still asks about them.
+TEST_F(FileBox, ASaveThatFailsPartWayRemovesTheFilesItMadeAndSaysSo) {
+  ASSERT_EQ(mkfifo((dir / "fifo.AP6").c_str(), 0600), 0);
+  fs::create_directory(dir / "folder.AP6");
+  const struct {
+    const char *name;
+    bool asked;  // the entry under file 6's name counts as an existing file
+  } cases[] = {{"folder", false}, {"fifo", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    set_value(1, 71);
+    set_value(6, 76);
+    restart();
+    confirm_name(dir / c.name);
+    if (c.asked)
+      then([](frame_backend &b) {
+        EXPECT_TRUE(b.showing(T(857))) << b.dump();
+        b.push_keys({K_TAB, K_ENTER});  // overwrite: yes
+      });
+    describe("");
+    then([&](frame_backend &b) {
+      EXPECT_TRUE(b.showing(T(832))) << b.dump();
+      EXPECT_TRUE(b.showing(T(515))) << b.dump();
+      EXPECT_TRUE(b.showing(std::string(c.name) + ".AP1")) << b.dump();
+      b.push_key(K_ENTER);
+    });
+    ASSERT_TRUE(run([&] { save_box(); }));
+    EXPECT_FALSE(dir.has(std::string(c.name) + ".AP1")) << "file 1 of the failed save stayed";
+    EXPECT_TRUE(fs::exists(dir / (std::string(c.name) + ".AP6")));
+    EXPECT_FALSE(the_db.file_loaded(1)) << "file 1 counts as loaded from a set that is not there";
+    the_db.recompute_changed();
+    EXPECT_TRUE(the_db.file_changed(1)) << "the values of file 1 count as saved";
+    EXPECT_TRUE(the_db.file_changed(6));
+    EXPECT_EQ(value_of(1), 71);
+  }
+  EXPECT_EQ(dir.count(), 3) << "only the master and the two entries in the way";
+}
