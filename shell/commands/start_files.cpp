@@ -71,7 +71,7 @@ bool no_parameters() {
   return all.at_end();
 }
 
-int load_set_files(std::vector<int> &loaded) {
+int load_set_files(std::vector<int> &loaded, std::int16_t (&flags)[file_kinds + 1]) {
   loaded.clear();
   int result = 0;
   for (int kind = 1; kind <= file_kinds && result == 0; ++kind) {
@@ -80,7 +80,7 @@ int load_set_files(std::vector<int> &loaded) {
       result = the_db.load(kind);
       if (result == 0) loaded.push_back(kind);
     }
-    if (file_flags[kind] != file_not_offered) file_flags[kind] = found ? file_selected : file_not_selected;
+    if (flags[kind] != file_not_offered) flags[kind] = found ? file_selected : file_not_selected;
   }
   return result;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "params/parameter.h"
+#include "shell/texts/run_flags.h"
 
 // A parameter whose file index is above 11 has no file: the marks and the
 // transfers know files 0..11 only. The first such parameter, or none.
@@ -24,10 +25,11 @@ std::string bad_master_text(const parameter &bad);
 std::string master_fault();
 
 // Loads the files 1..11 of the set base name that exist, until one fails;
-// file_flags becomes 1 for each file found and 0 for each missing one
-// (a 2 stays). The result is that of the load that failed, else 0;
-// `loaded` lists the files that were loaded.
-int load_set_files(std::vector<int> &loaded);
+// the selection `flags` (indexed by file kind, as file_flags) becomes
+// file_selected for each file found and file_not_selected for each
+// missing one (file_not_offered stays). The result is that of the load
+// that failed, else 0; `loaded` lists the files that were loaded.
+int load_set_files(std::vector<int> &loaded, std::int16_t (&flags)[file_kinds + 1]);
 
 // True when the master list holds no parameter: a master that defines
 // nothing (empty, its header only, not a master at all) counts as missing.

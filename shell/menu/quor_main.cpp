@@ -12,7 +12,6 @@
 
 #include "dialogs/controls/file_pick.h"
 #include "link/engine/tran_eng.h"
-#include "params/par_ask.h"
 #include "params/par_db.h"
 #include "params/parameter.h"
 #include "platform/compositor.h"
@@ -135,7 +134,7 @@ void load_cmdline_set() {
   qv_info note;
   note_box(note, txt_loading_set, 0, 4, 60);
   std::vector<int> loaded;
-  const int result = load_set_files(loaded);
+  const int result = load_set_files(loaded, file_flags);
   note_close(note);
   qv_error damaged;
   report_unused_lines(damaged, loaded);
@@ -205,10 +204,7 @@ std::string run_windows(int status) {
 
 }  // namespace
 
-void install_boxes() {
-  par_question = &ask_transfer;
-  set_file_chooser(&file_list_chooser);
-}
+void install_boxes() { set_file_chooser(&file_list_chooser); }
 
 int quor_run(int argc, char **argv, std::string *console) {
   const cmd_line words = parse_cmd_line(argc, argv);
@@ -217,7 +213,6 @@ int quor_run(int argc, char **argv, std::string *console) {
     return stdout_outcome(0);
   }
   install_boxes();
-  service_log::install();
   std::string held, failed;
   {
     int status = 0;

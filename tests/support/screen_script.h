@@ -24,8 +24,10 @@ class frame_backend : public platform::headless_backend {
     for (int r = 0; r < platform::screen_rows; ++r) screen += row_text(r) + "\n";
     if (frames.empty() || frames.back() != screen) frames.push_back(screen);
   }
-  // The key polls of long operations: the `esc_at_poll`th one finds Esc.
+  // The key polls of long operations: the `esc_at_poll`th one finds Esc;
+  // `on_poll`, when given, is called at each.
   bool key_waiting() override {
+    if (on_poll) on_poll();
     if (esc_at_poll > 0 && ++polls == esc_at_poll) push_key(K_ESC);
     return headless_backend::key_waiting();
   }
@@ -46,6 +48,7 @@ class frame_backend : public platform::headless_backend {
     return false;
   }
   std::vector<std::string> frames;
+  std::function<void()> on_poll;
   int esc_at_poll = 0;
   int polls = 0;
 };
