@@ -3,6 +3,7 @@
 #include "link/box/tran_box.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -269,49 +270,49 @@ void tran_box::no_answer() {
   if (why.is_open()) why.close();
 }
 
-int tran_box::show_word() {
-  std::uint16_t value = 0;
+// The word or the history: read with its progress window and its record,
+// then, when the radio answered, shown by `show` until a key is pressed.
+int tran_box::read_info(tran_kind kind, const std::function<int(tran_driver &)> &read,
+                        const std::function<void()> &show) {
   tran_report report = box_report(op_word);
+  report.kind = kind;
   box_listener listener(record_, answers_);
   tran_driver driver(the_eng, listener, report);
   if (!log_ready(driver)) return rl_failed;
   platform::stop_hold hold;
   the_eng.set_port(the_cfg.port_opt());
-  const int r = driver.read_word(value);
+  const int r = read(driver);
   keep_record(driver, outcome_of(r, false, -1));
   if (r != rl_done) {
     no_answer();
     return r;
   }
-  note_box(xfer_prog_win, txt_service_id, 0, prog_rows, prog_cols);
-  xfer_prog_win.set_cursor(0, 13);
-  xfer_prog_win.print_ulong(value);
+  show();
   platform::read_key();
   note_close(xfer_prog_win);
   return r;
 }
 
+int tran_box::show_word() {
+  std::uint16_t value = 0;
+  return read_info(
+      tran_kind::word, [&](tran_driver &d) { return d.read_word(value); },
+      [&] {
+        note_box(xfer_prog_win, txt_service_id, 0, prog_rows, prog_cols);
+        xfer_prog_win.set_cursor(0, 13);
+        xfer_prog_win.print_ulong(value);
+      });
+}
+
 int tran_box::show_history() {
   radio_record rec[radio_history_count];
-  tran_report report = box_report(op_word);
-  report.kind = tran_kind::history;
-  box_listener listener(record_, answers_);
-  tran_driver driver(the_eng, listener, report);
-  if (!log_ready(driver)) return rl_failed;
-  platform::stop_hold hold;
-  the_eng.set_port(the_cfg.port_opt());
-  const int r = driver.read_history(rec);
-  keep_record(driver, outcome_of(r, false, -1));
-  if (r != rl_done) {
-    no_answer();
-    return r;
-  }
-  note_box(xfer_prog_win, txt_service_id, 0, 8, prog_cols);
-  for (int i = 0; i < radio_history_count; ++i) {
-    xfer_prog_win.set_cursor(i == 0 ? 1 : i + 2, 13);
-    xfer_prog_win.print_text(history_line(rec[i].word, rec[i].b[0], rec[i].b[1], rec[i].b[2]).c_str());
-  }
-  platform::read_key();
-  note_close(xfer_prog_win);
-  return r;
+  return read_info(
+      tran_kind::history, [&](tran_driver &d) { return d.read_history(rec); },
+      [&] {
+        note_box(xfer_prog_win, txt_service_id, 0, 8, prog_cols);
+        for (int i = 0; i < radio_history_count; ++i) {
+          xfer_prog_win.set_cursor(i == 0 ? 1 : i + 2, 13);
+          xfer_prog_win.print_text(history_line(rec[i].word, rec[i].b[0], rec[i].b[1], rec[i].b[2]).c_str());
+        }
+      });
 }

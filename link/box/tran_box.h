@@ -3,8 +3,9 @@
 // closing message, the word at radio address 600 and the radio's history
 // records.
 #pragma once
-#include <vector>
 #include <cstdint>
+#include <functional>
+#include <vector>
 #include <string>
 
 #include "link/radio/qv_rlink.h"
@@ -20,6 +21,8 @@ extern qv_win xfer_prog_win;
 struct tran_report;
 class tran_record;
 class tran_listener;
+class tran_driver;
+enum class tran_kind;
 
 class tran_box {
  public:
@@ -50,6 +53,7 @@ class tran_box {
   void closing_message(int result, bool differs, bool refused);
   void report_unkept(const std::vector<int> &files);
   void no_answer();
+  int read_info(tran_kind kind, const std::function<int(tran_driver &)> &read, const std::function<void()> &show);
 
   std::int16_t operation_;
   const char *title_;
