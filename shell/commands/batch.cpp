@@ -163,19 +163,14 @@ int batch_job::start() {
   }
   // Every command but --log needs the master: the set commands for their
   // parameters, the others for the radio's identity.
-  the_db.set_master_base(the_cfg.prog_dir() + "QUOR_PAR");
-  if (the_db.load(0) != 0 || no_parameters()) {
-    say(txt_master_unreadable, the_db.file_name(0));
-    return out_failed;
-  }
-  if (const parameter *bad = bad_file_index()) {
-    say(txt_master_invalid, bad_master_text(*bad));
-    return out_failed;
-  }
-  if (const std::string why = master_fault(); !why.empty()) {
-    say(txt_master_unreadable, the_db.file_name(0));
-    plain(why);
-    return out_failed;
+  switch (load_master(why)) {
+    case master_state::missing: say(txt_master_unreadable, the_db.file_name(0)); return out_failed;
+    case master_state::invalid: say(txt_master_invalid, why); return out_failed;
+    case master_state::not_whole:
+      say(txt_master_unreadable, the_db.file_name(0));
+      plain(why);
+      return out_failed;
+    case master_state::whole: break;
   }
   // Identity parameters named with --identity must all exist; the default
   // ones are those of the shipped master, and a master without some of
@@ -191,11 +186,7 @@ int batch_job::start() {
     }
     a_.identity = have;
   }
-  the_db.refresh_key_values();
-  the_db.set_outgoing_word(word);
-  the_eng.set_db(&the_db);
-  the_eng.set_port(a_.port >= 0 ? a_.port : the_cfg.port_opt());
-  if (!a_.device.empty()) the_eng.set_device(a_.device);
+  wire_engine(word, a_.port >= 0 ? a_.port : the_cfg.port_opt(), a_.device);
   platform::catch_stop_signals();
   return out_done;
 }

@@ -1,10 +1,12 @@
 // The master check and the load of a set named at the start.
 #include "shell/commands/start_files.h"
 
+#include "link/engine/tran_eng.h"
 #include "params/par_db.h"
 #include "params/par_lst.h"
 #include "params/parameter.h"
 #include "platform/files.h"
+#include "shell/texts/qv_cfg.h"
 #include "shell/texts/run_flags.h"
 
 const parameter *bad_file_index() {
@@ -63,6 +65,29 @@ std::string master_fault() {
              " lies at an address the radio keeps for itself (1 to 6: the bank selectors; 600: the service ID).";
   }
   return {};
+}
+
+master_state load_master(std::string &detail) {
+  detail.clear();
+  the_db.set_master_base(the_cfg.prog_dir() + "QUOR_PAR");
+  // A master without a single parameter (empty, its header only, not a
+  // master at all) defines nothing to work on: it counts as missing.
+  if (the_db.load(0) != 0 || no_parameters()) return master_state::missing;
+  if (const parameter *bad = bad_file_index()) {
+    detail = bad_master_text(*bad);
+    return master_state::invalid;
+  }
+  // A master that is not whole would put values at wrong places.
+  detail = master_fault();
+  return detail.empty() ? master_state::whole : master_state::not_whole;
+}
+
+void wire_engine(std::uint16_t word, int port, const std::string &device) {
+  the_db.refresh_key_values();
+  the_db.set_outgoing_word(word);
+  the_eng.set_db(&the_db);
+  the_eng.set_port(port);
+  if (!device.empty()) the_eng.set_device(device);
 }
 
 bool no_parameters() {

@@ -179,23 +179,17 @@ std::string run_windows(int status) {
   info_box();
   the_help.open_bar();
 
-  the_db.set_master_base(the_cfg.prog_dir() + "QUOR_PAR");
   if (!cmdline_set) the_db.set_set_base(platform::paths::current_dir() + "*");
-  // A master without a single parameter (empty, its header only, not a
-  // master at all) defines nothing to work on: it counts as missing.
-  if (the_db.load(0) != 0 || no_parameters())
-    return report({"\n\nError: Masterfile not found\n", press_enter}).text;
-  if (const parameter *bad = bad_file_index()) {
-    return report({"\n\nError: Masterfile not valid\n", bad_master_text(*bad) + "\n", press_enter}).text;
+  std::string why;
+  switch (load_master(why)) {
+    case master_state::missing: return report({"\n\nError: Masterfile not found\n", press_enter}).text;
+    case master_state::invalid:
+      return report({"\n\nError: Masterfile not valid\n", why + "\n", press_enter}).text;
+    case master_state::not_whole:
+      return report({"\n\nError: Masterfile not found\n", why + "\n", press_enter}).text;
+    case master_state::whole: break;
   }
-  // A master that is not whole would put values at wrong places.
-  if (const std::string why = master_fault(); !why.empty())
-    return report({"\n\nError: Masterfile not found\n", why + "\n", press_enter}).text;
-
-  the_eng.set_db(&the_db);
-  the_eng.set_port(the_cfg.port_opt());
-  the_db.refresh_key_values();
-  the_db.set_outgoing_word(install_word());
+  wire_engine(install_word(), the_cfg.port_opt());
 
   if (cmdline_set) load_cmdline_set();
   menu.menu_loop();
