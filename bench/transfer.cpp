@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/poll_listener.h"
 #include "link/engine/tran_eng.h"
 #include "params/par_db.h"
 #include "platform/files.h"
@@ -83,7 +84,7 @@ int main() {
     waitpid(pid, nullptr, 0);
     return 1;
   }
-  the_db.set_key_poll(&no_key);
+  test_listener.key_poll = &no_key;
   the_eng.set_db(&the_db);
   the_eng.set_port(0);
 
@@ -92,8 +93,8 @@ int main() {
   for (int pass = 0; pass < 2; ++pass)
     for (int f = 1; f <= 11; ++f) {
       int code = 0, go_on = 1;
-      int r = pass == 0 ? the_eng.write_radio(f, false, false, code, go_on)
-                        : the_eng.read_radio(f, false, code, go_on);
+      int r = pass == 0 ? the_eng.write_radio(test_listener, f, false, false, code, go_on)
+                        : the_eng.read_radio(test_listener, f, false, code, go_on);
       ++operations;
       if (r != 0) {
         std::fprintf(stderr, "bench_transfer: %s of file %d ended with %d\n", pass ? "read" : "write", f, r);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "link/radio/qv_rlink.h"
-#include "params/par_ask.h"
 #include "params/par_types.h"
+#include "params/tran_listener.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/signals.h"
@@ -34,7 +34,12 @@ int poll_keyboard() {
   return platform::read_key();
 }
 
-par_db::par_db() : key_poll_(&poll_keyboard) {
+bool esc_key_taken() {
+  const int k = poll_keyboard();
+  return k >= 0 && (k & 0xFF) == esc_key;
+}
+
+par_db::par_db() {
   for (auto &l : lists_) l = std::make_unique<par_lst>();
   for (int t = 0; t < static_cast<int>(scratch_.size()); ++t) scratch_[t] = new_parameter(t);
 }
@@ -54,15 +59,6 @@ void par_db::list_position(int &position, int &count) const {
 parameter *par_db::scratch(int t) const {
   if (t < 0 || t >= static_cast<int>(scratch_.size())) return nullptr;
   return scratch_[t].get();
-}
-
-void par_db::set_key_poll(key_poll_fn f) { key_poll_ = f ? f : &poll_keyboard; }
-
-bool par_db::esc_pressed() const {
-  // SIGTERM or SIGHUP during a transfer stops it as Esc does.
-  if (platform::stop_signal()) return true;
-  int k = key_poll_();
-  return k >= 0 && (k & 0xFF) == esc_key;
 }
 
 // --- files --------------------------------------------------------------------
@@ -359,17 +355,25 @@ int with_retries(Op op) {
 }  // namespace
 
 // The walk that every per-file radio operation makes: the master list in
-// order, `one` for each parameter of file j (its result ends the walk when
-// not 0; it clears `go` when the user said no), Esc looked for after every
-// node. The master list's cursor stands on the parameter just done while
-// the key poll looks. Gives the last result; a no clears the go-on output.
-template <typename F>
-int par_db::walk_file(int j, int &go_on, F one) {
+// order, `one` for each parameter of file j that `selected` takes (its
+// result ends the walk when not 0; it clears `go` when the user said no),
+// and after every node the listener asked to stop -- a stop signal stops
+// the walk as it would -- once told of the parameter just done. Gives the
+// last result; a no clears the go-on output.
+template <typename S, typename F>
+int par_db::walk_file(tran_listener &l, int j, int &go_on, S selected, F one) {
   int result = rl_done;
   bool go = true;
   for (parameter *p : lists_[0]->cursor_walk()) {
-    if (p && p->sg() == j) result = one(*p, go);
-    if (esc_pressed()) result = rl_stopped;
+    const bool taken = p && p->sg() == j && selected(*p);
+    if (taken) result = one(*p, go);
+    // SIGTERM or SIGHUP during a transfer stops it as Esc does.
+    if (platform::stop_signal()) {
+      result = rl_stopped;
+    } else {
+      if (taken) l.parameter_done(*p);
+      if (l.stop_asked()) result = rl_stopped;
+    }
     if (result != rl_done || !go) break;
   }
   if (!go) go_on = 0;
@@ -378,54 +382,59 @@ int par_db::walk_file(int j, int &go_on, F one) {
 
 // A refusal counts as done: it is reported through `refusal` and, with
 // `ask`, asked about.
-int par_db::refusal_done(int r, const parameter &p, bool ask, int &refusal, bool &go) {
+int par_db::refusal_done(tran_listener &l, int r, const parameter &p, bool ask, int &refusal, bool &go) {
   if (r != rl_refused) return r;
   refusal = rl_refused;
-  if (ask && !par_question(p, nullptr)) go = false;
+  if (ask && !l.go_on_after(p, nullptr)) go = false;
   return rl_done;
 }
 
-int par_db::write_file_to_radio(int j, bool only_changed, bool ask, int &refusal, int &go_on) {
-  return walk_file(j, go_on, [&](parameter &p, bool &go) {
-    if (only_changed && !p.is_changed()) return rl_done;
-    return refusal_done(with_retries([&] { return p.to_radio(); }), p, ask, refusal, go);
-  });
+int par_db::write_file_to_radio(tran_listener &l, int j, bool only_changed, bool ask, int &refusal, int &go_on) {
+  return walk_file(
+      l, j, go_on, [&](const parameter &p) { return !only_changed || p.is_changed(); },
+      [&](parameter &p, bool &go) {
+        return refusal_done(l, with_retries([&] { return p.to_radio(); }), p, ask, refusal, go);
+      });
 }
 
-int par_db::read_file_from_radio(int j, bool ask, int &refusal, int &go_on, const par_filter &only) {
-  return walk_file(j, go_on, [&](parameter &p, bool &go) {
-    if (only && !only(p)) return rl_done;
-    int r = with_retries([&] { return p.from_radio(); });
-    if (r == rl_done) store_key_value(p);
-    return refusal_done(r, p, ask, refusal, go);
-  });
+int par_db::read_file_from_radio(tran_listener &l, int j, bool ask, int &refusal, int &go_on,
+                                 const par_filter &only) {
+  return walk_file(
+      l, j, go_on, [&](const parameter &p) { return !only || only(p); },
+      [&](parameter &p, bool &go) {
+        int r = with_retries([&] { return p.from_radio(); });
+        if (r == rl_done) store_key_value(p);
+        return refusal_done(l, r, p, ask, refusal, go);
+      });
 }
 
-int par_db::compare_file_with_radio(int j, int &difference, int &go_on) {
+int par_db::compare_file_with_radio(tran_listener &l, int j, int &difference, int &go_on) {
   difference = 0;
   go_on = 1;
-  return walk_file(j, go_on, [&](parameter &p, bool &go) {
-    // The security code cannot be compared: it counts as equal.
-    if (p.t() == t_secur) return rl_done;
-    parameter *radio = scratch(p.t());
-    if (!radio) return rl_failed;
-    // Every failure is tried three times here, a refusal too.
-    int r = rl_failed;
-    for (int k = 0; k < retries && r != rl_done; ++k) {
-      assign_parameter(*radio, p, false);
-      r = radio->from_radio();
-    }
-    if (r == rl_done) {
-      if (parameters_differ(p, *radio)) {
-        difference = 1;
-        ++differences_;
-        if (!par_question(p, radio)) go = false;
-      }
-      return rl_done;
-    }
-    if (r != rl_refused) return r;
-    difference = rl_refused;
-    if (!par_question(p, nullptr)) go = false;
-    return rl_done;
-  });
+  return walk_file(
+      l, j, go_on, [](const parameter &) { return true; },
+      [&](parameter &p, bool &go) {
+        // The security code cannot be compared: it counts as equal.
+        if (p.t() == t_secur) return rl_done;
+        parameter *radio = scratch(p.t());
+        if (!radio) return rl_failed;
+        // Every failure is tried three times here, a refusal too.
+        int r = rl_failed;
+        for (int k = 0; k < retries && r != rl_done; ++k) {
+          assign_parameter(*radio, p, false);
+          r = radio->from_radio();
+        }
+        if (r == rl_done) {
+          if (parameters_differ(p, *radio)) {
+            difference = 1;
+            ++differences_;
+            if (!l.go_on_after(p, radio)) go = false;
+          }
+          return rl_done;
+        }
+        if (r != rl_refused) return r;
+        difference = rl_refused;
+        if (!l.go_on_after(p, nullptr)) go = false;
+        return rl_done;
+      });
 }

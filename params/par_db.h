@@ -15,6 +15,7 @@
 #include "params/par_lst.h"
 
 class parameter;
+class tran_listener;
 class par_byte;
 
 class par_db {
@@ -25,10 +26,6 @@ class par_db {
   // At most this many characters of a file line are kept.
   static constexpr int line_keep = 199;
   static constexpr const char *master_header = "!  t fg vg  sg  num txt e  i  { def [min max ] }";
-
-  // Looks whether a key is waiting and takes it: its key word, or -1 when
-  // none is waiting. The file operations with the radio stop on Esc.
-  using key_poll_fn = int (*)();
 
   par_db();
   ~par_db();
@@ -101,13 +98,17 @@ class par_db {
   // File j, or any_set_file for any of 1..11.
   bool file_changed(int j) const;
 
-  // --- the radio (results: 0 done, 2 stopped with Esc, other: the failure
-  // code of the parameter that failed three times)
-  int write_file_to_radio(int j, bool only_changed, bool ask, int &refusal, int &go_on);
+  // --- the radio (results: 0 done, 2 stopped by the listener or a stop
+  // signal, other: the failure code of the parameter that failed three
+  // times). The listener is asked to stop and told each parameter done
+  // after every parameter, and asked whether to go on after a refusal
+  // (with `ask`) or a difference.
+  int write_file_to_radio(tran_listener &l, int j, bool only_changed, bool ask, int &refusal, int &go_on);
   // Which parameters of the file a read takes; an empty one takes all.
   using par_filter = std::function<bool(const parameter &)>;
-  int read_file_from_radio(int j, bool ask, int &refusal, int &go_on, const par_filter &only = {});
-  int compare_file_with_radio(int j, int &difference, int &go_on);
+  int read_file_from_radio(tran_listener &l, int j, bool ask, int &refusal, int &go_on,
+                           const par_filter &only = {});
+  int compare_file_with_radio(tran_listener &l, int j, int &difference, int &go_on);
   // Parameters the comparisons found to differ from the radio's since the
   // count was last cleared (a refusal is no difference): a command that
   // compares clears it at its start and reads it at its end.
@@ -131,20 +132,15 @@ class par_db {
   // null for a code that names no class.
   parameter *scratch(int t) const;
 
-  // Where the radio operations look for Esc; the keyboard by default.
-  void set_key_poll(key_poll_fn f);
-  // True when the key poll gives Esc; one waiting key is taken.
-  bool esc_pressed() const;
-
   // The master list itself, for walks that must not disturb the selection.
   par_lst &master() { return *lists_[0]; }
 
  private:
   static bool valid_file(int j) { return j >= 0 && j < file_count; }
   par_lst &cur() { return *lists_[sel_]; }
-  template <typename F>
-  int walk_file(int j, int &go_on, F one);
-  static int refusal_done(int r, const parameter &p, bool ask, int &refusal, bool &go);
+  template <typename S, typename F>
+  int walk_file(tran_listener &l, int j, int &go_on, S selected, F one);
+  static int refusal_done(tran_listener &l, int r, const parameter &p, bool ask, int &refusal, bool &go);
   parameter *find(int sg, int num);
   parameter *merge(int j, const parameter &p);
   std::string format_file(int j, std::vector<std::pair<parameter *, std::uint16_t>> &written);
@@ -173,10 +169,12 @@ class par_db {
   std::uint16_t incoming_ = 0;
   int differences_ = 0;
   std::array<std::unique_ptr<parameter>, 19> scratch_;
-  key_poll_fn key_poll_;
 };
 
 extern par_db the_db;
 
-// The keyboard's answer for key_poll_fn.
+// Looks whether a key is waiting and takes it: its key word, or -1 when
+// none is waiting.
 int poll_keyboard();
+// True when the key that poll_keyboard takes is Esc.
+bool esc_key_taken();

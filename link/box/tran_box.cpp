@@ -3,6 +3,7 @@
 #include "link/box/tran_box.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -13,9 +14,9 @@
 #include "dialogs/controls/dial_grp.h"
 #include "link/radio/qv_rlink.h"
 #include "link/engine/history_line.h"
+#include "link/engine/tran_driver.h"
 #include "link/engine/tran_eng.h"
 #include "link/engine/tran_report.h"
-#include "link/radio/frame.h"
 #include "params/par_db.h"
 #include "screen/qv_str.h"
 #include "params/par_lst.h"
@@ -25,6 +26,7 @@
 #include "screen/alive.h"
 #include "shell/texts/text_numbers.h"
 #include "shell/boxes/msg_box.h"
+#include "shell/boxes/screen_listener.h"
 #include "shell/texts/qv_cfg.h"
 #include "shell/texts/reasons.h"
 #include "shell/texts/run_flags.h"
@@ -57,11 +59,10 @@ std::string set_title() {
   return name;
 }
 
-// The report of a command of this box: its kind, the set it works on (the
-// master's values are no set of their own) and the port.
+// The report of a command of this box: its kind and the set it works on
+// (the master's values are no set of their own).
 tran_report box_report(int operation) {
   tran_report r;
-  r.port = link_device(the_eng.port());
   switch (operation) {
     case tran_box::op_write: r.kind = tran_kind::write; break;
     case tran_box::op_compare: r.kind = tran_kind::compare; break;
@@ -72,11 +73,46 @@ tran_report box_report(int operation) {
   return r;
 }
 
+// The text of the progress window of an operation.
+int progress_text(tran_kind kind) {
+  switch (kind) {
+    case tran_kind::write: return txt_writing_radio;
+    case tran_kind::read: return txt_reading_radio;
+    case tran_kind::compare: return txt_comparing_radio;
+    default: return txt_reading_info;
+  }
+}
+
+// The box's side of a transfer: the keyboard and the ask box (or the
+// answers given), a progress window for each file, and the record handed
+// to the box's keeper.
+class box_listener : public tran_listener {
+ public:
+  box_listener(tran_record *record, tran_listener *answers) : record_(record), answers_(answers ? *answers : keys_) {}
+
+  bool stop_asked() override { return answers_.stop_asked(); }
+  bool go_on_after(const parameter &p, const parameter *radio) override { return answers_.go_on_after(p, radio); }
+
+  // An Esc pressed since the last file's last parameter (during its access
+  // end, or the pause before this file) stops before the next: the
+  // progress window would throw it away.
+  bool stop_before_file(bool first) override { return !first && platform::esc_among_waiting_keys(); }
+  void file_begins(tran_kind kind, int file) override { tran_box::progress_open(progress_text(kind), file); }
+  void file_ends(int) override { tran_box::progress_close(); }
+  bool record_ready(std::string &why) override { return !record_ || record_->ready(why); }
+  bool keep_record(const tran_report &r, std::string &why) override { return !record_ || record_->keep(r, why); }
+
+ private:
+  tran_record *record_;
+  screen_listener keys_;
+  tran_listener &answers_;
+};
+
 // Before a transfer: whether its record can be kept. A transfer that would
 // leave no record is not begun.
-bool log_ready() {
+bool log_ready(tran_driver &d) {
   std::string why;
-  if (record_ready(why)) return true;
+  if (d.ready(why)) return true;
   qv_win reason;
   open_reason(reason, why);
   ask_key(xfer_msg_win, txt_log_unwritable_before, txt_log_unwritable_before_hint, 4, 54);
@@ -85,9 +121,9 @@ bool log_ready() {
 }
 
 // After it: the record kept, or the technician told that it is not.
-void keep_record(const tran_report &r) {
+void keep_record(tran_driver &d, int outcome) {
   std::string why;
-  if (report_transfer(r, why)) return;
+  if (d.finish(outcome, why)) return;
   qv_win reason;
   open_reason(reason, why);
   ask_key(xfer_msg_win, txt_log_unwritable_after, txt_log_unwritable_after_hint, 4, 54);
@@ -96,8 +132,8 @@ void keep_record(const tran_report &r) {
 
 }  // namespace
 
-tran_box::tran_box(int title_text, int operation)
-    : operation_(static_cast<std::int16_t>(operation)), title_(text_of(title_text)) {}
+tran_box::tran_box(int title_text, int operation, tran_record *record, tran_listener *answers)
+    : operation_(static_cast<std::int16_t>(operation)), title_(text_of(title_text)), record_(record), answers_(answers) {}
 
 void tran_box::run_transfer() {
   dial_box box(title_, 5, 26, 16, box_cols);
@@ -130,7 +166,10 @@ void tran_box::run_transfer() {
     return;
   }
   files.store();
-  if (!log_ready()) {
+  tran_report report = box_report(operation_);
+  box_listener listener(record_, answers_);
+  tran_driver driver(the_eng, listener, report);
+  if (!log_ready(driver)) {
     box.close();
     return;
   }
@@ -139,55 +178,19 @@ void tran_box::run_transfer() {
   platform::stop_hold hold;
   the_eng.set_db(&the_db);
   the_eng.set_port(the_cfg.port_opt());
-  const bool only_changed = changed_opt && changed_opt->ticked();
-  const bool ask = ask_opt && ask_opt->ticked();
-
-  tran_report report = box_report(operation_);
-  const transfer_outcome out = transfer_files(files, only_changed, ask, report);
-  report.outcome = outcome_of(out.result, out.refused, report.differences);
-  keep_record(report);
+  tran_driver::file_options o;
+  o.only_changed = changed_opt && changed_opt->ticked();
+  o.ask = ask_opt && ask_opt->ticked();
+  o.note_files = true;
+  o.count_differences = operation_ == op_compare;
+  std::vector<int> ticked;
+  for (int j = 1; j <= file_kinds; ++j)
+    if (files.ticked(j)) ticked.push_back(j);
+  const tran_driver::files_result out = driver.run_files(report.kind, ticked, o);
+  keep_record(driver, outcome_of(out.result, out.refused, report.differences));
   if (operation_ == op_read && out.result == rl_done) report_unkept(report.files);
-  closing_message(out);
+  closing_message(out.result, out.differs, out.refused);
   box.close();
-}
-
-// The ticked files in turn, until one fails or the user stops; each file
-// is noted in the report, and a comparison's differences counted.
-tran_box::transfer_outcome tran_box::transfer_files(const file_checks &files, bool only_changed, bool ask,
-                                                    tran_report &report) {
-  transfer_outcome out;
-  int code = 0, go_on = 1;
-  the_db.clear_differences();
-  bool first = true;
-  for (int j = 1; j <= file_kinds && out.result == rl_done && go_on; ++j) {
-    if (!files.ticked(j)) continue;
-    // An Esc pressed since the last file's last parameter (during its
-    // access end, or the pause before this file) stops here: the progress
-    // window would throw it away.
-    if (!first && platform::esc_among_waiting_keys()) {
-      out.result = rl_stopped;
-      break;
-    }
-    first = false;
-    report.files.push_back(j);
-    code = 0;
-    switch (operation_) {
-      case op_write:
-        out.result = write_one(j, only_changed, ask, code, go_on);
-        // The word is logged once it has reached the radio.
-        if (the_eng.wrote_word()) note_sent_word(report, the_db.outgoing_word());
-        break;
-      case op_read: out.result = read_one(j, ask, code, go_on); break;
-      case op_compare:
-        out.result = compare_one(j, code, go_on);
-        if (code != 0) out.differs = true;
-        break;
-      default: break;
-    }
-    if (code == rl_refused) out.refused = true;
-  }
-  if (operation_ == op_compare) report.differences = the_db.differences();
-  return out;
 }
 
 // After a read: the parameters whose values a set file cannot keep as
@@ -222,17 +225,17 @@ void tran_box::report_unkept(const std::vector<int> &files) {
 
 // The message that closes a transfer: done, differences, refusals, no
 // answer or stopped.
-void tran_box::closing_message(const transfer_outcome &out) {
-  if (out.result == rl_done) {
-    if (operation_ == op_compare && out.differs)
+void tran_box::closing_message(int result, bool differs, bool refused) {
+  if (result == rl_done) {
+    if (operation_ == op_compare && differs)
       ask_key(xfer_msg_win, txt_radio_differs, txt_radio_differs_hint, 4, 40);
-    else if (operation_ != op_compare && out.refused)
+    else if (operation_ != op_compare && refused)
       ask_key(xfer_msg_win, txt_radio_refused, txt_radio_refused_hint, 4, 54);
     else
       ask_key(xfer_msg_win, txt_transfer_done, txt_press_any_key, 4, 40);
-  } else if (out.result == rl_failed) {
+  } else if (result == rl_failed) {
     no_answer();
-  } else if (out.result == rl_stopped) {
+  } else if (result == rl_stopped) {
     ask_key(xfer_msg_win, txt_transfer_stopped, txt_transfer_stopped_hint, 4, 40);
   }
 }
@@ -244,7 +247,6 @@ void tran_box::progress_open(int text, int j) {
     xfer_prog_win.print_text(text_of(set_file_text(j)));
   }
   xfer_prog_win.set_cursor(2, 0);
-  the_eng.set_port(the_cfg.port_opt());
   xfer_prog_win.cursor_on();
   xfer_prog_win.place_cursor();
   the_alive.start();
@@ -268,72 +270,49 @@ void tran_box::no_answer() {
   if (why.is_open()) why.close();
 }
 
-int tran_box::write_one(int j, bool only_changed, bool ask, int &refusal, int &go_on) {
-  progress_open(txt_writing_radio, j);
-  int r = the_eng.write_radio(j, only_changed, ask, refusal, go_on);
-  progress_close();
-  return r;
-}
-
-int tran_box::read_one(int j, bool ask, int &refusal, int &go_on) {
-  progress_open(txt_reading_radio, j);
-  int r = the_eng.read_radio(j, ask, refusal, go_on);
-  progress_close();
-  return r;
-}
-
-int tran_box::compare_one(int j, int &difference, int &go_on) {
-  progress_open(txt_comparing_radio, j);
-  int r = the_eng.compare_radio(j, difference, go_on);
-  progress_close();
+// The word or the history: read with its progress window and its record,
+// then, when the radio answered, shown by `show` until a key is pressed.
+int tran_box::read_info(tran_kind kind, const std::function<int(tran_driver &)> &read,
+                        const std::function<void()> &show) {
+  tran_report report = box_report(op_word);
+  report.kind = kind;
+  box_listener listener(record_, answers_);
+  tran_driver driver(the_eng, listener, report);
+  if (!log_ready(driver)) return rl_failed;
+  platform::stop_hold hold;
+  the_eng.set_port(the_cfg.port_opt());
+  const int r = read(driver);
+  keep_record(driver, outcome_of(r, false, -1));
+  if (r != rl_done) {
+    no_answer();
+    return r;
+  }
+  show();
+  platform::read_key();
+  note_close(xfer_prog_win);
   return r;
 }
 
 int tran_box::show_word() {
   std::uint16_t value = 0;
-  if (!log_ready()) return rl_failed;
-  platform::stop_hold hold;
-  progress_open(txt_reading_info, 0);
-  int r = the_eng.read_radio_word(value);
-  progress_close();
-  tran_report report = box_report(op_word);
-  report.read_word = r == rl_done;
-  report.read = value;
-  report.outcome = outcome_of(r, false, -1);
-  keep_record(report);
-  if (r != rl_done) {
-    no_answer();
-    return r;
-  }
-  note_box(xfer_prog_win, txt_service_id, 0, prog_rows, prog_cols);
-  xfer_prog_win.set_cursor(0, 13);
-  xfer_prog_win.print_ulong(value);
-  platform::read_key();
-  note_close(xfer_prog_win);
-  return r;
+  return read_info(
+      tran_kind::word, [&](tran_driver &d) { return d.read_word(value); },
+      [&] {
+        note_box(xfer_prog_win, txt_service_id, 0, prog_rows, prog_cols);
+        xfer_prog_win.set_cursor(0, 13);
+        xfer_prog_win.print_ulong(value);
+      });
 }
 
 int tran_box::show_history() {
   radio_record rec[radio_history_count];
-  if (!log_ready()) return rl_failed;
-  platform::stop_hold hold;
-  progress_open(txt_reading_info, 0);
-  int r = the_eng.read_history(rec);
-  progress_close();
-  tran_report report = box_report(op_word);
-  report.kind = tran_kind::history;
-  report.outcome = outcome_of(r, false, -1);
-  keep_record(report);
-  if (r != rl_done) {
-    no_answer();
-    return r;
-  }
-  note_box(xfer_prog_win, txt_service_id, 0, 8, prog_cols);
-  for (int i = 0; i < radio_history_count; ++i) {
-    xfer_prog_win.set_cursor(i == 0 ? 1 : i + 2, 13);
-    xfer_prog_win.print_text(history_line(rec[i].word, rec[i].b[0], rec[i].b[1], rec[i].b[2]).c_str());
-  }
-  platform::read_key();
-  note_close(xfer_prog_win);
-  return r;
+  return read_info(
+      tran_kind::history, [&](tran_driver &d) { return d.read_history(rec); },
+      [&] {
+        note_box(xfer_prog_win, txt_service_id, 0, 8, prog_cols);
+        for (int i = 0; i < radio_history_count; ++i) {
+          xfer_prog_win.set_cursor(i == 0 ? 1 : i + 2, 13);
+          xfer_prog_win.print_text(history_line(rec[i].word, rec[i].b[0], rec[i].b[1], rec[i].b[2]).c_str());
+        }
+      });
 }

@@ -3,8 +3,9 @@
 // closing message, the word at radio address 600 and the radio's history
 // records.
 #pragma once
-#include <vector>
 #include <cstdint>
+#include <functional>
+#include <vector>
 #include <string>
 
 #include "link/radio/qv_rlink.h"
@@ -18,6 +19,10 @@ class file_checks;
 extern qv_win xfer_msg_win;
 extern qv_win xfer_prog_win;
 struct tran_report;
+class tran_record;
+class tran_listener;
+class tran_driver;
+enum class tran_kind;
 
 class tran_box {
  public:
@@ -27,7 +32,10 @@ class tran_box {
   static constexpr int op_compare = 6;
   static constexpr int op_word = 7;  // word and history
 
-  tran_box(int title_text, int operation);
+  // The records of its transfers go to `record`; null keeps none. Esc and
+  // the questions of a transfer are `answers`' (null: the keyboard and the
+  // ask box, screen_listener).
+  tran_box(int title_text, int operation, tran_record *record = nullptr, tran_listener *answers = nullptr);
 
   // Shows the file choice, runs the transfers, shows the closing message.
   void run_transfer();
@@ -36,24 +44,19 @@ class tran_box {
   // Reads and shows the radio's history records; the engine's result.
   int show_history();
 
-  // One file each: the transfer engine's result for file index j.
-  int write_one(int j, bool only_changed, bool ask, int &refusal, int &go_on);
-  int read_one(int j, bool ask, int &refusal, int &go_on);
-  int compare_one(int j, int &difference, int &go_on);
+  // The progress window of file j (0: none named) with the activity
+  // indicator, while the engine works on it.
+  static void progress_open(int text, int j);
+  static void progress_close();
 
  private:
-  // How the transfers of one box ended.
-  struct transfer_outcome {
-    int result = rl_done;
-    bool differs = false, refused = false;
-  };
-  transfer_outcome transfer_files(const file_checks &files, bool only_changed, bool ask, tran_report &report);
-  void closing_message(const transfer_outcome &out);
+  void closing_message(int result, bool differs, bool refused);
   void report_unkept(const std::vector<int> &files);
-  void progress_open(int text, int j);
-  void progress_close();
   void no_answer();
+  int read_info(tran_kind kind, const std::function<int(tran_driver &)> &read, const std::function<void()> &show);
 
   std::int16_t operation_;
   const char *title_;
+  tran_record *record_;
+  tran_listener *answers_;
 };

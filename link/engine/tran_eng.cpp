@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "params/par_db.h"
+#include "params/tran_listener.h"
 #include "platform/signals.h"
 
 tran_eng the_eng;
@@ -49,33 +50,33 @@ void end_access(int st, int result) {
 
 }  // namespace
 
-int tran_eng::write_radio(int file, bool only_changed, bool ask, int &refusal, int &go_on) {
-  run_args a{op::write, file, only_changed, ask, &refusal, &go_on, nullptr, 0};
+int tran_eng::write_radio(tran_listener &l, int file, bool only_changed, bool ask, int &refusal, int &go_on) {
+  run_args a{op::write, file, only_changed, ask, &refusal, &go_on, nullptr, 0, nullptr, &l};
   return run(a);
 }
 
-int tran_eng::read_radio(int file, bool ask, int &refusal, int &go_on,
+int tran_eng::read_radio(tran_listener &l, int file, bool ask, int &refusal, int &go_on,
                          const std::function<bool(const parameter &)> &only) {
-  run_args a{op::read, file, false, ask, &refusal, &go_on, nullptr, 0, &only};
+  run_args a{op::read, file, false, ask, &refusal, &go_on, nullptr, 0, &only, &l};
   return run(a);
 }
 
-int tran_eng::compare_radio(int file, int &difference, int &go_on) {
-  run_args a{op::compare, file, false, false, &difference, &go_on, nullptr, 0};
+int tran_eng::compare_radio(tran_listener &l, int file, int &difference, int &go_on) {
+  run_args a{op::compare, file, false, false, &difference, &go_on, nullptr, 0, nullptr, &l};
   return run(a);
 }
 
-int tran_eng::read_radio_word(std::uint16_t &value) {
+int tran_eng::read_radio_word(tran_listener &l, std::uint16_t &value) {
   int dummy_code = 0, dummy_go = 1;
-  run_args a{op::word, 0, false, false, &dummy_code, &dummy_go, nullptr, 0};
+  run_args a{op::word, 0, false, false, &dummy_code, &dummy_go, nullptr, 0, nullptr, &l};
   int r = run(a);
   value = r == rl_done ? db_->incoming_word() : 0;
   return r;
 }
 
-int tran_eng::read_history(radio_record rec[radio_history_count]) {
+int tran_eng::read_history(tran_listener &l, radio_record rec[radio_history_count]) {
   int dummy_code = 0, dummy_go = 1;
-  run_args a{op::history, 0, false, false, &dummy_code, &dummy_go, rec, 0};
+  run_args a{op::history, 0, false, false, &dummy_code, &dummy_go, rec, 0, nullptr, &l};
   return run(a);
 }
 
@@ -90,8 +91,9 @@ int tran_eng::run(run_args &a) {
     db_->refresh_key_values();
   }
   // Esc ends a wait for the radio too, not only the walk over a file.
-  the_rlink.set_stop_check([db = db_] { return db->esc_pressed(); });
-  int r = the_rlink.open_port(port_);
+  // SIGTERM or SIGHUP stop it as the listener's stop does.
+  the_rlink.set_stop_check([l = a.listener] { return platform::stop_signal() || l->stop_asked(); });
+  int r = the_rlink.open_device(device());
   if (r == rl_done) {
     int tries = 0;
     for (;;) {
@@ -124,11 +126,14 @@ int tran_eng::file_step(run_args &a, int file_of_state, xfer_state next) {
   int r = rl_done;
   if (file_of_state == a.file) {
     switch (a.kind) {
-      case op::write: r = db_->write_file_to_radio(a.file, a.only_changed, a.ask, *a.code, *a.go_on); break;
-      case op::read:
-        r = db_->read_file_from_radio(a.file, a.ask, *a.code, *a.go_on, a.only ? *a.only : par_db::par_filter{});
+      case op::write:
+        r = db_->write_file_to_radio(*a.listener, a.file, a.only_changed, a.ask, *a.code, *a.go_on);
         break;
-      case op::compare: r = db_->compare_file_with_radio(a.file, *a.code, *a.go_on); break;
+      case op::read:
+        r = db_->read_file_from_radio(*a.listener, a.file, a.ask, *a.code, *a.go_on,
+                                      a.only ? *a.only : par_db::par_filter{});
+        break;
+      case op::compare: r = db_->compare_file_with_radio(*a.listener, a.file, *a.code, *a.go_on); break;
       default: return rl_failed;  // no file steps in the word and history sequences
     }
   }

@@ -8,10 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "link/radio/frame.h"
 #include "link/radio/qv_rlink.h"
 
 class par_db;
 class parameter;
+class tran_listener;
 
 // Whether a transfer of set file `file` runs between access start and end:
 // files 3 to 5 go without them, but for the write of file 3. A write so
@@ -23,9 +25,19 @@ class tran_eng {
   tran_eng() = default;
 
   void set_db(par_db *db) { db_ = db; }
-  void set_port(int port) { port_ = static_cast<std::uint16_t>(port); }
+  // The port of the configuration's index (0 COM1, 1 COM2; its device as
+  // link_device names it), or a serial device named outright.
+  void set_port(int port) {
+    port_ = static_cast<std::uint16_t>(port);
+    device_.clear();
+  }
+  void set_device(const std::string &device) { device_ = device; }
   par_db *db() const { return db_; }
   int port() const { return port_; }
+  // The device the operations open.
+  std::string device() const { return device_.empty() ? link_device(port_) : device_; }
+  // The device named outright, empty for a port of the configuration.
+  const std::string &named_device() const { return device_; }
 
   // Results: rl_done, rl_stopped when Esc or a stop signal stopped the
   // operation (in any step or wait for the radio), otherwise the failing
@@ -34,16 +46,18 @@ class tran_eng {
   // commands). However it ends, an access it started is ended before the
   // port is let go.
   // The refusal or difference code and the go-on flag pass through from the
-  // database operation of the same kind.
-  int write_radio(int file, bool only_changed, bool ask, int &refusal, int &go_on);
+  // database operation of the same kind. The listener is asked to stop
+  // while the link waits for the radio too.
+  int write_radio(tran_listener &l, int file, bool only_changed, bool ask, int &refusal, int &go_on);
   // A read takes the parameters of the file that `only` accepts, or all.
-  int read_radio(int file, bool ask, int &refusal, int &go_on, const std::function<bool(const parameter &)> &only = {});
-  int compare_radio(int file, int &difference, int &go_on);
+  int read_radio(tran_listener &l, int file, bool ask, int &refusal, int &go_on,
+                 const std::function<bool(const parameter &)> &only = {});
+  int compare_radio(tran_listener &l, int file, int &difference, int &go_on);
   // The word at radio address 600 (the database's incoming word after a
   // success, 0 after a failure).
-  int read_radio_word(std::uint16_t &value);
+  int read_radio_word(tran_listener &l, std::uint16_t &value);
   // The radio's five history records, addresses 620 to 624.
-  int read_history(radio_record rec[radio_history_count]);
+  int read_history(tran_listener &l, radio_record rec[radio_history_count]);
   // Whether the last operation wrote the outgoing word at radio address
   // 600 (the radio acknowledged it), whatever its result.
   bool wrote_word() const { return wrote_word_; }
@@ -60,6 +74,7 @@ class tran_eng {
     radio_record *rec;
     int next_record;
     const std::function<bool(const parameter &)> *only = nullptr;
+    tran_listener *listener = nullptr;
   };
   int run(run_args &a);
   int step(run_args &a, xfer_state state, bool &done);
@@ -73,6 +88,7 @@ class tran_eng {
   static bool frames_access(const run_args &a);
 
   std::uint16_t port_ = 0;
+  std::string device_;
   par_db *db_ = nullptr;
   bool wrote_word_ = false;
 };

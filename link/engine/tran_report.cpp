@@ -4,9 +4,6 @@
 #include "link/radio/qv_rlink.h"
 #include "link/engine/tran_eng.h"
 
-tran_report_fn tran_reported = nullptr;
-tran_ready_fn tran_record_ready = nullptr;
-
 void note_sent_word(tran_report &r, std::uint16_t word) {
   if (r.kind != tran_kind::write) return;
   for (int f : r.files)
@@ -27,7 +24,3 @@ int outcome_of(int result, bool refused, int differences) {
     default: return out_no_answer;
   }
 }
-
-bool report_transfer(const tran_report &r, std::string &why) { return !tran_reported || tran_reported(r, why); }
-
-bool record_ready(std::string &why) { return !tran_record_ready || tran_record_ready(why); }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-enum class tran_kind { read, write, compare, word, history };
+#include "params/tran_listener.h"
 
 // How a transfer command ended. The commands without the screen exit with
 // these codes.
@@ -50,14 +50,12 @@ void note_sent_word(tran_report &r, std::uint16_t word);
 // differences were found (-1 for none compared).
 int outcome_of(int result, bool refused, int differences);
 
-// The receiver of the reports, which keeps the record; false, saying why,
-// when it cannot. Null keeps no record.
-using tran_report_fn = bool (*)(const tran_report &, std::string &why);
-extern tran_report_fn tran_reported;
-// Asked before a transfer begins: whether its record could be kept; false,
-// saying why, when not. Null: always.
-using tran_ready_fn = bool (*)(std::string &why);
-extern tran_ready_fn tran_record_ready;
-
-bool report_transfer(const tran_report &r, std::string &why);
-bool record_ready(std::string &why);
+// Whoever keeps the records of the transfers (the service log): whether
+// it can keep one, asked before a transfer begins, and the report kept
+// after it; false, saying why, when not.
+class tran_record {
+ public:
+  virtual ~tran_record() = default;
+  virtual bool ready(std::string &why) = 0;
+  virtual bool keep(const tran_report &r, std::string &why) = 0;
+};

@@ -22,8 +22,6 @@ link_clock *given_clock = nullptr;
 byte_link &line() { return given_line ? *given_line : serial_byte_link(); }
 link_clock &link_time() { return given_clock ? *given_clock : monotonic_link_clock(); }
 
-std::function<bool()> stop_check;
-bool stopped = false;
 platform::port_reason port_error;
 
 // Name of the trace file while a trace is open, empty otherwise.
@@ -82,10 +80,8 @@ bool in_filter(const char (&filter)[40], std::uint8_t b) {
 
 std::string link_device(int port) { return platform::com_device(port); }
 
-int link_open(int port) {
-  the_link.port = static_cast<std::uint16_t>(port);
+int link_open(const std::string &device) {
   port_error = platform::port_reason{};
-  const std::string device = link_device(port);
   if (device.empty()) {
     port_error.fault = platform::port_fault::none_selected;
     return 1;
@@ -139,31 +135,19 @@ int frame_send(std::uint8_t dest, std::uint8_t src, std::uint8_t len, std::uint8
 void set_link_line(byte_link *given) { given_line = given; }
 void set_link_clock(link_clock *given) { given_clock = given; }
 
-void set_stop_check(std::function<bool()> check) {
-  stop_check = std::move(check);
-  stopped = false;
-}
-
-bool link_stopped() { return stopped; }
-
 namespace {
 
 constexpr int got_stopped = -3;
 
-bool ask_stop() {
-  if (stop_check && stop_check()) stopped = true;
-  return stopped;
-}
-
 // The next byte by `until`; -1 on a time-out or a vanished line. With a
 // stop check, each 50 ms without a byte asks it (got_stopped).
-int next_byte(std::int64_t until) {
+int next_byte(std::int64_t until, const stop_fn &stop) {
   for (;;) {
-    const std::int64_t slice = stop_check ? std::min(until, link_time().now_ms() + stop_poll_ms) : until;
+    const std::int64_t slice = stop ? std::min(until, link_time().now_ms() + stop_poll_ms) : until;
     const int b = line().read_byte(slice);
     if (b >= 0) return b;
     if (b == link_gone || slice >= until) return -1;
-    if (ask_stop()) return got_stopped;
+    if (stop()) return got_stopped;
   }
 }
 
@@ -271,32 +255,32 @@ void read_frame(int first, frame_read &f, std::uint8_t *data, std::size_t cap) {
 // passed or the line is gone, got_stopped when the stop check said so. The
 // check is asked every 50 ms between frames too: between the frames of a
 // busy line the silence never comes that would ask it.
-int first_byte(std::int64_t deadline, std::int64_t &next_check) {
+int first_byte(std::int64_t deadline, std::int64_t &next_check, const stop_fn &stop) {
   const std::int64_t now = link_time().now_ms();
   if (now > deadline) return -1;
-  if (stop_check && now >= next_check) {
+  if (stop && now >= next_check) {
     next_check = now + stop_poll_ms;
-    if (ask_stop()) return got_stopped;
+    if (stop()) return got_stopped;
   }
-  return next_byte(deadline);
+  return next_byte(deadline, stop);
 }
 
 }  // namespace
 
 int recv_byte() {
-  const int b = next_byte(link_time().now_ms() + byte_gap_ms);
+  const int b = next_byte(link_time().now_ms() + byte_gap_ms, {});
   return b < 0 ? -1 : b;
 }
 
 int frame_recv(std::uint8_t &dest, std::uint8_t &src, std::uint8_t &len, std::uint8_t &cmd,
-               std::uint8_t *data, std::size_t cap, std::uint8_t &seq) {
+               std::uint8_t *data, std::size_t cap, std::uint8_t &seq, const stop_fn &stop) {
   // One deadline for the whole receive: frames refused meanwhile do not
   // extend it, so a line that never goes quiet cannot hold it for ever.
   const std::int64_t start = link_time().now_ms();
   const std::int64_t deadline = start + std::int64_t(the_link.reply_timeout) * 1000;
   std::int64_t next_check = start + stop_poll_ms;
   for (;;) {
-    const int first = first_byte(deadline, next_check);
+    const int first = first_byte(deadline, next_check, stop);
     if (first < 0) return first == got_stopped ? 2 : 1;
     frame_read f;
     read_frame(first, f, data, cap);
@@ -325,14 +309,14 @@ void set_reply_timeout(std::uint16_t seconds) { the_link.reply_timeout = seconds
 std::uint8_t get_seq() { return the_link.seq; }
 void set_seq(std::uint8_t seq) { the_link.seq = seq; }
 
-int wait_ack(std::uint8_t addr) {
+int wait_ack(std::uint8_t addr, const stop_fn &stop) {
   set_seq_filter(the_link.seq);
   const char dest[2] = {static_cast<char>(addr), 0};
   const char cmd[2] = {static_cast<char>(cmd_ack), 0};
   set_dest_filter(dest);
   set_cmd_filter(cmd);
   int r = frame_recv(ctrl_head.dest, ctrl_head.src, ctrl_head.len, ctrl_head.cmd, ctrl_buf, sizeof ctrl_buf,
-                     ctrl_head.seq);
+                     ctrl_head.seq, stop);
   clear_filters();
   return r;
 }

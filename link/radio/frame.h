@@ -33,10 +33,10 @@ extern frame_head ctrl_head;
 // operation's frames are appended to debug.dat in the current directory.
 extern std::uint8_t debug_on;
 
-// Opens and configures the port of the index (0 COM1, 1 COM2). 0 on success;
-// 1 when the device cannot be opened, or the index names no port (none is
-// selected in the configuration), with the reason in link_error().
-int link_open(int port);
+// Opens and configures the serial device (see link_device). 0 on success;
+// 1 when the device cannot be opened, or is empty (no port is selected in
+// the configuration), with the reason in link_error().
+int link_open(const std::string &device);
 int link_close();
 // Which device failed and why after link_open returned 1 (the transfer box
 // puts it into words).
@@ -49,12 +49,18 @@ std::string link_device(int port);
 int frame_send(std::uint8_t dest, std::uint8_t src, std::uint8_t len, std::uint8_t cmd,
                const std::uint8_t *data);
 
+// Asked while a receive waits -- between frames once 50 ms have passed,
+// and after every 50 ms without a byte -- so that a line that never goes
+// quiet or never answers can be left at once; true ends the receive.
+// Empty: never asked.
+using stop_fn = std::function<bool()>;
+
 // Receives until a frame passes the filters (0), the reply time-out has
 // passed since the call began -- however many frames were refused
-// meanwhile -- or the device is gone (1), or the stop check asked to stop
-// (2). Data bytes beyond `cap` are read and dropped.
+// meanwhile -- or the device is gone (1), or `stop` asked to stop (2).
+// Data bytes beyond `cap` are read and dropped.
 int frame_recv(std::uint8_t &dest, std::uint8_t &src, std::uint8_t &len, std::uint8_t &cmd,
-               std::uint8_t *data, std::size_t cap, std::uint8_t &seq);
+               std::uint8_t *data, std::size_t cap, std::uint8_t &seq, const stop_fn &stop = {});
 
 std::uint8_t frame_sum(std::uint8_t dest, std::uint8_t src, std::uint8_t len, std::uint8_t cmd,
                        const std::uint8_t *data, std::uint8_t seq);
@@ -69,14 +75,6 @@ int recv_byte();
 void set_link_line(byte_link *line);
 void set_link_clock(link_clock *clock);
 
-// Asked while a receive waits -- between frames once 50 ms have passed,
-// and after every 50 ms without a byte -- so that a line that never goes
-// quiet or never answers can be left at once. When it says true the
-// receive ends with 2 and the link stays stopped (link_stopped) until a
-// check is given again. Empty: never asked.
-void set_stop_check(std::function<bool()> check);
-bool link_stopped();
-
 // Filters: each byte of the text is one accepted value. A text of 40
 // characters or more is refused with 2 and the filter stays as it was.
 int set_dest_filter(std::string_view text);
@@ -90,7 +88,7 @@ void set_seq(std::uint8_t seq);
 
 // Waits for the radio's acknowledgement of the frame just sent: 0 yes, 1 no,
 // 2 stopped.
-int wait_ack(std::uint8_t addr);
+int wait_ack(std::uint8_t addr, const stop_fn &stop = {});
 // Acknowledges a received frame; returns 1.
 int send_ack(std::uint8_t dest, std::uint8_t seq);
 

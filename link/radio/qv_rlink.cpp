@@ -48,9 +48,11 @@ bool answers(const frame_head &r, std::uint8_t cmd) {
 
 qv_rlink::qv_rlink() { set_reply_timeout(3); }
 
-int qv_rlink::open_port(int port) {
+int qv_rlink::open_port(int port) { return open_device(link_device(port)); }
+
+int qv_rlink::open_device(const std::string &device) {
   step_activity();
-  if (link_open(port) != 0) return rl_failed;
+  if (link_open(device) != 0) return rl_failed;
   state_ = xs_opened;
   return rl_done;
 }
@@ -83,18 +85,28 @@ void qv_rlink::step_activity() {
   if (activity_step_) activity_step_();
 }
 
-void qv_rlink::set_stop_check(std::function<bool()> check) { ::set_stop_check(std::move(check)); }
+void qv_rlink::set_stop_check(std::function<bool()> check) {
+  stop_check_ = std::move(check);
+  stopped_ = false;
+  if (stop_check_)
+    asked_ = [this] { return ask_stop(); };
+  else
+    asked_ = nullptr;
+}
 
-bool qv_rlink::stopped() const { return link_stopped(); }
+bool qv_rlink::ask_stop() {
+  if (stop_check_ && stop_check_()) stopped_ = true;
+  return stopped_;
+}
 
 int qv_rlink::mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply) {
   step_activity();
-  if (link_stopped()) return rl_stopped;
+  if (stopped_) return rl_stopped;
   ctrl_buf[0] = sub;
   ctrl_buf[1] = 0;
   ctrl_buf[2] = 0;
   frame_send(addr_radio_mem, addr_pc, 3, cmd_mem, ctrl_buf);
-  int r = wait_ack(addr_pc);
+  int r = wait_ack(addr_pc, asked_);
   if (r == 0) {
     if (wait_before_reply) link_pause(wait_before_reply);
     const char dest[2] = {static_cast<char>(addr_pc), 0};
@@ -103,7 +115,7 @@ int qv_rlink::mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply) {
     set_cmd_filter(cmd);
     set_seq_filter(0);
     r = frame_recv(ctrl_head.dest, ctrl_head.src, ctrl_head.len, ctrl_head.cmd, ctrl_buf, sizeof ctrl_buf,
-                   ctrl_head.seq);
+                   ctrl_head.seq, asked_);
     if (r == 0) {
       clear_filters();
       send_ack(ctrl_head.src, ctrl_head.seq);
@@ -128,10 +140,10 @@ int qv_rlink::mode_end() {
 
 int qv_rlink::exchange(std::uint8_t dest, std::uint8_t cmd, int len, frame_head &reply) {
   // Once the user has stopped the operation nothing more is sent.
-  if (link_stopped()) return rl_stopped;
+  if (stopped_) return rl_stopped;
   frame_send(dest, addr_pc, static_cast<std::uint8_t>(len), cmd, cmd_buf);
-  int r = wait_ack(addr_pc);
-  if (r == 0) r = frame_recv(reply.dest, reply.src, reply.len, reply.cmd, cmd_buf, sizeof cmd_buf, reply.seq);
+  int r = wait_ack(addr_pc, asked_);
+  if (r == 0) r = frame_recv(reply.dest, reply.src, reply.len, reply.cmd, cmd_buf, sizeof cmd_buf, reply.seq, asked_);
   return receive_result(r);
 }
 

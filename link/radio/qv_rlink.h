@@ -104,9 +104,11 @@ class qv_rlink {
   // State xs_idle; sets the frame layer's reply time-out to 3 seconds.
   qv_rlink();
 
-  // Opens the serial port of the index (0 COM1, 1 COM2); state xs_opened.
-  // Result 1 when the device cannot be opened: port_error() says which and
-  // why.
+  // Opens the serial device; state xs_opened. Result 1 when the device
+  // cannot be opened (or is empty: no port selected): port_error() says
+  // which and why.
+  int open_device(const std::string &device);
+  // The same for the port of the index (0 COM1, 1 COM2, see link_device).
   int open_port(int port);
   int close_port();
   const platform::port_reason &port_error() const;
@@ -148,12 +150,11 @@ class qv_rlink {
   // an empty step (the start) calls nothing.
   void set_activity_step(std::function<void()> step);
 
-  // Asked while an exchange waits for the radio (see set_stop_check of the
-  // frame layer): once it says true, the waiting exchange and every later
-  // one end with rl_stopped, sending nothing more, until a check is given
-  // again.
+  // Asked while an exchange waits for the radio (see frame_recv): once it
+  // says true, the waiting exchange and every later one end with
+  // rl_stopped, sending nothing more, until a check is given again.
   void set_stop_check(std::function<bool()> check);
-  bool stopped() const;
+  bool stopped() const { return stopped_; }
 
   std::int16_t get_state() const { return state_; }
   void set_state(std::int16_t state) { state_ = state; }
@@ -164,9 +165,15 @@ class qv_rlink {
   int mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply);
   int exchange(std::uint8_t dest, std::uint8_t cmd, int len, frame_head &reply);
   void step_activity();
+  // The stop check as the frame layer asks it: once it has said true, true
+  // until a check is given again.
+  bool ask_stop();
 
   std::int16_t state_ = xs_idle;
   std::function<void()> activity_step_;
+  std::function<bool()> stop_check_;
+  std::function<bool()> asked_;  // empty while there is no check
+  bool stopped_ = false;
 };
 
 // The program's radio link.

@@ -67,6 +67,6 @@ class ask_box {
 
 // The question of the parameter database during transfers (txt_continue, keep
 // flag 1): the radio's value beside the parameter when `radio` is given,
-// else the parameter the radio refused. True to go on. The start-up makes it
-// the database's question (par_question).
+// else the parameter the radio refused. True to go on. The screen's
+// transfer listener asks it (screen_listener).
 bool ask_transfer(const parameter &p, const parameter *radio);

@@ -40,14 +40,6 @@
 #include "shell/commands/port_children.h"
 #include "shell/commands/json_out.h"
 
-namespace {
-
-constexpr int esc_key = 27;
-
-batch_job *running = nullptr;
-
-}  // namespace
-
 using namespace batch;
 
 void batch::each_parameter(const std::function<void(parameter &)> &f) {
@@ -58,37 +50,50 @@ batch_job::batch_job(batch_args a)
     : a_(std::move(a)),
       utf8_(platform::utf8_locale()),
       progress_(stderr, platform::is_terminal(2), utf8_),
-      old_question_(par_question) {
-  running = this;
-  par_question = &question;
-  the_db.set_key_poll(&poll);
+      driver_(the_eng, *this, report_) {
+  for (int k = 0; k <= file_kinds; ++k) files_[k] = default_file_flag(k);
 }
 
-batch_job::~batch_job() {
-  the_db.set_key_poll(nullptr);
-  par_question = old_question_;
-  running = nullptr;
+batch_job::~batch_job() = default;
+
+bool batch_job::stop_asked() { return platform::stop_requested(); }
+
+void batch_job::parameter_done(const parameter &) {
+  ++taken_;
+  if (file_ != 0) progress_.step(++done_);
 }
 
-// The database looks here for Esc after every parameter: a stop signal is
-// the Esc of a command without keyboard. The node under the master list's
-// cursor is the parameter just done.
-int batch_job::poll() {
-  if (running && running->file_ != 0) running->tick();
-  return platform::stop_requested() ? esc_key : -1;
+bool batch_job::stop_before_file(bool) { return platform::stop_requested(); }
+
+void batch_job::file_begins(tran_kind kind, int file) {
+  if (quiet_ || file == 0) return;
+  int total = 0;
+  each_parameter([&](parameter &p) {
+    if (p.sg() == file && (!only_changed_ || p.is_changed()) && (!only_ || only_(p))) ++total;
+  });
+  const int verb = kind == tran_kind::write  ? txt_writing
+                   : kind == tran_kind::read ? txt_reading
+                                             : txt_comparing;
+  progress_.begin(std::string(text_of(verb)) + " " + text_of(set_file_text(file)), total);
+  file_ = file;
+  done_ = 0;
 }
 
-bool batch_job::question(const parameter &p, const parameter *radio) {
-  return running ? running->answer(p, radio) : false;
+void batch_job::file_ends(int) {
+  if (file_ == 0) return;
+  file_ = 0;
+  // A port that cannot be opened: the file never began.
+  if (!port_reason_text(the_rlink.port_error()).empty())
+    progress_.drop();
+  else
+    progress_.end();
 }
 
-void batch_job::tick() {
-  const parameter *p = the_db.master().item();
-  if (p && p->sg() == file_ && (!only_changed_ || p->is_changed()) && (!only_ || only_(*p)))
-    progress_.step(++done_);
-}
+bool batch_job::record_ready(std::string &why) { return service_log::ready(why); }
 
-bool batch_job::answer(const parameter &p, const parameter *radio) {
+bool batch_job::keep_record(const tran_report &r, std::string &why) { return service_log::append(r, why); }
+
+bool batch_job::go_on_after(const parameter &p, const parameter *radio) {
   if (!radio) {
     qv_str title(200);
     p.title_line(title, true);
@@ -158,19 +163,14 @@ int batch_job::start() {
   }
   // Every command but --log needs the master: the set commands for their
   // parameters, the others for the radio's identity.
-  the_db.set_master_base(the_cfg.prog_dir() + "QUOR_PAR");
-  if (the_db.load(0) != 0 || no_parameters()) {
-    say(txt_master_unreadable, the_db.file_name(0));
-    return out_failed;
-  }
-  if (const parameter *bad = bad_file_index()) {
-    say(txt_master_invalid, bad_master_text(*bad));
-    return out_failed;
-  }
-  if (const std::string why = master_fault(); !why.empty()) {
-    say(txt_master_unreadable, the_db.file_name(0));
-    plain(why);
-    return out_failed;
+  switch (load_master(why)) {
+    case master_state::missing: say(txt_master_unreadable, the_db.file_name(0)); return out_failed;
+    case master_state::invalid: say(txt_master_invalid, why); return out_failed;
+    case master_state::not_whole:
+      say(txt_master_unreadable, the_db.file_name(0));
+      plain(why);
+      return out_failed;
+    case master_state::whole: break;
   }
   // Identity parameters named with --identity must all exist; the default
   // ones are those of the shipped master, and a master without some of
@@ -186,16 +186,7 @@ int batch_job::start() {
     }
     a_.identity = have;
   }
-  the_db.refresh_key_values();
-  the_db.set_outgoing_word(word);
-  the_eng.set_db(&the_db);
-  if (!a_.device.empty()) {
-    // The device stands in for COM1, as QUOR_COM1 would name it.
-    setenv("QUOR_COM1", a_.device.c_str(), 1);
-    the_eng.set_port(0);
-  } else {
-    the_eng.set_port(a_.port >= 0 ? a_.port : the_cfg.port_opt());
-  }
+  wire_engine(word, a_.port >= 0 ? a_.port : the_cfg.port_opt(), a_.device);
   platform::catch_stop_signals();
   return out_done;
 }
@@ -204,7 +195,7 @@ int batch_job::start() {
 int batch_job::load_set(const std::string &base) {
   the_db.set_set_base(base);
   std::vector<int> loaded;
-  if (load_set_files(loaded) != 0) {
+  if (load_set_files(loaded, files_) != 0) {
     say(txt_set_unreadable, base);
     return out_failed;
   }
@@ -309,14 +300,11 @@ int batch_job::read_identity() {
   });
   std::sort(files.begin(), files.end());
   for (int f : files) {
-    if (platform::stop_requested()) {
-      say(txt_stopped);
-      return out_stopped;
-    }
     set_values before(f);
-    int code = 0, go_on = 1;
-    const int got = the_eng.read_radio(f, true, code, go_on, wanted);
-    if (int r = engine_outcome(got, go_on); r != out_done) {
+    quiet_ = true;
+    const int r = run_files(tran_kind::read, {f}, false, wanted);
+    quiet_ = false;
+    if (r != out_done) {
       before.put_back([](const parameter &) { return false; });
       return r;
     }
@@ -336,7 +324,7 @@ int batch_job::read_identity() {
 std::vector<int> batch_job::set_files() const {
   std::vector<int> files;
   for (int j = 1; j <= file_kinds; ++j)
-    if (file_flags[j] == 1) files.push_back(j);
+    if (files_[j] == file_selected) files.push_back(j);
   return files;
 }
 
@@ -344,7 +332,7 @@ std::vector<int> batch_job::set_files() const {
 // the master values: not what the technician meant.
 bool batch_job::files_in_set(const std::vector<int> &files) {
   for (int f : files)
-    if (file_flags[f] != 1) {
+    if (files_[f] != file_selected) {
       say(txt_set_lacks, the_db.file_name(f));
       return false;
     }
@@ -353,45 +341,22 @@ bool batch_job::files_in_set(const std::vector<int> &files) {
 
 bool batch_job::log_ready() {
   std::string why;
-  if (service_log::ready(why)) return true;
+  if (driver_.ready(why)) return true;
   say(txt_log_unwritable, why);
   return false;
 }
 
-// One transfer operation of the engine for one file, with its progress.
-int batch_job::file_op(tran_kind kind, int file, bool only_changed,
-                       const std::function<bool(const parameter &)> &only) {
-  if (platform::stop_requested()) {
-    say(txt_stopped);
-    return out_stopped;
-  }
-  int total = 0;
-  each_parameter([&](parameter &p) {
-    if (p.sg() == file && (!only_changed || p.is_changed()) && (!only || only(p))) ++total;
-  });
-  const int verb = kind == tran_kind::write  ? txt_writing
-                   : kind == tran_kind::read ? txt_reading
-                                             : txt_comparing;
-  progress_.begin(std::string(text_of(verb)) + " " + text_of(set_file_text(file)), total);
-  file_ = file;
+int batch_job::run_files(tran_kind kind, const std::vector<int> &files, bool only_changed,
+                         const std::function<bool(const parameter &)> &only) {
   only_changed_ = only_changed;
   only_ = only;
-  done_ = 0;
-  int code = 0, go_on = 1, r = 0;
-  switch (kind) {
-    case tran_kind::write: r = the_eng.write_radio(file, only_changed, true, code, go_on); break;
-    case tran_kind::read: r = the_eng.read_radio(file, true, code, go_on, only); break;
-    default: r = the_eng.compare_radio(file, code, go_on); break;
-  }
-  file_ = 0;
+  tran_driver::file_options o;
+  o.only_changed = only_changed;
+  o.ask = true;
+  o.only = only;
+  const tran_driver::files_result out = driver_.run_files(kind, files, o);
   only_ = nullptr;
-  // A port that cannot be opened: the file never began.
-  if (!port_reason_text(the_rlink.port_error()).empty())
-    progress_.drop();
-  else
-    progress_.end();
-  if (kind == tran_kind::write && the_eng.wrote_word()) note_sent_word(report_, the_db.outgoing_word());
-  return engine_outcome(r, go_on);
+  return engine_outcome(out.result, out.go_on);
 }
 
 int batch_job::engine_outcome(int r, int go_on) {
@@ -416,9 +381,7 @@ int batch_job::engine_outcome(int r, int go_on) {
 
 int batch_job::compare_files(const std::vector<int> &files, on_difference mode) {
   mode_ = mode;
-  int r = out_done;
-  for (int f : files)
-    if ((r = file_op(tran_kind::compare, f, false)) != out_done) break;
+  const int r = run_files(tran_kind::compare, files);
   mode_ = on_difference::print;
   return r;
 }
@@ -454,11 +417,9 @@ int batch_job::radio_only(tran_kind kind) {
 // The log line of a command that began a transfer, and its outcome: a line
 // that cannot be appended makes it a failure, for the record is lost.
 int batch_job::finish(int outcome) {
-  report_.outcome = outcome;
-  report_.port = link_device(the_eng.port());
   progress_.outcome(outcome, report_.differences);
   std::string why;
-  if (service_log::append(report_, why)) return outcome;
+  if (driver_.finish(outcome, why)) return outcome;
   say(txt_log_unwritable, why);
   return out_failed;
 }
@@ -487,7 +448,7 @@ int batch_job::read_set() {
   report_.set = a_.set;
   report_.files = files;
   int r = read_identity();
-  for (std::size_t k = 0; r == out_done && k < files.size(); ++k) r = file_op(tran_kind::read, files[k], false);
+  if (r == out_done) r = run_files(tran_kind::read, files);
   if (r == out_done && a_.verify) {
     r = count_differences(files);
     if (r == out_differences) say(txt_not_saved);
@@ -566,10 +527,8 @@ int batch_job::compare_set() {
 int batch_job::service_id() {
   if (int r = radio_only(tran_kind::word); r != out_done) return r;
   std::uint16_t id = 0;
-  const int r = engine_outcome(the_eng.read_radio_word(id), 1);
+  const int r = engine_outcome(driver_.read_word(id), 1);
   if (r == out_done) {
-    report_.read_word = true;
-    report_.read = id;
     std::string label = text(txt_service_id);
     if (label.size() < 13) label.append(13 - label.size(), ' ');
     json_out::json doc = json_out::document("service-id");
@@ -583,7 +542,7 @@ int batch_job::service_id() {
 int batch_job::history() {
   if (int r = radio_only(tran_kind::history); r != out_done) return r;
   radio_record rec[radio_history_count];
-  const int r = engine_outcome(the_eng.read_history(rec), 1);
+  const int r = engine_outcome(driver_.read_history(rec), 1);
   if (r == out_done && a_.json) {
     json_out::json doc = json_out::document("history");
     doc["records"] = json_out::json::array();

@@ -11,14 +11,16 @@
 #include <utility>
 #include <vector>
 
+#include "link/engine/tran_driver.h"
 #include "link/engine/tran_report.h"
 #include "platform/console.h"
-#include "params/par_ask.h"
+#include "params/tran_listener.h"
 #include "params/par_types.h"
 #include "params/parameter.h"
 #include "shell/commands/batch_args.h"
 #include "shell/commands/batch_progress.h"
 #include "shell/commands/identity_table.h"
+#include "shell/texts/run_flags.h"
 #include "shell/texts/txt.h"
 #include "shell/commands/json_out.h"
 
@@ -39,27 +41,31 @@ bool contains(const std::vector<T> &v, const T &x) {
 
 }  // namespace batch
 
-class batch_job {
+// The job is the listener of its transfers: a stop signal is the Esc of a
+// command without keyboard, each parameter done is counted on the progress
+// line, a difference is printed and a refusal ends the command; its record
+// is the service log.
+class batch_job : public tran_listener {
  public:
-  // Installs the job's answers to the database's key poll and question.
   explicit batch_job(batch_args a);
-  ~batch_job();
+  ~batch_job() override;
   batch_job(const batch_job &) = delete;
   batch_job &operator=(const batch_job &) = delete;
 
   int run();
 
+  bool stop_asked() override;
+  void parameter_done(const parameter &p) override;
+  bool go_on_after(const parameter &p, const parameter *radio) override;
+  bool stop_before_file(bool first) override;
+  void file_begins(tran_kind kind, int file) override;
+  void file_ends(int result) override;
+  bool record_ready(std::string &why) override;
+  bool keep_record(const tran_report &r, std::string &why) override;
+
  private:
   // What a difference found by a comparison does.
   enum class on_difference { print, mark };
-
-  // The database looks here for Esc after every parameter: a stop signal
-  // is the Esc of a command without keyboard. The node under the master
-  // list's cursor is the parameter just done.
-  static int poll();
-  static bool question(const parameter &p, const parameter *radio);
-  bool answer(const parameter &p, const parameter *radio);
-  void tick();
 
   // Output.
   std::string text(int n) const { return console_text(text_of(n), utf8_); }
@@ -83,7 +89,10 @@ class batch_job {
   std::vector<int> set_files() const;
   bool files_in_set(const std::vector<int> &files);
   bool log_ready();
-  int file_op(tran_kind kind, int file, bool only_changed, const std::function<bool(const parameter &)> &only = {});
+  // The files through the driver as an operation `kind`, with their
+  // progress; the command's outcome.
+  int run_files(tran_kind kind, const std::vector<int> &files, bool only_changed = false,
+                const std::function<bool(const parameter &)> &only = {});
   bool set_is_whole(const std::vector<int> &files, bool print_whole);
   bool numbers_exist(const std::vector<std::pair<int, int>> &items, std::vector<int> &numbers);
   bool usable_set_name();
@@ -125,10 +134,14 @@ class batch_job {
   batch_args a_;
   bool utf8_;
   batch_progress progress_;
-  par_question_fn old_question_;
   tran_report report_;
+  tran_driver driver_;
+  // The set's files as the transfer box would offer them ticked.
+  std::int16_t files_[file_kinds + 1] = {};
 
   int file_ = 0;  // the file being transferred, 0 between files
+  bool quiet_ = false;  // no progress line for the files (the identity read)
+  int taken_ = 0;  // parameters done by all the transfers
   bool only_changed_ = false;
   std::function<bool(const parameter &)> only_;  // the parameters a read takes; empty: all
   // The identity read at the start: "20=12 345;24=..." for the log, and

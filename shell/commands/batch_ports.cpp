@@ -63,13 +63,11 @@ int batch_job::list_ports() {
         break;
       }
       say(txt_probing, p.device);
-      // The device stands in for COM1, as --port makes it.
-      setenv("QUOR_COM1", p.device.c_str(), 1);
-      the_eng.set_port(0);
+      the_eng.set_device(p.device);
       report_ = tran_report{};
       report_.kind = tran_kind::word;
       std::uint16_t id = 0;
-      const int r = outcome_of(the_eng.read_radio_word(id), false, -1);
+      const int r = outcome_of(driver_.read_word(id), false, -1);
       found[i].asked = true;
       found[i].answered = r == out_done;
       found[i].id = id;
@@ -78,10 +76,6 @@ int batch_job::list_ports() {
       if (r == out_no_answer) {
         const std::string why = port_reason_text(the_rlink.port_error());
         if (!why.empty()) plain(why);
-      }
-      if (r == out_done) {
-        report_.read_word = true;
-        report_.read = id;
       }
       // A probe that found no radio is no failure of the command; one
       // stopped by a signal ends it.

@@ -90,16 +90,14 @@ int batch_job::read_before_write(const std::vector<int> &files) {
       return out_stopped;
     }
     std::uint16_t id = 0;
-    if (int r = engine_outcome(the_eng.read_radio_word(id), 1); r != out_done) return r;
-    report_.read_word = true;
-    report_.read = id;
+    if (int r = engine_outcome(driver_.read_word(id), 1); r != out_done) return r;
   }
   for (int f : files) {
     bool keeps = false;
     each_parameter([&](parameter &p) { keeps = keeps || (p.sg() == f && kept(p)); });
     if (!backup && !keeps) continue;
     set_values kept_values(f);
-    const int r = backup ? file_op(tran_kind::read, f, false) : file_op(tran_kind::read, f, false, kept);
+    const int r = backup ? run_files(tran_kind::read, {f}) : run_files(tran_kind::read, {f}, false, kept);
     if (r != out_done) return r;
     note_identity_before(f);
     if (backup) texts.emplace_back(f, the_db.file_text(f));
@@ -173,11 +171,9 @@ int batch_job::write_set() {
   if (r == out_done && (!a_.backup.empty() || !a_.keep.empty())) r = read_before_write(files);
   if (r == out_done && a_.only_changed) r = mark_differing(files);
   if (r == out_done) {
-    for (int f : files) {
-      r = file_op(tran_kind::write, f, a_.only_changed);
-      tried_ += done_;
-      if (r != out_done) break;
-    }
+    const int before = taken_;
+    r = run_files(tran_kind::write, files, a_.only_changed);
+    tried_ += taken_ - before;
   }
   if (r == out_done && a_.verify) r = count_differences(files);
   r = finish(r);

@@ -149,9 +149,13 @@ bool tail(std::size_t n, std::vector<std::string> &out, std::string &why) {
   return true;
 }
 
-void install() {
-  tran_reported = &append;
-  tran_record_ready = &ready;
+tran_record &record() {
+  struct log_record : tran_record {
+    bool ready(std::string &why) override { return service_log::ready(why); }
+    bool keep(const tran_report &r, std::string &why) override { return append(r, why); }
+  };
+  static log_record log;
+  return log;
 }
 
 }  // namespace service_log

@@ -45,8 +45,7 @@ bool append(const tran_report &r, std::string &why);
 // log yet. False, saying why, when the log exists but cannot be read.
 bool tail(std::size_t n, std::vector<std::string> &out, std::string &why);
 
-// Keeps a line for every transfer the transfer box reports, which asks
-// first whether the log can be written.
-void install();
+// The log as the keeper of the transfer box's records.
+tran_record &record();
 
 }  // namespace service_log

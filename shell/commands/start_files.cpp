@@ -1,10 +1,12 @@
 // The master check and the load of a set named at the start.
 #include "shell/commands/start_files.h"
 
+#include "link/engine/tran_eng.h"
 #include "params/par_db.h"
 #include "params/par_lst.h"
 #include "params/parameter.h"
 #include "platform/files.h"
+#include "shell/texts/qv_cfg.h"
 #include "shell/texts/run_flags.h"
 
 const parameter *bad_file_index() {
@@ -65,13 +67,36 @@ std::string master_fault() {
   return {};
 }
 
+master_state load_master(std::string &detail) {
+  detail.clear();
+  the_db.set_master_base(the_cfg.prog_dir() + "QUOR_PAR");
+  // A master without a single parameter (empty, its header only, not a
+  // master at all) defines nothing to work on: it counts as missing.
+  if (the_db.load(0) != 0 || no_parameters()) return master_state::missing;
+  if (const parameter *bad = bad_file_index()) {
+    detail = bad_master_text(*bad);
+    return master_state::invalid;
+  }
+  // A master that is not whole would put values at wrong places.
+  detail = master_fault();
+  return detail.empty() ? master_state::whole : master_state::not_whole;
+}
+
+void wire_engine(std::uint16_t word, int port, const std::string &device) {
+  the_db.refresh_key_values();
+  the_db.set_outgoing_word(word);
+  the_eng.set_db(&the_db);
+  the_eng.set_port(port);
+  if (!device.empty()) the_eng.set_device(device);
+}
+
 bool no_parameters() {
   par_lst &all = the_db.master();
   all.first();
   return all.at_end();
 }
 
-int load_set_files(std::vector<int> &loaded) {
+int load_set_files(std::vector<int> &loaded, std::int16_t (&flags)[file_kinds + 1]) {
   loaded.clear();
   int result = 0;
   for (int kind = 1; kind <= file_kinds && result == 0; ++kind) {
@@ -80,7 +105,7 @@ int load_set_files(std::vector<int> &loaded) {
       result = the_db.load(kind);
       if (result == 0) loaded.push_back(kind);
     }
-    if (file_flags[kind] != file_not_offered) file_flags[kind] = found ? file_selected : file_not_selected;
+    if (flags[kind] != file_not_offered) flags[kind] = found ? file_selected : file_not_selected;
   }
   return result;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "params/parameter.h"
+#include "shell/texts/run_flags.h"
 
 // A parameter whose file index is above 11 has no file: the marks and the
 // transfers know files 0..11 only. The first such parameter, or none.
@@ -24,10 +25,30 @@ std::string bad_master_text(const parameter &bad);
 std::string master_fault();
 
 // Loads the files 1..11 of the set base name that exist, until one fails;
-// file_flags becomes 1 for each file found and 0 for each missing one
-// (a 2 stays). The result is that of the load that failed, else 0;
-// `loaded` lists the files that were loaded.
-int load_set_files(std::vector<int> &loaded);
+// the selection `flags` (indexed by file kind, as file_flags) becomes
+// file_selected for each file found and file_not_selected for each
+// missing one (file_not_offered stays). The result is that of the load
+// that failed, else 0; `loaded` lists the files that were loaded.
+int load_set_files(std::vector<int> &loaded, std::int16_t (&flags)[file_kinds + 1]);
+
+// What a start found of the master file.
+enum class master_state {
+  whole,
+  missing,    // not read, or it defines no parameter
+  invalid,    // a parameter names a file above 11
+  not_whole,  // see master_fault
+};
+
+// The start's load of the master file QUOR_PAR.AP0 of the program
+// directory into the_db, checked; for invalid and not_whole `detail` says
+// what is wrong. The screen program and the commands report it each their
+// own way.
+master_state load_master(std::string &detail);
+
+// The last step of a start: the transfer engine given the database and
+// the port (a configured index, or a device named outright), the database
+// its key values and the installation word.
+void wire_engine(std::uint16_t word, int port, const std::string &device = {});
 
 // True when the master list holds no parameter: a master that defines
 // nothing (empty, its header only, not a master at all) counts as missing.

@@ -12,7 +12,6 @@
 
 #include "dialogs/controls/file_pick.h"
 #include "link/engine/tran_eng.h"
-#include "params/par_ask.h"
 #include "params/par_db.h"
 #include "params/parameter.h"
 #include "platform/compositor.h"
@@ -135,7 +134,7 @@ void load_cmdline_set() {
   qv_info note;
   note_box(note, txt_loading_set, 0, 4, 60);
   std::vector<int> loaded;
-  const int result = load_set_files(loaded);
+  const int result = load_set_files(loaded, file_flags);
   note_close(note);
   qv_error damaged;
   report_unused_lines(damaged, loaded);
@@ -180,23 +179,17 @@ std::string run_windows(int status) {
   info_box();
   the_help.open_bar();
 
-  the_db.set_master_base(the_cfg.prog_dir() + "QUOR_PAR");
   if (!cmdline_set) the_db.set_set_base(platform::paths::current_dir() + "*");
-  // A master without a single parameter (empty, its header only, not a
-  // master at all) defines nothing to work on: it counts as missing.
-  if (the_db.load(0) != 0 || no_parameters())
-    return report({"\n\nError: Masterfile not found\n", press_enter}).text;
-  if (const parameter *bad = bad_file_index()) {
-    return report({"\n\nError: Masterfile not valid\n", bad_master_text(*bad) + "\n", press_enter}).text;
+  std::string why;
+  switch (load_master(why)) {
+    case master_state::missing: return report({"\n\nError: Masterfile not found\n", press_enter}).text;
+    case master_state::invalid:
+      return report({"\n\nError: Masterfile not valid\n", why + "\n", press_enter}).text;
+    case master_state::not_whole:
+      return report({"\n\nError: Masterfile not found\n", why + "\n", press_enter}).text;
+    case master_state::whole: break;
   }
-  // A master that is not whole would put values at wrong places.
-  if (const std::string why = master_fault(); !why.empty())
-    return report({"\n\nError: Masterfile not found\n", why + "\n", press_enter}).text;
-
-  the_eng.set_db(&the_db);
-  the_eng.set_port(the_cfg.port_opt());
-  the_db.refresh_key_values();
-  the_db.set_outgoing_word(install_word());
+  wire_engine(install_word(), the_cfg.port_opt());
 
   if (cmdline_set) load_cmdline_set();
   menu.menu_loop();
@@ -205,10 +198,7 @@ std::string run_windows(int status) {
 
 }  // namespace
 
-void install_boxes() {
-  par_question = &ask_transfer;
-  set_file_chooser(&file_list_chooser);
-}
+void install_boxes() { set_file_chooser(&file_list_chooser); }
 
 int quor_run(int argc, char **argv, std::string *console) {
   const cmd_line words = parse_cmd_line(argc, argv);
@@ -217,7 +207,6 @@ int quor_run(int argc, char **argv, std::string *console) {
     return stdout_outcome(0);
   }
   install_boxes();
-  service_log::install();
   std::string held, failed;
   {
     int status = 0;

@@ -13,6 +13,7 @@
 #include "shell/boxes/about_box.h"
 #include "shell/boxes/msg_box.h"
 #include "shell/boxes/opti_box.h"
+#include "shell/commands/service_log.h"
 #include "shell/texts/qv_cfg.h"
 #include "shell/texts/run_flags.h"
 #include "shell/texts/txt.h"
@@ -270,11 +271,11 @@ int qv_menu::dispatch(int value) {
     case 1: cmd_view(value); break;
     case 2:
       switch (value) {
-        case 0: tran_box(txt_menu_read, tran_box::op_read).run_transfer(); break;
+        case 0: tran_box(txt_menu_read, tran_box::op_read, &service_log::record()).run_transfer(); break;
         case 1: cmd_write_radio(); break;
-        case 2: tran_box(txt_menu_compare, tran_box::op_compare).run_transfer(); break;
-        case 3: tran_box(txt_menu_service_id, tran_box::op_word).show_word(); break;
-        case 4: tran_box(txt_menu_service_id, tran_box::op_word).show_history(); break;
+        case 2: tran_box(txt_menu_compare, tran_box::op_compare, &service_log::record()).run_transfer(); break;
+        case 3: tran_box(txt_menu_service_id, tran_box::op_word, &service_log::record()).show_word(); break;
+        case 4: tran_box(txt_menu_service_id, tran_box::op_word, &service_log::record()).show_history(); break;
         default: break;
       }
       break;
@@ -312,7 +313,7 @@ void qv_menu::cmd_store_master() {
 }
 
 void qv_menu::cmd_write_radio() {
-  tran_box t(txt_menu_write, tran_box::op_write);
+  tran_box t(txt_menu_write, tran_box::op_write, &service_log::record());
   the_db.recompute_changed();
   if (the_db.file_changed(par_db::any_set_file)) {
     qv_error w;

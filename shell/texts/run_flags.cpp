@@ -6,5 +6,5 @@ std::uint16_t start_key = 0;
 std::int16_t file_flags[file_kinds + 1] = {0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
 
 void reset_file_flags() {
-  for (int k = 0; k <= file_kinds; ++k) file_flags[k] = (k == 1 || k == 6) ? 1 : 0;
+  for (int k = 0; k <= file_kinds; ++k) file_flags[k] = default_file_flag(k);
 }

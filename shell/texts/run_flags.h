@@ -16,5 +16,8 @@ inline constexpr std::int16_t file_not_offered = 2;
 inline constexpr int file_kinds = 11;
 extern std::int16_t file_flags[file_kinds + 1];
 
+// The selection of kind k in a fresh run: kinds 1 and 6 selected.
+constexpr std::int16_t default_file_flag(int k) { return k == 1 || k == 6 ? file_selected : file_not_selected; }
+
 // The selections of a fresh run: kinds 1 and 6 selected, the others not.
 void reset_file_flags();

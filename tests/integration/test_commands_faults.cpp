@@ -269,7 +269,7 @@ TEST_F(command_run, ALogThatFailsAfterTheTransferIsReported) {
   start_sim();
   key(K_F6);
   script.then([&](frame_backend &b) {
-    b.at_poll = [&] {
+    b.on_poll = [&] {
       if (fs::is_directory(work / "service.log")) return;
       fs::remove(work / "service.log");
       fs::create_directory(work / "service.log");
@@ -280,7 +280,7 @@ TEST_F(command_run, ALogThatFailsAfterTheTransferIsReported) {
     EXPECT_TRUE(b.showing(T(txt_log_unwritable_after))) << b.dump();
     EXPECT_TRUE(b.showing(work / "service.log: Is a directory")) << b.dump();
     EXPECT_FALSE(sim->frames().empty());
-    b.at_poll = nullptr;
+    b.on_poll = nullptr;
     b.push_key(K_ENTER);
   });
   message(txt_transfer_done);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/poll_listener.h"
 #include "tests/integration/command_run.h"
 #include "tests/integration/whole_radio.h"
 

@@ -22,7 +22,7 @@
 
 #include "link/radio/frame.h"
 #include "link/engine/tran_eng.h"
-#include "params/par_ask.h"
+#include "tests/support/poll_listener.h"
 #include "params/par_db.h"
 #include "params/parameter.h"
 #include "platform/signals.h"
@@ -122,7 +122,7 @@ void open_set(par_db &db, const temp_dir &d, bool with_set) {
     ASSERT_EQ(db.load(1), 0);
     ASSERT_EQ(db.load(3), 0);
   }
-  db.set_key_poll(&no_key);
+  test_listener.key_poll = &no_key;
 }
 
 int run(tran_eng &eng, par_db &db, op what, int file, int &code) {
@@ -131,9 +131,9 @@ int run(tran_eng &eng, par_db &db, op what, int file, int &code) {
   int go_on = 1;
   code = 0;
   switch (what) {
-    case op::write: return eng.write_radio(file, false, false, code, go_on);
-    case op::read: return eng.read_radio(file, false, code, go_on);
-    case op::compare: return eng.compare_radio(file, code, go_on);
+    case op::write: return eng.write_radio(test_listener, file, false, false, code, go_on);
+    case op::read: return eng.read_radio(test_listener, file, false, code, go_on);
+    case op::compare: return eng.compare_radio(test_listener, file, code, go_on);
   }
   return -1;
 }
@@ -166,7 +166,7 @@ void run_one(const fault_case &c, op what, const std::string &radio) {
   temp_dir scratch;  // radiosim's files and the files the checks write
   put_set(dir);
   questions = 0;
-  par_question = &count_question;
+  test_listener.question = &count_question;
 
   par_db set_db;
   open_set(set_db, dir, true);
@@ -210,7 +210,7 @@ void run_one(const fault_case &c, op what, const std::string &radio) {
     // The port is free again and the next operation is answered (or, from
     // a radio that never answers, fails in its time too).
     std::uint16_t word = 0;
-    EXPECT_EQ(eng.read_radio_word(word), c.answers ? 0 : 1) << "the next operation";
+    EXPECT_EQ(eng.read_radio_word(test_listener, word), c.answers ? 0 : 1) << "the next operation";
   }
 
   if (what == op::write) {
@@ -375,7 +375,7 @@ TEST_P(damaged_set, loads_what_it_can_and_the_radio_gets_only_that) {
   } else {
     EXPECT_GT(db.unused_lines(2), 10);
   }
-  db.set_key_poll(&no_key);
+  test_listener.key_poll = &no_key;
 
   temp_dir scratch;
   radio_line line(scratch, {});
@@ -420,7 +420,7 @@ TEST_P(signal_during_write, ends_the_access_then_the_program) {
     par_db db;
     db.set_master_base(dir / "QUOR_PAR");
     if (db.load(0) != 0) _exit(3);
-    db.set_key_poll(&no_key);
+    test_listener.key_poll = &no_key;
     tran_eng eng;
     int code = 0;
     run(eng, db, op::write, 2, code);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/poll_listener.h"
 #include "link/radio/frame.h"
 #include "tests/integration/whole_radio.h"
 
@@ -32,7 +33,7 @@ void check_file(par_db &written, int j, const std::string &state, const radio_co
   static std::set<int> *asked;
   std::set<int> asked_here;
   asked = &asked_here;
-  par_question = [](const parameter &p, const parameter *) {
+  test_listener.question = [](const parameter &p, const parameter *) {
     asked->insert(p.num());
     return true;
   };
@@ -40,8 +41,8 @@ void check_file(par_db &written, int j, const std::string &state, const radio_co
     if (parameters_differ(*w, *expected_back(*w, *w, code))) cannot_carry.insert(w->num());
   eng.set_db(&written);
   int difference = -1, go_on = 1;
-  const int compared = eng.compare_radio(j, difference, go_on);
-  par_question = &par_question_go_on;
+  const int compared = eng.compare_radio(test_listener, j, difference, go_on);
+  test_listener.question = nullptr;
   ASSERT_EQ(compared, 0) << "comparison";
   EXPECT_EQ(difference, cannot_carry.empty() ? 0 : 1);
   EXPECT_EQ(asked_here, cannot_carry) << "the parameters the comparison asked about";
@@ -55,7 +56,7 @@ void check_file(par_db &written, int j, const std::string &state, const radio_co
   for (std::size_t k = 0; k < w.size(); ++k) want.push_back(expected_back(*w[k], *f[k], code));
   eng.set_db(&fresh);
   int refusal = 0;
-  ASSERT_EQ(eng.read_radio(j, false, refusal, go_on), 0) << "read";
+  ASSERT_EQ(eng.read_radio(test_listener, j, false, refusal, go_on), 0) << "read";
   EXPECT_EQ(refusal, 0);
   for (std::size_t k = 0; k < f.size(); ++k)
     EXPECT_EQ(short_line(*f[k]), short_line(*want[k]))
@@ -136,7 +137,7 @@ TEST(whole_radio, writing_the_radio_settings_leaves_the_alignment) {
   open_master(fresh, home);
   eng.set_db(&fresh);
   int refusal = 0, go_on = 1;
-  ASSERT_EQ(eng.read_radio(2, false, refusal, go_on), 0);
+  ASSERT_EQ(eng.read_radio(test_listener, 2, false, refusal, go_on), 0);
   const std::vector<parameter *> want = params_of(aligned, 2), got = params_of(fresh, 2);
   ASSERT_EQ(want.size(), got.size());
   ASSERT_FALSE(got.empty());

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "link/engine/tran_eng.h"
-#include "params/par_ask.h"
+#include "tests/support/poll_listener.h"
 #include "params/par_db.h"
 #include "params/par_types.h"
 #include "platform/files.h"
@@ -36,7 +36,7 @@ inline void open_master(par_db &db, const temp_dir &dir) {
   db.set_master_base(dir / "QUOR_PAR");
   db.set_set_base(dir / "SET");
   ASSERT_EQ(db.load(0), 0);
-  db.set_key_poll(&no_key);
+  test_listener.key_poll = &no_key;
 }
 
 // The program's own database, emptied and loaded with the shipped master: a
@@ -423,7 +423,7 @@ inline void write_file(tran_eng &eng, par_db &db, const radio &r, int j) {
   const sim_state before = r.state();
   int refusal = 0, go_on = 1;
   eng.set_db(&db);
-  ASSERT_EQ(eng.write_radio(j, false, false, refusal, go_on), 0) << "write of file " << j;
+  ASSERT_EQ(eng.write_radio(test_listener, j, false, false, refusal, go_on), 0) << "write of file " << j;
   EXPECT_EQ(refusal, 0) << "file " << j;
   const std::set<sim_place> mine = footprint(db, j);
   for (const sim_place &p : sim_state::changes(before, r.state()))

@@ -59,7 +59,7 @@ class link_fixture : public ::testing::Test {
     pty_sim.reset();
     clear_filters();
     set_reply_timeout(3);
-    set_stop_check({});
+    the_rlink.set_stop_check({});
     debug_on = 0;
   }
 

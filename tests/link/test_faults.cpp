@@ -300,7 +300,7 @@ TEST_F(fault_test, a_stop_ends_a_wait_whether_the_line_is_silent_or_busy) {
     sim = std::make_unique<virtual_radio>(own, c.sim);
     ASSERT_EQ(the_rlink.open_port(0), rl_done);
     int asked = 0;
-    set_stop_check([&asked] { return ++asked == 3; });
+    the_rlink.set_stop_check([&asked] { return ++asked == 3; });
     const std::int64_t t0 = now_ms();
     std::uint8_t b[1] = {0};
     EXPECT_EQ(the_rlink.read_mem(0x40, b, 1), rl_stopped);
@@ -317,7 +317,7 @@ TEST_F(fault_test, a_stop_ends_a_wait_whether_the_line_is_silent_or_busy) {
     std::size_t requests = 0;
     for (const auto &l : sim->frames()) requests += l.rfind("in ", 0) == 0;
     EXPECT_EQ(requests, 1u) << "sent after the stop";
-    set_stop_check({});
+    the_rlink.set_stop_check({});
     EXPECT_FALSE(the_rlink.stopped());
   }
 }
@@ -326,7 +326,7 @@ TEST_F(fault_test, a_prompt_radio_is_never_cut_short_by_a_stop) {
   // A stop is asked for only when the wait drags: an exchange with a radio
   // that answers at once runs to its end, even at 9600-baud pace.
   start({"--pace", "--mem", "0x40=5a"});
-  set_stop_check([] { return true; });
+  the_rlink.set_stop_check([] { return true; });
   std::uint8_t b[1] = {0};
   EXPECT_EQ(the_rlink.read_mem(0x40, b, 1), rl_done);
   EXPECT_EQ(b[0], 0x5A);

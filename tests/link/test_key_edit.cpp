@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/poll_listener.h"
 #include "dialogs/edit/edit_box.h"
 #include "link/engine/tran_eng.h"
 #include "params/par_db.h"
@@ -74,13 +75,13 @@ TEST(KeyEdit, ARefusedEditKeepsTheBankSelector) {
 
     // A read of the file selects the bank with the value the key kept.
     radio_line radio(w.dir, {"--mem", "950=11"});
-    the_db.set_key_poll(&no_key_waiting);
+    test_listener.key_poll = &no_key_waiting;
     tran_eng eng;
     eng.set_db(&the_db);
     eng.set_port(0);
     int refusal = 0, go_on = 1;
-    EXPECT_EQ(eng.read_radio(sg, false, refusal, go_on), 0);
-    the_db.set_key_poll(&poll_keyboard);
+    EXPECT_EQ(eng.read_radio(test_listener, sg, false, refusal, go_on), 0);
+    test_listener.key_poll = &poll_keyboard;
     EXPECT_EQ(radio.requests(), c.read);
   }
 }

@@ -297,6 +297,9 @@ int esc_unseen_during_the_file() {
   if (esc_screen && esc_screen->keys_left() == 0) esc_screen->push_key(K_ESC);
   return -1;
 }
+struct esc_unseen : screen_listener {
+  bool stop_asked() override { return esc_unseen_during_the_file() == K_ESC; }
+};
 
 TEST_F(TranBox, EscBetweenTwoFilesStopsBeforeTheNext) {
   // Files 1 and 6 are ticked; the Esc is still waiting when file 1 ends.
@@ -305,12 +308,13 @@ TEST_F(TranBox, EscBetweenTwoFilesStopsBeforeTheNext) {
     start();
     script.restart();
     esc_screen = screen;
-    the_db.set_key_poll(&esc_unseen_during_the_file);
     script.keys({K_ENTER});
     script.message(842);
-    const bool ok = script.run([op] { tran_box(op == tran_box::op_read ? 666 : 667, op).run_transfer(); });
+    const bool ok = script.run([op] {
+      esc_unseen answers;
+      tran_box(op == tran_box::op_read ? 666 : 667, op, nullptr, &answers).run_transfer();
+    });
     esc_screen = nullptr;
-    the_db.set_key_poll(nullptr);
     ASSERT_TRUE(ok);
     EXPECT_FALSE(screen->seen(T(860)));
     const int sub = op == tran_box::op_read ? 1 : 3;  // read or write requests
@@ -466,13 +470,12 @@ namespace {
 // A stop signal, as it comes in the middle of a transfer: at the first look
 // at the keyboard, after the first parameter.
 int the_signal = 0;
-int signal_at_first_poll() {
+void signal_at_first_poll() {
   static bool sent = false;
   if (!sent && the_signal != 0) {
     sent = true;
     raise(the_signal);
   }
-  return -1;
 }
 
 // The records the box hands on, as outcome words in a file.
@@ -484,6 +487,10 @@ bool keep_outcome(const tran_report &r, std::string &) {
   std::fclose(f);
   return true;
 }
+struct outcome_file : tran_record {
+  bool ready(std::string &) override { return true; }
+  bool keep(const tran_report &r, std::string &why) override { return keep_outcome(r, why); }
+};
 
 }  // namespace
 
@@ -500,12 +507,12 @@ TEST_F(TranBox, AStopSignalEndsTheTransferInOrderAndKeepsItsRecord) {
     script.restart();
     record_file = dir / ("records." + std::to_string(sig));
     script.keys({K_ENTER});
-    const int ended = within_a_child([sig] {
+    const int ended = within_a_child([this, sig] {
       platform::install_exit_signals(nullptr);
       the_signal = sig;
-      the_db.set_key_poll(&signal_at_first_poll);
-      tran_reported = &keep_outcome;
-      tran_box(666, tran_box::op_read).run_transfer();
+      screen->on_poll = &signal_at_first_poll;
+      outcome_file records;
+      tran_box(666, tran_box::op_read, &records).run_transfer();
       return 0;  // not reached: the signal ends the program
     });
     EXPECT_EQ(ended, 1000 + sig) << "the program ends by the signal";

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "link/radio/frame.h"
-#include "params/par_ask.h"
+#include "tests/support/poll_listener.h"
 #include "params/par_db.h"
 #include "tests/params/radio_log.h"
 
@@ -49,14 +49,14 @@ class TranEng : public ::testing::Test {
     dir.put("QUOR_PAR.AP0", master);
     db.set_master_base(dir / "QUOR_PAR");
     ASSERT_EQ(db.load(0), 0);
-    db.set_key_poll(&no_key);
+    test_listener.key_poll = &no_key;
     db.set_outgoing_word(0x1234);
     eng.set_db(&db);
     eng.set_port(0);
     polls = questions = 0;
-    par_question = &say_yes;
+    test_listener.question = &say_yes;
   }
-  void TearDown() override { par_question = &par_question_go_on; }
+  void TearDown() override { test_listener.question = nullptr; }
   void start(std::vector<std::string> args = {}) {
     line.reset();
     line = std::make_unique<radio_line>(dir, std::move(args));
@@ -84,7 +84,7 @@ words operator+(words a, const words &b) {
 TEST_F(TranEng, WriteFile1) {
   start();
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 0);
+  EXPECT_EQ(eng.write_radio(test_listener, 1, false, true, refusal, go_on), 0);
   EXPECT_EQ(line->requests(),
             (words{"access start"} + word_written + words{"write 100 05", "write 110 04b0", "access end"}));
   EXPECT_EQ(the_rlink.get_state(), 1);
@@ -93,7 +93,7 @@ TEST_F(TranEng, WriteFile1) {
 TEST_F(TranEng, WriteFile3SendsItsParametersAfterTheAccessEnd) {
   start();
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(eng.write_radio(3, false, true, refusal, go_on), 0);
+  EXPECT_EQ(eng.write_radio(test_listener, 3, false, true, refusal, go_on), 0);
   EXPECT_EQ(line->requests(), (words{"access start"} + word_written +
                                words{"access end", "write code 5", "write digits 5", "write status 1"}));
 }
@@ -101,15 +101,15 @@ TEST_F(TranEng, WriteFile3SendsItsParametersAfterTheAccessEnd) {
 TEST_F(TranEng, WriteFile4SendsOnlyItsParameters) {
   start();
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(eng.write_radio(4, false, true, refusal, go_on), 0);
+  EXPECT_EQ(eng.write_radio(test_listener, 4, false, true, refusal, go_on), 0);
   EXPECT_EQ(line->requests(), (words{"write 50 80"}));
 }
 
 TEST_F(TranEng, WriteFiles6And8SelectTheirBankFirst) {
   start();
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(eng.write_radio(6, false, true, refusal, go_on), 0);
-  EXPECT_EQ(eng.write_radio(8, false, true, refusal, go_on), 0);
+  EXPECT_EQ(eng.write_radio(test_listener, 6, false, true, refusal, go_on), 0);
+  EXPECT_EQ(eng.write_radio(test_listener, 8, false, true, refusal, go_on), 0);
   EXPECT_EQ(line->requests(),
             (words{"access start"} + word_written +
              words{"write 1 11", "write 1 11", "write 760 07", "access end", "access start"} + word_written +
@@ -119,15 +119,15 @@ TEST_F(TranEng, WriteFiles6And8SelectTheirBankFirst) {
 TEST_F(TranEng, WriteWithNothingChangedStillRunsTheFrame) {
   start();
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(eng.write_radio(1, true, true, refusal, go_on), 0);
+  EXPECT_EQ(eng.write_radio(test_listener, 1, true, true, refusal, go_on), 0);
   EXPECT_EQ(line->requests(), (words{"access start"} + word_written + words{"access end"}));
 }
 
 TEST_F(TranEng, ReadFiles1And3) {
   start();
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(eng.read_radio(1, true, refusal, go_on), 0);
-  EXPECT_EQ(eng.read_radio(3, true, refusal, go_on), 0);
+  EXPECT_EQ(eng.read_radio(test_listener, 1, true, refusal, go_on), 0);
+  EXPECT_EQ(eng.read_radio(test_listener, 3, true, refusal, go_on), 0);
   EXPECT_EQ(line->requests(), (words{"access start", "read 100 1", "read 110 2", "access end",
                                      "read digits 5", "read code 5", "read status 1"}));
   db.recompute_changed();
@@ -138,9 +138,9 @@ TEST_F(TranEng, ReadFiles1And3) {
 TEST_F(TranEng, ReadFiles4And6And8) {
   start(holding("bank 1 03b6 2a\nbank 3 03b6 2a\n"));  // 950 of networks 1 and 3
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(eng.read_radio(4, true, refusal, go_on), 0);
-  EXPECT_EQ(eng.read_radio(6, true, refusal, go_on), 0);
-  EXPECT_EQ(eng.read_radio(8, true, refusal, go_on), 0);
+  EXPECT_EQ(eng.read_radio(test_listener, 4, true, refusal, go_on), 0);
+  EXPECT_EQ(eng.read_radio(test_listener, 6, true, refusal, go_on), 0);
+  EXPECT_EQ(eng.read_radio(test_listener, 8, true, refusal, go_on), 0);
   // The key parameter reads its byte at 950; the selector byte sent is the
   // one the table held before the file was read.
   EXPECT_EQ(line->requests(),
@@ -153,9 +153,9 @@ TEST_F(TranEng, ReadFiles4And6And8) {
 TEST_F(TranEng, CompareFiles8And3) {
   start(holding("bank 3 03b6 33\nbank 3 02f9 09\n"));  // 950 and 761 of network 3
   int difference = 0, go_on = 1;
-  EXPECT_EQ(eng.compare_radio(8, difference, go_on), 0);
+  EXPECT_EQ(eng.compare_radio(test_listener, 8, difference, go_on), 0);
   EXPECT_EQ(difference, 0);
-  EXPECT_EQ(eng.compare_radio(3, difference, go_on), 0);
+  EXPECT_EQ(eng.compare_radio(test_listener, 3, difference, go_on), 0);
   EXPECT_EQ(difference, 1);  // the radio's texts are empty
   EXPECT_EQ(questions, 2);
   EXPECT_EQ(line->requests(), (words{"access start", "write 3 33", "read 950 4", "read 761 1", "access end",
@@ -169,12 +169,12 @@ TEST_F(TranEng, CompareFiles1And4And6) {
       holding("mem 0064 05\nmem 006e 00 64\nmem 0032 80\n"  // 100, 110, 50
               "bank 1 03b6 11\nbank 1 02f8 07\n"));         // 950 and 760 of network 1
   int difference = 0, go_on = 1;
-  EXPECT_EQ(eng.compare_radio(1, difference, go_on), 0);
+  EXPECT_EQ(eng.compare_radio(test_listener, 1, difference, go_on), 0);
   EXPECT_EQ(difference, 1);
   EXPECT_EQ(questions, 1);
-  EXPECT_EQ(eng.compare_radio(4, difference, go_on), 0);
+  EXPECT_EQ(eng.compare_radio(test_listener, 4, difference, go_on), 0);
   EXPECT_EQ(difference, 0);
-  EXPECT_EQ(eng.compare_radio(6, difference, go_on), 0);
+  EXPECT_EQ(eng.compare_radio(test_listener, 6, difference, go_on), 0);
   EXPECT_EQ(difference, 0);
   EXPECT_EQ(line->requests(),
             (words{"access start", "read 100 1", "read 110 2", "access end", "read 50 1", "access start",
@@ -187,10 +187,10 @@ TEST_F(TranEng, TheDatabaseCountsTheDifferencesUntilCleared) {
   args.insert(args.end(), {"--refuse", "100=9"});
   start(args);
   int difference = 0, go_on = 1;
-  EXPECT_EQ(eng.compare_radio(1, difference, go_on), 0);
+  EXPECT_EQ(eng.compare_radio(test_listener, 1, difference, go_on), 0);
   EXPECT_EQ(db.differences(), 1);
   EXPECT_EQ(questions, 2) << "every difference and refusal is still asked about";
-  EXPECT_EQ(eng.compare_radio(1, difference, go_on), 0);
+  EXPECT_EQ(eng.compare_radio(test_listener, 1, difference, go_on), 0);
   EXPECT_EQ(db.differences(), 2) << "the count runs over the comparisons";
   db.clear_differences();
   EXPECT_EQ(db.differences(), 0);
@@ -199,7 +199,7 @@ TEST_F(TranEng, TheDatabaseCountsTheDifferencesUntilCleared) {
 TEST_F(TranEng, ReadWord) {
   start({"--mem", "600=BEEF"});
   std::uint16_t v = 0;
-  EXPECT_EQ(eng.read_radio_word(v), 0);
+  EXPECT_EQ(eng.read_radio_word(test_listener, v), 0);
   EXPECT_EQ(v, 0xBEEF);
   EXPECT_EQ(db.incoming_word(), 0xBEEF);
   EXPECT_EQ(line->requests(), (words{"access start", "read 600 2", "access end"}));
@@ -208,7 +208,7 @@ TEST_F(TranEng, ReadWord) {
 TEST_F(TranEng, ReadHistory) {
   start({"--mem", "620=0102030405", "--mem", "624=A1B2030405"});
   radio_record rec[5];
-  EXPECT_EQ(eng.read_history(rec), 0);
+  EXPECT_EQ(eng.read_history(test_listener, rec), 0);
   EXPECT_EQ(rec[0].word, 0x0102);
   EXPECT_EQ(rec[0].b[0], 3);
   EXPECT_EQ(rec[0].b[2], 5);
@@ -220,7 +220,7 @@ TEST_F(TranEng, ReadHistory) {
 TEST_F(TranEng, HistoryRetryStartsAtTheFailedRecord) {
   start({"--skip", "3", "--no-reply", "1", "--mem", "624=A1B2030405"});
   radio_record rec[5];
-  EXPECT_EQ(eng.read_history(rec), 0);
+  EXPECT_EQ(eng.read_history(test_listener, rec), 0);
   EXPECT_EQ(rec[4].word, 0xA1B2);
   EXPECT_EQ(line->requests(), (words{"access start", "read 620 5", "read 621 5", "read 622 5", "read 622 5",
                                      "read 623 5", "read 624 5", "access end"}));
@@ -229,7 +229,7 @@ TEST_F(TranEng, HistoryRetryStartsAtTheFailedRecord) {
 TEST_F(TranEng, AStepIsTriedThreeTimes) {
   start({"--no-ack", "3"});
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 1);
+  EXPECT_EQ(eng.write_radio(test_listener, 1, false, true, refusal, go_on), 1);
   EXPECT_EQ(line->requests(), (words{"access start", "access start", "access start"}));
   EXPECT_EQ(the_rlink.get_state(), 2);  // left at the step that failed
 }
@@ -237,7 +237,7 @@ TEST_F(TranEng, AStepIsTriedThreeTimes) {
 TEST_F(TranEng, AStepMayFailTwice) {
   std::uint16_t v = 77;
   start({"--no-ack", "2", "--mem", "600=0042"});
-  EXPECT_EQ(eng.read_radio_word(v), 0);
+  EXPECT_EQ(eng.read_radio_word(test_listener, v), 0);
   EXPECT_EQ(v, 0x42);
   EXPECT_EQ(line->requests(),
             (words{"access start", "access start", "access start", "read 600 2", "access end"}));
@@ -268,7 +268,7 @@ TEST_F(TranEng, TheBankSelectorMayFailTwice) {
         own, {"--skip", std::to_string(c.skip), "--no-ack", std::to_string(c.lost), "--mem", "950=11"});
     int refusal = 0, go_on = 1;
     EXPECT_EQ(
-        c.write ? eng.write_radio(6, false, true, refusal, go_on) : eng.read_radio(6, true, refusal, go_on),
+        c.write ? eng.write_radio(test_listener, 6, false, true, refusal, go_on) : eng.read_radio(test_listener, 6, true, refusal, go_on),
         0);
     EXPECT_EQ(radio.requests(), c.want);
     EXPECT_EQ(the_rlink.get_state(), 1);
@@ -279,7 +279,7 @@ TEST_F(TranEng, TheBankSelectorMayFailTwice) {
 TEST_F(TranEng, TheBankSelectorFailingThreeTimesEndsTheOperation) {
   start({"--skip", "2", "--no-ack", "3"});
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(eng.write_radio(6, false, true, refusal, go_on), 1);
+  EXPECT_EQ(eng.write_radio(test_listener, 6, false, true, refusal, go_on), 1);
   EXPECT_EQ(line->requests(), (words{"access start"} + word_written +
                                words{"write 1 11", "write 1 11", "write 1 11", "access end"}));
   EXPECT_EQ(the_rlink.get_state(), xs_access_ended) << "the access was ended after the failure";
@@ -288,7 +288,7 @@ TEST_F(TranEng, TheBankSelectorFailingThreeTimesEndsTheOperation) {
 TEST_F(TranEng, AFailedWordReadGivesZero) {
   start({"--skip", "1", "--no-reply", "3"});
   std::uint16_t v = 77;
-  EXPECT_EQ(eng.read_radio_word(v), 1);
+  EXPECT_EQ(eng.read_radio_word(test_listener, v), 1);
   EXPECT_EQ(v, 0);
 }
 
@@ -296,7 +296,7 @@ TEST_F(TranEng, AFailedFileStepEndsTheOperationAtOnce) {
   // The first parameter of file 1 gets no answer three times.
   start({"--skip", "2", "--no-reply", "3"});
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 1);
+  EXPECT_EQ(eng.write_radio(test_listener, 1, false, true, refusal, go_on), 1);
   // No further parameter; the radio, which still answers, is taken out of
   // its access mode.
   EXPECT_EQ(line->requests(), (words{"access start"} + word_written +
@@ -330,7 +330,7 @@ TEST_F(TranEng, AnOperationThatFailsPartWaySendsOneAccessEnd) {
     temp_dir own;
     radio_line radio(own, c.args);
     int code = 0, go_on = 1;
-    EXPECT_EQ(c.write ? eng.write_radio(1, false, true, code, go_on) : eng.read_radio(1, true, code, go_on),
+    EXPECT_EQ(c.write ? eng.write_radio(test_listener, 1, false, true, code, go_on) : eng.read_radio(test_listener, 1, true, code, go_on),
               c.result);
     EXPECT_EQ(radio.requests(), c.sent);
   }
@@ -342,7 +342,7 @@ TEST_F(TranEng, AnAccessEndOnAVanishedDeviceCostsNoTime) {
   // access start (with its pause of 0.2 s) and the word.
   line->sim().go_away_at(1765);
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 1);
+  EXPECT_EQ(eng.write_radio(test_listener, 1, false, true, refusal, go_on), 1);
   EXPECT_EQ(line->requests(), (words{"access start"} + word_written));
   // Three tries of the parameter and the access end, each sent into the
   // void: no time-out, and no access end pause.
@@ -352,7 +352,7 @@ TEST_F(TranEng, AnAccessEndOnAVanishedDeviceCostsNoTime) {
 TEST_F(TranEng, RefusalsPassThroughAndTheOperationGoesOn) {
   start({"--refuse", "100=7"});
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 0);
+  EXPECT_EQ(eng.write_radio(test_listener, 1, false, true, refusal, go_on), 0);
   EXPECT_EQ(refusal, 3);
   EXPECT_EQ(go_on, 1);
   EXPECT_EQ(questions, 1);
@@ -363,16 +363,16 @@ TEST_F(TranEng, RefusalsPassThroughAndTheOperationGoesOn) {
 TEST_F(TranEng, ARefusedEngineCommandEndsWithThree) {
   start({"--refuse", "600=9"});
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 3);
+  EXPECT_EQ(eng.write_radio(test_listener, 1, false, true, refusal, go_on), 3);
   EXPECT_EQ(line->requests(),
             (words{"access start"} + word_written + word_written + word_written + words{"access end"}));
 }
 
 TEST_F(TranEng, EscEndsTheOperationAfterTheCurrentParameterAndLeavesTheAccess) {
   start();
-  db.set_key_poll(&esc_on_first_poll);
+  test_listener.key_poll = &esc_on_first_poll;
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 2);
+  EXPECT_EQ(eng.write_radio(test_listener, 1, false, true, refusal, go_on), 2);
   // The radio is not left in access mode.
   EXPECT_EQ(line->requests(), (words{"access start"} + word_written + words{"write 100 05", "access end"}));
 }
@@ -391,9 +391,9 @@ TEST_F(TranEng, EscInAFileWithoutAccessSendsNoAccessEnd) {
     std::filesystem::remove(dir / "sim.log");  // each case its own log
     start();
     polls = 0;
-    db.set_key_poll(&esc_on_first_poll);
+    test_listener.key_poll = &esc_on_first_poll;
     int refusal = 0, go_on = 1;
-    EXPECT_EQ(eng.write_radio(c.file, false, true, refusal, go_on), 2);
+    EXPECT_EQ(eng.write_radio(test_listener, c.file, false, true, refusal, go_on), 2);
     EXPECT_EQ(line->requests(), c.sent);
   }
 }
@@ -401,26 +401,26 @@ TEST_F(TranEng, EscInAFileWithoutAccessSendsNoAccessEnd) {
 TEST_F(TranEng, EscEndsAWaitOnALineThatNeverGoesQuiet) {
   // The wrong device on the port: GPS sentences, and no answer.
   start({"--gps", "70", "--no-ack", "1000000"});
-  db.set_key_poll(&esc_on_first_poll);
+  test_listener.key_poll = &esc_on_first_poll;
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 2);
+  EXPECT_EQ(eng.write_radio(test_listener, 1, false, true, refusal, go_on), 2);
   EXPECT_EQ(line->requests(), (words{"access start"}));
   // The start pause, then the first look at the keyboard after 50 ms of
   // waiting (or the end of the sentence it came in).
   EXPECT_LE(line->sim().now_ms(), 1500 + 10 + 50 + 140);
   EXPECT_FALSE(the_rlink.stopped()) << "the next operation starts afresh";
   std::uint16_t v = 0;
-  EXPECT_EQ(eng.read_radio_word(v), 1) << "the radio still does not answer";
+  EXPECT_EQ(eng.read_radio_word(test_listener, v), 1) << "the radio still does not answer";
 }
 
 TEST_F(TranEng, APortThatCannotBeOpenedEndsAtOnce) {
   setenv("QUOR_COM1", (dir / "no-such-device").c_str(), 1);
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(eng.write_radio(1, false, true, refusal, go_on), 1);
+  EXPECT_EQ(eng.write_radio(test_listener, 1, false, true, refusal, go_on), 1);
   EXPECT_EQ(the_rlink.port_error().fault, platform::port_fault::no_device);
   tran_eng none;
   std::uint16_t v = 5;
-  EXPECT_EQ(none.read_radio_word(v), 1);  // no database attached
+  EXPECT_EQ(none.read_radio_word(test_listener, v), 1);  // no database attached
   EXPECT_EQ(v, 0);
 }
 

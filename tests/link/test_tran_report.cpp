@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "link/radio/qv_rlink.h"
+#include "link/engine/tran_driver.h"
+#include "link/engine/tran_eng.h"
 #include "link/engine/tran_report.h"
+#include "params/tran_listener.h"
 
 namespace {
 
@@ -44,20 +47,20 @@ TEST(TranReport, AWriteSendsTheWordUnlessOnlyFilesFourAndFiveAreWritten) {
 }
 
 TEST(TranReport, NothingIsReportedWithoutAReceiver) {
-  const tran_report_fn before = tran_reported;
-  tran_reported = nullptr;
-  std::string why;
-  EXPECT_TRUE(report_transfer(tran_report{}, why));  // no receiver: nothing happens
-  static int got = 0;
-  tran_reported = [](const tran_report &r, std::string &) {
-    got = r.outcome;
-    return true;
-  };
+  tran_eng eng;
   tran_report r;
-  r.outcome = out_stopped;
-  EXPECT_TRUE(report_transfer(r, why));
-  EXPECT_EQ(got, out_stopped);
-  tran_reported = before;
+  std::string why;
+  tran_listener silent;
+  EXPECT_TRUE(tran_driver(eng, silent, r).finish(out_done, why));  // no receiver: nothing happens
+  struct keeper : tran_listener {
+    int got = -1;
+    bool keep_record(const tran_report &k, std::string &) override {
+      got = k.outcome;
+      return true;
+    }
+  } receiver;
+  EXPECT_TRUE(tran_driver(eng, receiver, r).finish(out_stopped, why));
+  EXPECT_EQ(receiver.got, out_stopped);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "link/radio/frame.h"
-#include "params/par_ask.h"
+#include "tests/support/poll_listener.h"
 #include "params/par_db.h"
 #include "tests/link/link_fixture.h"
 #include "tests/params/par_test_util.h"
@@ -50,15 +50,15 @@ class ParDbRadio : public ::testing::Test {
     dir.put("QUOR_PAR.AP0", master);
     db.set_master_base(dir / "QUOR_PAR");
     ASSERT_EQ(db.load(0), 0);
-    db.set_key_poll(&no_key);
+    test_listener.key_poll = &no_key;
     asked.clear();
     answer = true;
     polls = 0;
-    par_question = &record_question;
+    test_listener.question = &record_question;
   }
   void TearDown() override {
     the_rlink.close_port();
-    par_question = &par_question_go_on;
+    test_listener.question = nullptr;
   }
   void start(std::vector<std::string> args) {
     line = std::make_unique<radio_line>(dir, std::move(args));
@@ -78,7 +78,7 @@ class ParDbRadio : public ::testing::Test {
 TEST_F(ParDbRadio, WriteSendsTheFilesParametersOnly) {
   start({});
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(db.write_file_to_radio(1, false, true, refusal, go_on), 0);
+  EXPECT_EQ(db.write_file_to_radio(test_listener, 1, false, true, refusal, go_on), 0);
   EXPECT_EQ(refusal, 0);
   EXPECT_EQ(go_on, 1);
   // The security code writes nothing; parameter 120 is in file 2.
@@ -90,7 +90,7 @@ TEST_F(ParDbRadio, OnlyChangedWritesTheChangedOnes) {
   start({});
   at(1, 130)->mark_changed();
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(db.write_file_to_radio(1, true, true, refusal, go_on), 0);
+  EXPECT_EQ(db.write_file_to_radio(test_listener, 1, true, true, refusal, go_on), 0);
   EXPECT_EQ(line->requests(), (std::vector<std::string>{"write 130 07"}));
 }
 
@@ -98,7 +98,7 @@ TEST_F(ParDbRadio, AParameterIsTriedThreeTimes) {
   // The second parameter's first two tries get no answer; the third does.
   start({"--skip", "1", "--no-reply", "2"});
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(db.write_file_to_radio(1, false, true, refusal, go_on), 0);
+  EXPECT_EQ(db.write_file_to_radio(test_listener, 1, false, true, refusal, go_on), 0);
   EXPECT_EQ(line->requests(), (std::vector<std::string>{"write 100 05", "write 110 04b0", "write 110 04b0",
                                                         "write 110 04b0", "write 130 07"}));
 }
@@ -106,7 +106,7 @@ TEST_F(ParDbRadio, AParameterIsTriedThreeTimes) {
 TEST_F(ParDbRadio, AParameterFailingThreeTimesEndsTheFile) {
   start({"--skip", "1", "--no-reply", "3"});
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(db.write_file_to_radio(1, false, true, refusal, go_on), 1);
+  EXPECT_EQ(db.write_file_to_radio(test_listener, 1, false, true, refusal, go_on), 1);
   // Parameter 130 is never written.
   EXPECT_EQ(line->requests(),
             (std::vector<std::string>{"write 100 05", "write 110 04b0", "write 110 04b0", "write 110 04b0"}));
@@ -115,7 +115,7 @@ TEST_F(ParDbRadio, AParameterFailingThreeTimesEndsTheFile) {
 TEST_F(ParDbRadio, ARefusalIsReportedAskedAboutAndNotRetried) {
   start({"--refuse", "110=7"});
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(db.write_file_to_radio(1, false, true, refusal, go_on), 0);
+  EXPECT_EQ(db.write_file_to_radio(test_listener, 1, false, true, refusal, go_on), 0);
   EXPECT_EQ(refusal, 3);
   EXPECT_EQ(go_on, 1);
   ASSERT_EQ(asked.size(), 1u);
@@ -128,7 +128,7 @@ TEST_F(ParDbRadio, NoToTheQuestionStopsAfterThatParameter) {
   start({"--refuse", "110=9"});
   answer = false;
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(db.write_file_to_radio(1, false, true, refusal, go_on), 0);
+  EXPECT_EQ(db.write_file_to_radio(test_listener, 1, false, true, refusal, go_on), 0);
   EXPECT_EQ(refusal, 3);
   EXPECT_EQ(go_on, 0);
   EXPECT_EQ(line->requests(), (std::vector<std::string>{"write 100 05", "write 110 04b0"}));
@@ -138,7 +138,7 @@ TEST_F(ParDbRadio, WithoutAskTheRefusalIsOnlyReported) {
   start({"--refuse", "110=7"});
   answer = false;
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(db.write_file_to_radio(1, false, false, refusal, go_on), 0);
+  EXPECT_EQ(db.write_file_to_radio(test_listener, 1, false, false, refusal, go_on), 0);
   EXPECT_EQ(refusal, 3);
   EXPECT_EQ(go_on, 1);
   EXPECT_TRUE(asked.empty());
@@ -147,14 +147,14 @@ TEST_F(ParDbRadio, WithoutAskTheRefusalIsOnlyReported) {
 
 TEST_F(ParDbRadio, EscStopsAfterTheCurrentParameter) {
   start({});
-  db.set_key_poll(&esc_on_first_poll);
+  test_listener.key_poll = &esc_on_first_poll;
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(db.write_file_to_radio(1, false, true, refusal, go_on), 2);
+  EXPECT_EQ(db.write_file_to_radio(test_listener, 1, false, true, refusal, go_on), 2);
   EXPECT_EQ(line->requests(), (std::vector<std::string>{"write 100 05"}));
   // Any other key is taken and ignored.
   polls = 0;
-  db.set_key_poll(&other_key_then_nothing);
-  EXPECT_EQ(db.write_file_to_radio(1, false, true, refusal, go_on), 0);
+  test_listener.key_poll = &other_key_then_nothing;
+  EXPECT_EQ(db.write_file_to_radio(test_listener, 1, false, true, refusal, go_on), 0);
   EXPECT_EQ(line->requests().size(), 4u);
 }
 
@@ -162,7 +162,7 @@ TEST_F(ParDbRadio, ReadMarksTheFileChangedAndKeepsTheKeyValue) {
   start({"--mem", "100=0C", "--mem", "110=FFFF", "--mem", "130=03", "--mem", "140=00000064070900", "--mem",
          "950=2A000000"});
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(db.read_file_from_radio(1, true, refusal, go_on), 0);
+  EXPECT_EQ(db.read_file_from_radio(test_listener, 1, true, refusal, go_on), 0);
   EXPECT_EQ(line->requests(),
             (std::vector<std::string>{"read 100 1", "read 110 2", "read 130 1", "read 140 7"}));
   EXPECT_EQ(static_cast<par_byte &>(*at(1, 100)).value(), 12);
@@ -173,14 +173,14 @@ TEST_F(ParDbRadio, ReadMarksTheFileChangedAndKeepsTheKeyValue) {
   EXPECT_FALSE(db.file_changed(2));
   // The key parameter of file 6 is read at 950; its byte is in the table at once.
   EXPECT_EQ(db.key_value(6), 17);
-  EXPECT_EQ(db.read_file_from_radio(6, true, refusal, go_on), 0);
+  EXPECT_EQ(db.read_file_from_radio(test_listener, 6, true, refusal, go_on), 0);
   EXPECT_EQ(db.key_value(6), 0x2A);
 }
 
 TEST_F(ParDbRadio, AReadRefusalIsAskedAbout) {
   start({"--refuse", "100=7"});
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(db.read_file_from_radio(1, true, refusal, go_on), 0);
+  EXPECT_EQ(db.read_file_from_radio(test_listener, 1, true, refusal, go_on), 0);
   EXPECT_EQ(refusal, 3);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].num, 100);
@@ -193,7 +193,7 @@ TEST_F(ParDbRadio, CompareFindsDifferencesAndChangesNothing) {
   start({"--mem", "100=05", "--mem", "110=0064", "--mem", "130=07"});
   const std::string before = line_of(*at(1, 110), false);
   int difference = 9, go_on = 0;
-  EXPECT_EQ(db.compare_file_with_radio(1, difference, go_on), 0);
+  EXPECT_EQ(db.compare_file_with_radio(test_listener, 1, difference, go_on), 0);
   EXPECT_EQ(difference, 1);
   EXPECT_EQ(go_on, 1);
   ASSERT_EQ(asked.size(), 1u);
@@ -210,7 +210,7 @@ TEST_F(ParDbRadio, CompareFindsDifferencesAndChangesNothing) {
 TEST_F(ParDbRadio, CompareOfEqualFileAsksNothing) {
   start({"--mem", "100=05", "--mem", "110=04B0", "--mem", "130=07"});
   int difference = 9, go_on = 0;
-  EXPECT_EQ(db.compare_file_with_radio(1, difference, go_on), 0);
+  EXPECT_EQ(db.compare_file_with_radio(test_listener, 1, difference, go_on), 0);
   EXPECT_EQ(difference, 0);
   EXPECT_EQ(go_on, 1);
   EXPECT_TRUE(asked.empty());
@@ -220,7 +220,7 @@ TEST_F(ParDbRadio, CompareRefusalAndNo) {
   start({"--refuse", "100=9", "--mem", "110=0064"});
   answer = false;
   int difference = 0, go_on = 1;
-  EXPECT_EQ(db.compare_file_with_radio(1, difference, go_on), 0);
+  EXPECT_EQ(db.compare_file_with_radio(test_listener, 1, difference, go_on), 0);
   EXPECT_EQ(difference, 3);
   EXPECT_EQ(go_on, 0);
   ASSERT_EQ(asked.size(), 1u);

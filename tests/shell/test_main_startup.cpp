@@ -11,7 +11,6 @@
 #include "dialogs/controls/file_pick.h"
 #include "link/radio/frame.h"
 #include "link/engine/tran_eng.h"
-#include "params/par_ask.h"
 #include "params/par_db.h"
 #include "params/par_types.h"
 #include "platform/files.h"
@@ -53,10 +52,8 @@ void expect_failure(quor_script &s, const std::string &text, const std::vector<s
 }  // namespace
 
 TEST(StartUp, HandsTheLowerLayersTheirBoxes) {
-  par_question = &par_question_go_on;
   const file_chooser old = set_file_chooser(nullptr);
   install_boxes();
-  EXPECT_EQ(par_question, &ask_transfer);
   EXPECT_EQ(set_file_chooser(old), &file_list_chooser);
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "params/par_ask.h"
+#include "shell/boxes/screen_listener.h"
 #include "params/par_types.h"
 #include "params/parameter.h"
 #include "platform/compositor.h"
@@ -206,9 +206,7 @@ TEST_F(question_test, ask_param_shows_the_title_line_with_its_index) {
 }
 
 TEST_F(question_test, database_question_goes_through_the_ask_box) {
-  par_question = &par_question_go_on;
-  install_boxes();
-  ASSERT_NE(par_question, &par_question_go_on);
+  screen_listener screen;
   auto p = make(">1 0 1 1 745 700 1 0 12 0 255");
   auto r = make(">1 0 1 1 745 700 1 0 13 0 255");
   struct {
@@ -223,7 +221,7 @@ TEST_F(question_test, database_question_goes_through_the_ask_box) {
   };
   for (const auto &c : cases) {
     answer_with(c.keys);
-    EXPECT_EQ(par_question(*p, c.compare ? r.get() : nullptr), c.go_on);
+    EXPECT_EQ(screen.go_on_after(*p, c.compare ? r.get() : nullptr), c.go_on);
     ASSERT_FALSE(seen.empty());
     const bool shows_radio = seen[0][17].find(t(887)) != std::string::npos;
     EXPECT_EQ(shows_radio, c.compare);

@@ -251,15 +251,11 @@ TEST(ServiceLog, InstalledItKeepsALineForEveryReportedTransfer) {
   temp_dir dir;
   env_guard env;
   env.set("QUOR_LOG", (dir / "service.log").c_str());
-  const tran_report_fn before = tran_reported;
-  const tran_ready_fn ready_before = tran_record_ready;
   std::string why;
-  report_transfer(a_write(), why);
+  tran_listener no_record;
+  no_record.keep_record(a_write(), why);
   EXPECT_FALSE(dir.has("service.log")) << "nothing is kept before the log is installed";
-  service_log::install();
-  EXPECT_TRUE(report_transfer(a_write(), why)) << why;
-  tran_reported = before;
-  tran_record_ready = ready_before;
+  EXPECT_TRUE(service_log::record().keep(a_write(), why)) << why;
   const auto lines = lines_of(dir / "service.log");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(tab_fields(lines[1])[1], "write");

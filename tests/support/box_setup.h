@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "params/par_ask.h"
+#include "shell/boxes/screen_listener.h"
 #include "params/par_db.h"
 #include "screen/help_bar.h"
 #include "screen/qv_win.h"
@@ -24,7 +24,6 @@
 #include "tests/support/temp_dir.h"
 
 inline void bring_up_screen() {
-  par_question = &ask_transfer;
   the_txt.set_dir(QUOR_BIN_DIR);
   ASSERT_EQ(the_txt.load(0), 0);
   screen_setup();

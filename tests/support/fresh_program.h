@@ -20,7 +20,7 @@
 // time-out, no stop check, no trace.
 inline void reset_link() {
   the_link = link_state{};
-  set_stop_check({});
+  the_rlink.set_stop_check({});
   debug_on = 0;
 }
 

@@ -25,10 +25,10 @@ class frame_backend : public platform::headless_backend {
     if (frames.empty() || frames.back() != screen) frames.push_back(screen);
   }
   // The key polls of long operations: the `esc_at_poll`th one finds Esc;
-  // `at_poll`, when set, runs at each of them (something that changes while
+  // `on_poll`, when set, runs at each of them (something that changes while
   // a transfer is under way).
   bool key_waiting() override {
-    if (at_poll) at_poll();
+    if (on_poll) on_poll();
     if (esc_at_poll > 0 && ++polls == esc_at_poll) push_key(K_ESC);
     return headless_backend::key_waiting();
   }
@@ -49,9 +49,9 @@ class frame_backend : public platform::headless_backend {
     return false;
   }
   std::vector<std::string> frames;
+  std::function<void()> on_poll;
   int esc_at_poll = 0;
   int polls = 0;
-  std::function<void()> at_poll;
 };
 
 inline std::string T(int n) { return text_of(n); }
@@ -119,7 +119,7 @@ class screen_script {
     screen_->frames.clear();
     screen_->polls = 0;
     screen_->esc_at_poll = 0;
-    screen_->at_poll = nullptr;
+    screen_->on_poll = nullptr;
   }
 
   // Runs `body`; false (with the screen in the failure) when it waited for
