@@ -164,8 +164,16 @@ int batch_job::show_ledger() {
   }
   if (!platform::files::file_exists(path)) say(txt_no_ledger, path);
   if (!a_.json) {
+    // As stored: its fields keep their tabs; any other control character
+    // (of a ledger edited by hand) a terminal would obey is shown as '?'.
     platform::files::line_reader lines(text);
-    for (std::string_view l; lines.next(l);) result(printable(std::string(l)));
+    for (std::string_view l; lines.next(l);) {
+      std::string line;
+      std::size_t at = 0;
+      for (std::size_t tab; (tab = l.find('\t', at)) != std::string_view::npos; at = tab + 1)
+        line += printable(std::string(l.substr(at, tab - at))) + "\t";
+      result(line + printable(std::string(l.substr(at))));
+    }
     return out_done;
   }
   const std::vector<identity_ledger::row_state> given = identity_ledger::latest(text);
