@@ -710,7 +710,6 @@ int batch_main(int argc, char **argv) {
   batch_args a = parse_batch(words);
   a.board_port = join_board();
   if (!a.board_port && several_ports(a)) return stdout_outcome(run_ports(argv[0] ? argv[0] : "quor", words, a));
-  refuse_json_alone(a);
   batch_job job(std::move(a));
   const int code = stdout_outcome(job.run());
   std::fflush(stderr);

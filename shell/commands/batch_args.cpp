@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "params/par_db.h"
+#include "platform/files.h"
 #include "shell/texts/text_numbers.h"
 
 namespace {
@@ -304,10 +305,10 @@ batch_args parse_batch(const std::vector<std::string> &words) {
   for (const given &g : seen)
     if (a.cmd != batch_cmd::none && !(g.o->cmds & bit(a.cmd))) problem(a, txt_not_for_command, g.word);
   if (a.row > 0 && a.identities.empty()) problem(a, txt_row_needs_table, "");
-  return a;
-}
-
-void refuse_json_alone(batch_args &a) {
-  if (a.json && !a.board_port && (a.cmd == batch_cmd::read || a.cmd == batch_cmd::write))
+  // A read or a write prints its one document only as the summary of
+  // several ports.
+  const bool several = a.ports.size() > 1 || (a.ports.size() == 1 && platform::files::is_pattern(a.ports[0]));
+  if (a.json && (a.cmd == batch_cmd::read || a.cmd == batch_cmd::write) && !several)
     problem(a, txt_not_for_command, "--json");
+  return a;
 }

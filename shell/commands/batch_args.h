@@ -62,10 +62,6 @@ bool batch_requested(int argc, const char *const *argv);
 // Examines the words after the program name.
 batch_args parse_batch(const std::vector<std::string> &words);
 
-// A read or a write prints its one document only as the summary of
-// several ports: --json on one port alone is refused.
-void refuse_json_alone(batch_args &a);
-
 // "1,6", "AP1,APB", "1-3,6": set file numbers 1..11 or extensions (any
 // case), ranges of numbers; ascending without repeats; "all" for every
 // file. False on bad text.

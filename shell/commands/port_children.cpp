@@ -164,12 +164,17 @@ bool several_ports(const batch_args &a) {
 
 std::vector<std::string> port_words(const std::vector<std::string> &words, const std::string &port,
                                     const std::string &set) {
+  // A read or a write has no document of its own: with --json the parent
+  // gives the summary of the ports as one.
+  const bool no_document = std::any_of(words.begin(), words.end(), [](const std::string &w) {
+    return w == "--read" || w == "--write" || starts_with(w, "--read=") || starts_with(w, "--write=");
+  });
   std::vector<std::string> out;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string &w = words[i];
     if (w == "--port") {
       ++i;
-    } else if (starts_with(w, "--port=")) {
+    } else if (starts_with(w, "--port=") || (w == "--json" && no_document)) {
     } else if (w == "--read" && i + 1 < words.size()) {
       out.push_back(w);
       out.push_back(set);

@@ -36,8 +36,9 @@ bool several_ports(const batch_args &a);
 // stop signal, every port stopped in order, ends the program by it.
 int run_ports(const std::string &argv0, const std::vector<std::string> &words, const batch_args &a);
 
-// The words of the child for `port`: `words` without their ports, the set
-// of --read renamed to `set`, then "--port PORT".
+// The words of the child for `port`: `words` without their ports (and
+// without --json for a read or a write, whose summary the parent gives),
+// the set of --read renamed to `set`, then "--port PORT".
 std::vector<std::string> port_words(const std::vector<std::string> &words, const std::string &port,
                                     const std::string &set);
 

@@ -52,6 +52,9 @@ TEST(PortChildren, EachChildGetsTheWordsWithItsOwnPortAndSet) {
        "fleet/van-P",
        {"--read", "fleet/van-P", "--files", "6", "--port", "P"}},
       {{"--read=fleet/van", "--port", "x*"}, "fleet/van-P", {"--read=fleet/van-P", "--port", "P"}},
+      // The parent gives the summary of a write as the document.
+      {{"--write", "van", "--json", "--port", "x*"}, "van", {"--write", "van", "--port", "P"}},
+      {{"--compare", "van", "--json", "--port", "x*"}, "van", {"--compare", "van", "--json", "--port", "P"}},
   };
   for (const auto &c : cases) EXPECT_EQ(port_words(c.words, "P", c.set), c.want) << c.words[0];
 }
