@@ -1,12 +1,12 @@
 # Bash completion of quor: its commands and options, the values of the
-# options (languages, set files), parameter sets (the base names of the
-# set files NAME.AP1 .. NAME.APB, once each, and directories to go down
-# into) and serial ports. Installed as share/bash-completion/completions/quor.
+# options (languages, set files, identity tables), parameter sets (the base
+# names of the set files NAME.AP1 .. NAME.APB, once each, and directories
+# to go down into) and serial ports. Installed as share/bash-completion/completions/quor.
 #
 # QUOR_TEST_DEV and QUOR_TEST_SYSFS stand in for /dev and /sys in the tests
 # alone, as they do for quor --ports.
 
-_quor_commands='--read --write --compare --check --service-id --history --log --ports --sets --diff --help --version'
+_quor_commands='--read --write --compare --check --service-id --history --log --ports --sets --diff --ledger --help --version'
 _quor_options='--files --verify --only-changed --keep --backup --alignment --port --lang --identities --row --dry-run --identity --json --probe'
 
 # Parameter sets whose names begin with $1, and directories.
@@ -73,7 +73,7 @@ _quor() {
     --lang) mapfile -t COMPREPLY < <(compgen -W 'ENG FIN SWE GER' -- "$cur"); return 0 ;;
     --files) mapfile -t COMPREPLY < <(compgen -W 'all AP1 AP2 AP3 AP4 AP5 AP6 AP7 AP8 AP9 APA APB' -- "$cur"); return 0 ;;
     --backup | --sets) mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return 0 ;;
-    --identities) mapfile -t COMPREPLY < <(compgen -f -- "$cur"); return 0 ;;
+    --identities | --ledger) mapfile -t COMPREPLY < <(compgen -f -- "$cur"); return 0 ;;
     --keep | --row | --identity | --log) return 0 ;;
   esac
   if [[ $cur == -* ]]; then

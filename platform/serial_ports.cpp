@@ -15,6 +15,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/files.h"
 #include "platform/serial.h"
 
 namespace fs = std::filesystem;
@@ -160,6 +161,12 @@ std::vector<serial_port_info> list_serial_ports() {
   std::vector<serial_port_info> out;
   for (auto &f : ports) out.push_back(std::move(f.info));
   return out;
+}
+
+std::vector<std::string> expand_port_pattern(const std::string &pattern) {
+  const std::string dev = root_of("QUOR_TEST_DEV", "/dev");
+  if (dev != "/dev" && pattern.rfind("/dev/", 0) == 0) return files::expand_pattern(dev + pattern.substr(4));
+  return files::expand_pattern(pattern);
 }
 
 }  // namespace platform

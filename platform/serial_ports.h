@@ -41,4 +41,8 @@ struct serial_port_info {
 // for the tests alone, which build a small fake tree of their own.
 std::vector<serial_port_info> list_serial_ports();
 
+// The devices a port pattern such as '/dev/ttyUSB*' matches, sorted; one
+// below /dev is looked for below QUOR_TEST_DEV where the tests set it.
+std::vector<std::string> expand_port_pattern(const std::string &pattern);
+
 }  // namespace platform

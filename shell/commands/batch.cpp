@@ -128,6 +128,7 @@ int batch_job::run() {
     case batch_cmd::sets: return list_sets();
     case batch_cmd::diff: return diff_sets();
     case batch_cmd::check: return check_set();
+    case batch_cmd::ledger: return show_ledger();
     case batch_cmd::none: break;
   }
   say(txt_see_help);
@@ -152,7 +153,8 @@ int batch_job::start() {
     say(txt_see_help);
     return out_failed;
   }
-  if (a_.cmd == batch_cmd::log || a_.cmd == batch_cmd::sets || (a_.cmd == batch_cmd::ports && !a_.probe))
+  if (a_.cmd == batch_cmd::log || a_.cmd == batch_cmd::sets || a_.cmd == batch_cmd::ledger ||
+      (a_.cmd == batch_cmd::ports && !a_.probe))
     return out_done;
 
   std::uint16_t word = default_install_id;
@@ -211,6 +213,7 @@ int batch_job::load_set(const std::string &base) {
 // whole ones too, on the standard output. True when every file is whole.
 bool batch_job::set_is_whole(const std::vector<int> &files, bool print_whole) {
   bool whole = true;
+  json_out::json found = json_out::json::array();
   for (int f : files) {
     const std::string name = printable(the_db.file_name(f));
     const int unused = the_db.unused_lines(f), missing = the_db.missing_parameters(f);
@@ -221,17 +224,35 @@ bool batch_job::set_is_whole(const std::vector<int> &files, bool print_whole) {
                                 {name, std::to_string(unused), std::to_string(the_db.first_unused_line(f))}));
     if (missing > 0) lines.push_back(text_with(txt_file_missing, {name, std::to_string(missing)}));
     whole = whole && lines.empty();
-    if (lines.empty() && print_whole) {
-      int total = 0;
-      each_parameter([&](parameter &p) { total += p.sg() == f; });
-      lines.push_back(text_with(txt_file_whole, {name, std::to_string(total)}));
+    int total = 0;
+    each_parameter([&](parameter &p) { total += p.sg() == f; });
+    if (a_.json && print_whole) {
+      json_out::json j = json_out::json::object();
+      j["file"] = par_db::extension(f);
+      j["name"] = the_db.file_name(f);
+      j["whole"] = lines.empty();
+      j["parameters"] = total;
+      j["empty"] = the_db.file_was_empty(f);
+      j["unusable_lines"] = unused;
+      j["first_unusable_line"] = unused > 0 ? json_out::json(the_db.first_unused_line(f)) : json_out::json(nullptr);
+      j["missing"] = missing;
+      found.push_back(std::move(j));
+      continue;
     }
+    if (lines.empty() && print_whole) lines.push_back(text_with(txt_file_whole, {name, std::to_string(total)}));
     // --check gives its findings as results; a command refused says why.
     for (const std::string &l : lines)
       if (print_whole)
         result(console_text(l, utf8_));
       else
         progress_.message("quor: " + console_text(l, utf8_));
+  }
+  if (a_.json && print_whole) {
+    json_out::json doc = json_out::document("check");
+    doc["set"] = a_.set;
+    doc["whole"] = whole;
+    doc["files"] = std::move(found);
+    result(json_out::text(doc));
   }
   return whole;
 }
@@ -317,6 +338,7 @@ int batch_job::read_identity() {
     before.put_back([](const parameter &) { return false; });
   }
   the_db.refresh_key_values();
+  if (!report_.identity.empty()) progress_.identity(report_.identity);
   return out_done;
 }
 
@@ -424,19 +446,45 @@ int batch_job::finish(int outcome) {
   return out_failed;
 }
 
+// The names a read may save the radio as, in order: on one of several
+// ports the set named by the radio's identity first, then the one named by
+// the port. Names of which a file exists are left out.
+std::vector<std::string> batch_job::read_names(const std::vector<int> &files) {
+  std::vector<std::string> names;
+  const std::string base = a_.board_port && !a_.ports.empty() ? set_of_port_set(a_.set, a_.ports[0]) : "";
+  std::string by_identity;
+  for (const std::string &v : identity_values_)
+    if (const std::string w = plain_word(v); !w.empty()) by_identity += "-" + w;
+  if (!base.empty() && !by_identity.empty() && platform::files::name_fits(base + by_identity + ".AP1"))
+    names.push_back(base + by_identity);
+  names.push_back(a_.set);
+  std::vector<std::string> free;
+  for (const std::string &n : names) {
+    the_db.set_set_base(n);
+    if (std::none_of(files.begin(), files.end(),
+                     [&](int f) { return platform::files::file_exists(the_db.file_name(f)); }))
+      free.push_back(n);
+  }
+  the_db.set_set_base(a_.set);
+  return free;
+}
+
 // --read: the radio's files saved as the set, as F5 and then F2 would:
-// all of them or, when one cannot be saved, none.
+// all of them or, when one cannot be saved, none. On one of several ports
+// the set is named by the radio's identity, or by its port where the
+// identity names none or another radio's set has that name.
 int batch_job::read_set() {
   const std::vector<int> files = a_.files_given ? a_.files : set_files();
   if (!usable_set_name()) return out_failed;
   the_db.set_set_base(a_.set);
   // The file box asks before it overwrites a set, and No is its answer on
   // Enter; without questions the set stays as it is.
-  for (int f : files)
-    if (platform::files::file_exists(the_db.file_name(f))) {
-      say(txt_set_exists, the_db.file_name(f));
-      return out_failed;
-    }
+  if (!a_.board_port)
+    for (int f : files)
+      if (platform::files::file_exists(the_db.file_name(f))) {
+        say(txt_set_exists, the_db.file_name(f));
+        return out_failed;
+      }
   // A set that could not be saved would make the whole read for nothing.
   std::string why;
   if (!platform::files::dir_writable(platform::paths::split_path(a_.set).dir, why)) {
@@ -448,6 +496,18 @@ int batch_job::read_set() {
   report_.set = a_.set;
   report_.files = files;
   int r = read_identity();
+  std::vector<std::string> names;
+  if (r == out_done) {
+    names = read_names(files);
+    if (names.empty()) {
+      for (int f : files)
+        if (platform::files::file_exists(the_db.file_name(f))) {
+          say(txt_set_exists, the_db.file_name(f));
+          break;
+        }
+      r = out_failed;
+    }
+  }
   if (r == out_done) r = run_files(tran_kind::read, files);
   if (r == out_done && a_.verify) {
     r = count_differences(files);
@@ -464,32 +524,50 @@ int batch_job::read_set() {
       p.title_line(title, true);
       say(txt_unkept, console_text(title.text(), utf8_) + " (" + value_text(p) + ")");
     });
-  if (r == out_done) {
-    std::vector<std::string> made;
-    for (int f : files) {
-      const int saved = the_db.create(f);
-      if (saved == 0) {
-        made.push_back(the_db.file_name(f));
-        continue;
-      }
-      say(saved == 2 ? txt_set_exists : txt_set_unsaved, the_db.file_name(f));
-      std::string names;
-      for (const std::string &m : made) {
-        platform::files::remove_file(m);
-        names += (names.empty() ? "" : " ") + m;
-      }
-      if (!made.empty()) say(txt_files_removed, names);
-      made.clear();
-      r = out_failed;
-      break;
-    }
-    for (const std::string &m : made) result(printable(m));
-  }
+  if (r == out_done) r = save_read(files, names);
   if (r == out_done && unkept > 0) {
     say(txt_unkept_count, std::to_string(unkept));
     r = out_differences;
   }
   return finish(r);
+}
+
+// The files read, made as new files under the first of `names` that no
+// other program takes meanwhile; any made before one that fails are
+// removed again.
+int batch_job::save_read(const std::vector<int> &files, const std::vector<std::string> &names) {
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    the_db.set_set_base(names[n]);
+    std::vector<std::string> made;
+    int saved = 0;
+    for (int f : files) {
+      if ((saved = the_db.create(f)) != 0) break;
+      made.push_back(the_db.file_name(f));
+    }
+    if (saved == 0) {
+      report_.set = names[n];
+      progress_.saved_as(names[n]);
+      for (const std::string &m : made) result(printable(m));
+      return out_done;
+    }
+    std::string removed;
+    for (const std::string &m : made) {
+      platform::files::remove_file(m);
+      removed += (removed.empty() ? "" : " ") + m;
+    }
+    // Taken by another radio's read at the same moment: the next name.
+    if (saved == 2 && n + 1 < names.size()) continue;
+    std::string failed;
+    for (int f : files)
+      if (std::find(made.begin(), made.end(), the_db.file_name(f)) == made.end()) {
+        failed = the_db.file_name(f);
+        break;
+      }
+    say(saved == 2 ? txt_set_exists : txt_set_unsaved, failed);
+    if (!removed.empty()) say(txt_files_removed, removed);
+    return out_failed;
+  }
+  return out_failed;
 }
 
 // --check: the set's files looked at as --write looks at them, without a
@@ -591,7 +669,8 @@ int batch_main(int argc, char **argv) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
   batch_args a = parse_batch(words);
-  if (!join_board() && several_ports(a)) return stdout_outcome(run_ports(argv[0] ? argv[0] : "quor", words, a));
+  a.board_port = join_board();
+  if (!a.board_port && several_ports(a)) return stdout_outcome(run_ports(argv[0] ? argv[0] : "quor", words, a));
   batch_job job(std::move(a));
   const int code = stdout_outcome(job.run());
   std::fflush(stderr);

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "params/par_db.h"
+#include "platform/files.h"
 #include "shell/texts/text_numbers.h"
 
 namespace {
@@ -21,7 +22,7 @@ constexpr command_word commands[] = {
     {"--history", batch_cmd::history, false}, {"--log", batch_cmd::log, false},
     {"--ports", batch_cmd::ports, 0},         {"--sets", batch_cmd::sets, 1},
     {"--diff", batch_cmd::diff, 2},
-    {"--check", batch_cmd::check, 1},
+    {"--check", batch_cmd::check, 1},         {"--ledger", batch_cmd::ledger, 1},
 };
 
 // The commands an option belongs to, as bits of (1 << batch_cmd).
@@ -31,8 +32,10 @@ constexpr unsigned radio_cmds = bit(batch_cmd::read) | bit(batch_cmd::write) | b
 constexpr unsigned set_cmds = bit(batch_cmd::read) | bit(batch_cmd::write) | bit(batch_cmd::compare);
 constexpr unsigned json_cmds = bit(batch_cmd::ports) | bit(batch_cmd::sets) | bit(batch_cmd::diff);
 // The commands whose results --json gives as one document.
+// With several ports, --read and --write too: the summary of the ports.
 constexpr unsigned json_doc_cmds = json_cmds | bit(batch_cmd::compare) | bit(batch_cmd::service_id) |
-                                   bit(batch_cmd::history) | bit(batch_cmd::log);
+                                   bit(batch_cmd::history) | bit(batch_cmd::log) | bit(batch_cmd::check) |
+                                   bit(batch_cmd::ledger) | bit(batch_cmd::read) | bit(batch_cmd::write);
 
 enum class opt { files, verify, only_changed, keep, backup, alignment, port, lang, identities, row, dry_run, json, probe, identity };
 
@@ -51,7 +54,7 @@ constexpr option_word options[] = {
     {"--backup", opt::backup, true, bit(batch_cmd::write)},
     {"--alignment", opt::alignment, false, bit(batch_cmd::write)},
     {"--port", opt::port, true, radio_cmds},
-    {"--lang", opt::lang, true, radio_cmds | bit(batch_cmd::log) | json_cmds | bit(batch_cmd::check)},
+    {"--lang", opt::lang, true, radio_cmds | bit(batch_cmd::log) | json_cmds | bit(batch_cmd::check) | bit(batch_cmd::ledger)},
     {"--identities", opt::identities, true, bit(batch_cmd::write)},
     {"--row", opt::row, true, bit(batch_cmd::write)},
     {"--dry-run", opt::dry_run, false, bit(batch_cmd::write)},
@@ -302,5 +305,10 @@ batch_args parse_batch(const std::vector<std::string> &words) {
   for (const given &g : seen)
     if (a.cmd != batch_cmd::none && !(g.o->cmds & bit(a.cmd))) problem(a, txt_not_for_command, g.word);
   if (a.row > 0 && a.identities.empty()) problem(a, txt_row_needs_table, "");
+  // A read or a write prints its one document only as the summary of
+  // several ports.
+  const bool several = a.ports.size() > 1 || (a.ports.size() == 1 && platform::files::is_pattern(a.ports[0]));
+  if (a.json && (a.cmd == batch_cmd::read || a.cmd == batch_cmd::write) && !several)
+    problem(a, txt_not_for_command, "--json");
   return a;
 }

@@ -1,6 +1,7 @@
 // The command line of the commands that run without the screen: one
 // command (--read, --write, --compare, --service-id, --history, --log, and
-// those that need no radio: --ports, --sets, --diff) and its options, each
+// those that need no radio: --ports, --sets, --diff, --check, --ledger)
+// and its options, each
 // as "--name value" or "--name=value".
 #pragma once
 #include <cstddef>
@@ -9,11 +10,12 @@
 #include <utility>
 #include <vector>
 
-enum class batch_cmd { none, read, write, compare, service_id, history, log, ports, sets, diff, check };
+enum class batch_cmd { none, read, write, compare, service_id, history, log, ports, sets, diff, check, ledger };
 
 struct batch_args {
   batch_cmd cmd = batch_cmd::none;
-  std::string set;         // the parameter set of --read, --write, --compare; --sets DIR; --diff A
+  std::string set;         // the parameter set of --read, --write, --compare; --sets DIR; --diff A;
+                           // --ledger TABLE
   std::string set_b;       // --diff A B: the second set
   std::vector<int> files;  // --files: set file indexes 1..11, ascending
   bool files_given = false;
@@ -42,6 +44,9 @@ struct batch_args {
   bool dry_run = false;        // --dry-run: say what --write would do, touch no radio
   bool json = false;           // --json: one JSON document on the standard output
   bool probe = false;          // --ports --probe: ask every free port for a radio
+  // Run as one port of several by a parent (port_children.h): a read then
+  // names its set by the radio's identity.
+  bool board_port = false;
   // The first problem found: its language text and the word it is about;
   // 0 when the line is good.
   int error = 0;

@@ -2,11 +2,13 @@
 // touched, a row claimed for the radio and its values put in place of the
 // set's (only in what is sent: the set on disk stays as it is), the row
 // given back when nothing of it was written; and --dry-run, which says what
-// a write would do without opening the port.
+// a write would do without opening the port; and --ledger, which shows
+// which row went where.
 #include <string>
 #include <vector>
 
 #include "link/radio/frame.h"
+#include "platform/files.h"
 #include "params/par_db.h"
 #include "params/parameter.h"
 #include "shell/commands/batch_job.h"
@@ -149,4 +151,62 @@ int batch_job::settle_row(int outcome, const std::vector<int> &files) {
   else if (outcome != out_done)
     say(txt_row_kept, std::to_string(row_->number));
   return outcome;
+}
+
+// --ledger: the ledger as it is stored or, with --json, every row of the
+// table (those it can read) and of the ledger with its latest state.
+int batch_job::show_ledger() {
+  const std::string path = identity_ledger::path_of(a_.set);
+  std::string text;
+  if (platform::files::file_exists(path) && !platform::files::read_file(path, text)) {
+    say(txt_ledger_unreadable, path);
+    return out_failed;
+  }
+  if (!platform::files::file_exists(path)) say(txt_no_ledger, path);
+  if (!a_.json) {
+    // As stored: its fields keep their tabs; any other control character
+    // (of a ledger edited by hand) a terminal would obey is shown as '?'.
+    platform::files::line_reader lines(text);
+    for (std::string_view l; lines.next(l);) {
+      std::string line;
+      std::size_t at = 0;
+      for (std::size_t tab; (tab = l.find('\t', at)) != std::string_view::npos; at = tab + 1)
+        line += printable(std::string(l.substr(at, tab - at))) + "\t";
+      result(line + printable(std::string(l.substr(at))));
+    }
+    return out_done;
+  }
+  const std::vector<identity_ledger::row_state> given = identity_ledger::latest(text);
+  identity_table t;
+  table_problem p;
+  if (!read_identity_table(a_.set, t, p)) t.rows.clear();
+  auto entry = [](int row, const std::string &label) {
+    json_out::json r = json_out::json::object();
+    r["row"] = row;
+    r["label"] = label;
+    r["state"] = "free";
+    for (const char *k : {"result", "time", "port", "identity_before", "identity_after"}) r[k] = nullptr;
+    r["lines"] = 0;
+    return r;
+  };
+  json_out::json rows = json_out::json::array();
+  for (const auto &r : t.rows) rows.push_back(entry(r.number, r.label));
+  for (const auto &g : given) {
+    auto at = std::find_if(rows.begin(), rows.end(), [&](const json_out::json &r) { return r["row"] == g.last.row; });
+    if (at == rows.end()) at = rows.insert(rows.end(), entry(g.last.row, g.last.label));
+    json_out::json &r = *at;
+    r["state"] = identity_ledger::state_of(g.last.result);
+    r["result"] = g.last.result;
+    r["time"] = g.time;
+    r["port"] = g.last.port;
+    r["identity_before"] = g.last.before;
+    r["identity_after"] = g.last.after;
+    r["lines"] = g.lines;
+  }
+  json_out::json doc = json_out::document("ledger");
+  doc["table"] = a_.set;
+  doc["ledger"] = path;
+  doc["rows"] = std::move(rows);
+  result(json_out::text(doc));
+  return out_done;
 }

@@ -33,6 +33,10 @@ constexpr int alignment_file = 2;
 // Every parameter of the master list, in order.
 void each_parameter(const std::function<void(parameter &)> &f);
 
+// Only the letters and digits of `w`, its other characters as single
+// dots, none at either end: a part of a file name.
+std::string plain_word(const std::string &w);
+
 template <typename T>
 bool contains(const std::vector<T> &v, const T &x) {
   return std::find(v.begin(), v.end(), x) != v.end();
@@ -107,6 +111,8 @@ class batch_job : public tran_listener {
   int finish(int outcome);
 
   int read_set();
+  std::vector<std::string> read_names(const std::vector<int> &files);
+  int save_read(const std::vector<int> &files, const std::vector<std::string> &names);
   int write_set();
   int compare_set();
   int service_id();
@@ -117,6 +123,7 @@ class batch_job : public tran_listener {
   int diff_sets();
   int list_ports();
   int check_set();
+  int show_ledger();
 
   int read_before_write(const std::vector<int> &files);
   bool save_backup(const std::vector<std::pair<int, std::string>> &texts);

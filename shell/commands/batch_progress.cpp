@@ -133,6 +133,14 @@ void batch_progress::outcome(int code, int differences) {
   if (events) event("result " + std::to_string(code) + " " + std::to_string(differences));
 }
 
+void batch_progress::identity(const std::string &text) {
+  if (events) event("identity " + printable(text));
+}
+
+void batch_progress::saved_as(const std::string &set) {
+  if (events) event("set " + printable(set));
+}
+
 void batch_progress::draw() {
   const std::string line = progress_text(label_, done_, total_, clock_() - start_ms_, true);
   if (line == shown_) return;

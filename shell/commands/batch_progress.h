@@ -49,6 +49,10 @@ class batch_progress {
   // The command's outcome and the differences it found (-1: none
   // compared), for a parent that runs this command as one of its ports.
   void outcome(int code, int differences);
+  // The radio's identity once read, and the set a read saved the radio
+  // as, for such a parent (its board and its summary).
+  void identity(const std::string &text);
+  void saved_as(const std::string &set);
 
   // From now on the progress of every object goes to `events` as the lines
   // of the channel of a port run by a parent (port_children.h), instead of

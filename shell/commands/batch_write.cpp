@@ -21,6 +21,19 @@
 
 using namespace batch;
 
+std::string batch::plain_word(const std::string &w) {
+  std::string out;
+  for (char c : w) {
+    const bool keep = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (keep)
+      out += c;
+    else if (!out.empty() && out.back() != '.')
+      out += '.';
+  }
+  while (!out.empty() && out.back() == '.') out.pop_back();
+  return out;
+}
+
 // The base name of the backup: the port, the radio's identity as read,
 // the date and the time. Only letters and digits of the identity's values
 // are kept, their other characters become dots.
@@ -30,18 +43,6 @@ std::string batch_job::backup_base() const {
   localtime_r(&now, &tm);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  auto plain_word = [](const std::string &w) {
-    std::string out;
-    for (char c : w) {
-      const bool keep = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-      if (keep)
-        out += c;
-      else if (!out.empty() && out.back() != '.')
-        out += '.';
-    }
-    while (!out.empty() && out.back() == '.') out.pop_back();
-    return out;
-  };
   std::string base = plain_word(port_short_name());
   for (const std::string &v : identity_values_) base += "-" + plain_word(v);
   return platform::paths::with_slash(a_.backup) + base + "-" + stamp;

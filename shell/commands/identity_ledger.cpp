@@ -65,6 +65,37 @@ std::vector<int> given_rows(std::string_view text) {
   return out;
 }
 
+std::vector<row_state> latest(std::string_view text) {
+  std::vector<row_state> out;
+  platform::files::line_reader lines(text);
+  bool first = true;
+  for (std::string_view l; lines.next(l); first = false) {
+    if (first && l == header) continue;
+    std::vector<std::string> f;
+    for (std::size_t at = 0;;) {
+      const auto tab = l.find('\t', at);
+      f.emplace_back(l.substr(at, tab == std::string_view::npos ? std::string_view::npos : tab - at));
+      if (tab == std::string_view::npos) break;
+      at = tab + 1;
+    }
+    if (f[0].empty() || f[0].size() > 9 || !std::all_of(f[0].begin(), f[0].end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    f.resize(7);
+    const int row = std::stoi(f[0]);
+    auto at = std::find_if(out.begin(), out.end(), [&](const row_state &s) { return s.last.row == row; });
+    if (at == out.end()) at = out.insert(out.end(), row_state{});
+    at->last = entry{row, f[1], f[3], f[4], f[5], f[6]};
+    at->time = f[2];
+    ++at->lines;
+  }
+  return out;
+}
+
+std::string state_of(const std::string &result) {
+  if (released(result)) return "released";
+  return result == "done" ? "done" : "claimed";
+}
+
 bool next_free(const std::string &table, const std::vector<int> &rows, int &row, std::string &why) {
   std::string text;
   const std::string path = path_of(table);

@@ -32,6 +32,20 @@ std::string line(const entry &e, const std::string &time);
 // release.
 std::vector<int> given_rows(std::string_view text);
 
+// Each row's last line in the ledger's text, in the order the rows first
+// appear, with the number of lines it has.
+struct row_state {
+  entry last;
+  std::string time;
+  int lines = 0;
+};
+std::vector<row_state> latest(std::string_view text);
+
+// What a row's last result makes of it: "released" (given back, free
+// again), "done" (written), or "claimed" (given: being written, or kept by
+// a radio whose write failed after its first parameter).
+std::string state_of(const std::string &result);
+
 // The first of the rows `rows` that no radio has been given; 0 when none
 // is left. Reads the ledger without claiming anything.
 bool next_free(const std::string &table, const std::vector<int> &rows, int &row, std::string &why);

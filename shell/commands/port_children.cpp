@@ -17,9 +17,11 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/serial_ports.h"
 #include "platform/signals.h"
 #include "shell/commands/batch_progress.h"
 #include "shell/commands/board.h"
+#include "shell/commands/json_out.h"
 #include "shell/texts/qv_cfg.h"
 #include "shell/commands/service_log.h"
 #include "shell/texts/text_numbers.h"
@@ -43,7 +45,54 @@ struct port_run {
   std::string out, err, channel;  // what came and is not a whole line yet
   bool ended = false;
   port_end end;
+  // --json: the port's own document, and its other lines of output.
+  json_out::json document;
+  std::vector<std::string> lines;
 };
+
+// The port's result line: shown, or with --json gathered for the document.
+void port_result(port_board &board, port_run &r, bool json, const std::string &line) {
+  if (!json) return board.result(r.row, line);
+  if (r.document.is_null() && !line.empty() && line[0] == '{') {
+    json_out::json doc = json_out::json::parse(line, nullptr, false);
+    if (doc.is_object()) {
+      r.document = std::move(doc);
+      return;
+    }
+  }
+  r.lines.push_back(line);
+}
+
+const char *command_name(batch_cmd c) {
+  switch (c) {
+    case batch_cmd::read: return "read";
+    case batch_cmd::write: return "write";
+    case batch_cmd::compare: return "compare";
+    case batch_cmd::service_id: return "service-id";
+    case batch_cmd::history: return "history";
+    default: return "";
+  }
+}
+
+// The summary of every port as one document.
+std::string summary_document(batch_cmd cmd, const std::vector<port_run> &runs) {
+  json_out::json doc = json_out::document(command_name(cmd));
+  doc["ports"] = json_out::json::array();
+  for (const port_run &r : runs) {
+    json_out::json p = json_out::json::object();
+    p["port"] = r.port;
+    p["result"] = port_word(r.end);
+    p["code"] = port_code(r.end);
+    p["differences"] = r.end.differences >= 0 ? json_out::json(r.end.differences) : json_out::json(nullptr);
+    p["ms"] = r.end.ms;
+    p["set"] = r.set.empty() ? json_out::json(nullptr) : json_out::json(r.set);
+    p["identity"] = r.end.identity.empty() ? json_out::json(nullptr) : json_out::json(r.end.identity);
+    p["output"] = r.document;
+    p["lines"] = r.lines;
+    doc["ports"].push_back(std::move(p));
+  }
+  return json_out::text(doc);
+}
 
 // The whole lines of `buf`, taken out of it; at the end of its input (`fd`
 // closed) the rest as well.
@@ -72,7 +121,10 @@ void channel_event(port_board &board, port_run &r, const std::string &line) {
     const auto sp = rest.find(' ');
     if (sp != std::string::npos) r.end.differences = std::atoi(rest.c_str() + sp + 1);
   } else if (what == "identity") {
-    board.set_identity(r.row, rest);
+    r.end.identity = rest;
+    board.set_identity(r.row, identity_values(rest));
+  } else if (what == "set") {
+    r.set = rest;
   }
 }
 
@@ -81,7 +133,7 @@ void channel_event(port_board &board, port_run &r, const std::string &line) {
 bool ports_of(const batch_args &a, std::vector<std::string> &ports, bool utf8) {
   for (const std::string &p : a.ports) {
     std::vector<std::string> found = {p};
-    if (platform::files::is_pattern(p)) found = platform::files::expand_pattern(p);
+    if (platform::files::is_pattern(p)) found = platform::expand_port_pattern(p);
     if (found.empty()) {
       std::fprintf(stderr, "quor: %s %s\n", console_text(text_of(txt_no_port_matches), utf8).c_str(),
                    printable(p).c_str());
@@ -112,12 +164,17 @@ bool several_ports(const batch_args &a) {
 
 std::vector<std::string> port_words(const std::vector<std::string> &words, const std::string &port,
                                     const std::string &set) {
+  // A read or a write has no document of its own: with --json the parent
+  // gives the summary of the ports as one.
+  const bool no_document = std::any_of(words.begin(), words.end(), [](const std::string &w) {
+    return w == "--read" || w == "--write" || starts_with(w, "--read=") || starts_with(w, "--write=");
+  });
   std::vector<std::string> out;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string &w = words[i];
     if (w == "--port") {
       ++i;
-    } else if (starts_with(w, "--port=")) {
+    } else if (starts_with(w, "--port=") || (w == "--json" && no_document)) {
     } else if (w == "--read" && i + 1 < words.size()) {
       out.push_back(w);
       out.push_back(set);
@@ -151,6 +208,26 @@ std::vector<std::string> port_sets(const std::string &set, const std::vector<std
   return out;
 }
 
+std::string set_of_port_set(const std::string &set, const std::string &port) {
+  for (const std::string &named : {port_sets("", {port, "/" + port})[0], port_sets("", {port})[0]})
+    if (set.size() > named.size() && set.compare(set.size() - named.size(), named.size(), named) == 0)
+      return set.substr(0, set.size() - named.size());
+  return "";
+}
+
+std::string identity_values(const std::string &identity) {
+  std::string out;
+  std::size_t at = 0;
+  while (at <= identity.size()) {
+    const auto semi = std::min(identity.find(';', at), identity.size());
+    const std::string pair = identity.substr(at, semi - at);
+    const auto eq = pair.find('=');
+    out += (out.empty() ? "" : ";") + (eq == std::string::npos ? pair : pair.substr(eq + 1));
+    at = semi + 1;
+  }
+  return identity.empty() ? "" : out;
+}
+
 int port_code(const port_end &e) {
   if (e.code < 0) return out_stopped;
   return e.code <= out_failed ? e.code : out_failed;
@@ -164,7 +241,7 @@ std::string port_word(const port_end &e) {
 std::string summary_line(const std::string &port, const port_end &e, const std::string &set) {
   return printable(port) + "\t" + port_word(e) + "\t" + std::to_string(port_code(e)) + "\t" +
          (e.differences >= 0 ? std::to_string(e.differences) : "-") + "\t" + elapsed_text(e.ms) + "\t" +
-         (set.empty() ? "-" : printable(set));
+         (set.empty() ? "-" : printable(set)) + "\t" + (e.identity.empty() ? "-" : printable(e.identity));
 }
 
 int run_ports(const std::string &argv0, const std::vector<std::string> &words, const batch_args &a) {
@@ -239,7 +316,7 @@ int run_ports(const std::string &argv0, const std::vector<std::string> &words, c
       std::string &buf = &fd == &r.child.out ? r.out : &fd == &r.child.err ? r.err : r.channel;
       platform::read_input(fd, buf);
       if (&fd == &r.child.out)
-        each_line(buf, fd, [&](const std::string &l) { board.result(r.row, l); });
+        each_line(buf, fd, [&](const std::string &l) { port_result(board, r, a.json, l); });
       else if (&fd == &r.child.err)
         each_line(buf, fd, [&](const std::string &l) { board.message(r.row, l); });
       else
@@ -253,9 +330,10 @@ int run_ports(const std::string &argv0, const std::vector<std::string> &words, c
 
   int worst = out_done;
   for (const port_run &r : runs) {
-    std::fprintf(stdout, "%s\n", summary_line(r.port, r.end, r.set).c_str());
+    if (!a.json) std::fprintf(stdout, "%s\n", summary_line(r.port, r.end, r.set).c_str());
     worst = std::max(worst, port_code(r.end));
   }
+  if (a.json) std::fprintf(stdout, "%s\n", summary_document(a.cmd, runs).c_str());
   std::fflush(stdout);
   std::fflush(stderr);
   if (const int sig = platform::relayed_signal(); sig != 0) platform::end_by_signal(sig);

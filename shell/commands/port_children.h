@@ -12,9 +12,11 @@
 //   end                  the file has ended
 //   result CODE DIFFS    the outcome (exit code) and the differences the
 //                        command found (-1: none compared)
-//   identity TEXT        the radio's identity, shown on its line
+//   identity TEXT        the radio's identity, as the service log has it
+//   set NAME             the set a read saved the radio as
 // Its standard output and error go to the parent on pipes of their own,
-// and the parent shows each line with its port before it.
+// and the parent shows each line with its port before it; with --json it
+// gathers the output instead and prints one document for all the ports.
 #pragma once
 #include <string>
 #include <vector>
@@ -34,30 +36,42 @@ bool several_ports(const batch_args &a);
 // stop signal, every port stopped in order, ends the program by it.
 int run_ports(const std::string &argv0, const std::vector<std::string> &words, const batch_args &a);
 
-// The words of the child for `port`: `words` without their ports, the set
-// of --read renamed to `set`, then "--port PORT".
+// The words of the child for `port`: `words` without their ports (and
+// without --json for a read or a write, whose summary the parent gives),
+// the set of --read renamed to `set`, then "--port PORT".
 std::vector<std::string> port_words(const std::vector<std::string> &words, const std::string &port,
                                     const std::string &set);
 
 // The sets that --read saves the radios on `ports` as when there are
-// several: `set` with "-" and the last component of the port's path after
-// it (fleet/van on /dev/ttyUSB0 is fleet/van-ttyUSB0); where two ports end
-// in the same name, each of them with its whole path, its slashes as "-"
-// and without a leading /dev/ (fleet/van-serial-by-path-...-port0).
+// several and a radio's identity cannot name its set: `set` with "-" and
+// the last component of the port's path after it (fleet/van on
+// /dev/ttyUSB0 is fleet/van-ttyUSB0); where two ports end in the same
+// name, each of them with its whole path, its slashes as "-" and without a
+// leading /dev/ (fleet/van-serial-by-path-...-port0).
 std::vector<std::string> port_sets(const std::string &set, const std::vector<std::string> &ports);
+
+// In the child of `port`, the `set` that port_sets gave it without the
+// port's part: the set the command was given. Empty when `set` is none of
+// port_sets'.
+std::string set_of_port_set(const std::string &set, const std::string &port);
 
 // How one port ended, and the summary line of it: the port, the result
 // word (as the service log has it), the exit code, the differences ("-"
-// when none were compared), the time taken and the set ("-" for none),
+// when none were compared), the time taken, the set ("-" for none) and the
+// radio's identity as the service log has it ("-" where it was not read),
 // separated by tabs.
 struct port_end {
   int code = -1;    // the exit code, -1 when a signal ended it
   int signal = 0;   // the signal that ended it
   int differences = -1;
   long long ms = 0;
+  std::string identity;  // "20=12 1201;24=..."; empty where not read
 };
 // The exit code a port counts with: its own, 2 (stopped) for a signal;
 // one beyond the documented ones counts as 5.
 int port_code(const port_end &e);
 std::string port_word(const port_end &e);
 std::string summary_line(const std::string &port, const port_end &e, const std::string &set);
+
+// The identity as the board shows it: its values alone, "12 1201;12 2201".
+std::string identity_values(const std::string &identity);

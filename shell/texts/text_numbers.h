@@ -125,6 +125,8 @@
   one(txt_table_no_such_row, 582)                                         \
   one(txt_row_needs_table, 583)                                           \
   one(txt_table_not_written, 584)                                         \
+  one(txt_no_ledger, 585)                                                 \
+  one(txt_ledger_unreadable, 586)                                         \
   /* the service log in the screen, and more of the commands */           \
   one(txt_log_unwritable_before, 530)                                     \
   one(txt_log_unwritable_before_hint, 531)                                \

@@ -72,6 +72,15 @@ inline const char fleet_ap6[] =
     "> 1 761  1  20\n"
     "> 3 762  3   900\n";
 
+// An identity table of four radios: the own number (20), the identity's
+// call number (716) and its first byte (720).
+inline const char four_identity_rows[] =
+    "label,20,716,720\n"
+    "Van 1,12 1201,12 3001,21\n"
+    "Van 2,12 1202,12 3002,22\n"
+    "\"Van 3, \"\"north\"\"\",12 1203,12 3003,23\n"
+    "Van 4,12 1204,12 3004,24\n";
+
 // One simulated radio in a directory of its own, its memory kept there and
 // its frames logged there; `link` is the device it is on.
 struct fleet_radio {

@@ -4,6 +4,7 @@
 // refused before the radio, a row comes back when nothing of it was
 // written, every faulty table is refused before any radio is touched, and
 // --dry-run says what would be done without opening the port.
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "shell/commands/identity_ledger.h"
@@ -11,18 +12,9 @@
 
 namespace {
 
-// Four radios' identities: the own number (20), the identity's call number
-// (716) and its first byte (720).
-const char four_rows[] =
-    "label,20,716,720\n"
-    "Van 1,12 1201,12 3001,21\n"
-    "Van 2,12 1202,12 3002,22\n"
-    "\"Van 3, \"\"north\"\"\",12 1203,12 3003,23\n"
-    "Van 4,12 1204,12 3004,24\n";
-
 class identities : public batch_run {
  protected:
-  std::string table(const std::string &text = four_rows) {
+  std::string table(const std::string &text = four_identity_rows) {
     work.put("radios.csv", text);
     return work / "radios.csv";
   }
@@ -221,6 +213,60 @@ TEST_F(identities, DryRunSaysWhatWouldBeDoneAndOpensNoPort) {
   EXPECT_TRUE(has(quor({"--write", set, "--identities", ids, "--dry-run"}).out, "row\t" + ids + "\t2\t"));
   EXPECT_TRUE(
       has(quor({"--write", set, "--identities", ids, "--row", "4", "--dry-run"}).out, "row\t" + ids + "\t4\t"));
+}
+
+// --ledger shows the ledger as it is stored and, with --json, every row of
+// the table with its latest state.
+TEST_F(identities, TheLedgerAsStoredAndAsADocument) {
+  radio &good = add_radio(2001, 21, 7);
+  radio &refusing = add_radio(2002, 31, 7, {"--refuse", "31=7"});
+  const std::string set = put_set(), ids = table();
+  quor_result q = quor({"--ledger", ids});
+  EXPECT_EQ(q.code, 0) << q.err;
+  EXPECT_EQ(q.out, "");
+  EXPECT_TRUE(has(q.err, said(txt_no_ledger) + " " + ids + ".ledger")) << q.err;
+
+  ASSERT_EQ(quor({"--write", set, "--identities", ids, "--port", good.link()}).code, 0);
+  ASSERT_EQ(quor({"--write", set, "--identities", ids, "--port", work / "no-radio"}).code, 1);
+  ASSERT_EQ(quor({"--write", set, "--identities", ids, "--port", refusing.link()}).code, 3);
+  q = quor({"--ledger", ids});
+  EXPECT_EQ(q.code, 0) << q.err;
+  EXPECT_EQ(q.out, work.get("radios.csv.ledger"));
+
+  q = quor({"--ledger", ids, "--json"});
+  ASSERT_EQ(q.code, 0) << q.err;
+  const nlohmann::json doc = nlohmann::json::parse(q.out);
+  EXPECT_EQ(doc["command"], "ledger");
+  EXPECT_EQ(doc["table"], ids);
+  EXPECT_EQ(doc["ledger"], ids + ".ledger");
+  const auto &rows = doc["rows"];
+  ASSERT_EQ(rows.size(), 4u) << q.out;
+  // Row 1 written; row 2 given back by the radio that never answered, then
+  // kept by the one that refused after its first parameter; 3 and 4 free.
+  const struct {
+    const char *label, *state;
+    nlohmann::json result, port;
+    int lines;
+  } want[] = {{"Van 1", "done", "done", good.link(), 2},
+              {"Van 2", "claimed", "refused", refusing.link(), 4},
+              {"Van 3, \"north\"", "free", nullptr, nullptr, 0},
+              {"Van 4", "free", nullptr, nullptr, 0}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_EQ(rows[i]["row"], i + 1);
+    EXPECT_EQ(rows[i]["label"], want[i].label);
+    EXPECT_EQ(rows[i]["state"], want[i].state);
+    EXPECT_EQ(rows[i]["result"], want[i].result);
+    EXPECT_EQ(rows[i]["port"], want[i].port);
+    EXPECT_EQ(rows[i]["lines"], want[i].lines);
+  }
+  EXPECT_EQ(rows[0]["identity_after"], "20=12 1201");
+  EXPECT_EQ(rows[0]["identity_before"], "");
+  // A ledger without its table still shows its rows.
+  std::filesystem::remove(ids);
+  const nlohmann::json alone = nlohmann::json::parse(quor({"--ledger", ids, "--json"}).out);
+  ASSERT_EQ(alone["rows"].size(), 2u);
+  EXPECT_EQ(alone["rows"][1]["state"], "claimed");
 }
 
 }  // namespace

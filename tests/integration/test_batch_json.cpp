@@ -78,4 +78,35 @@ TEST_F(batch_run, TheLogAsADocument) {
       EXPECT_EQ(doc["lines"][i][names[c]], records[i + 1][c]) << names[c] << ": by the header's names";
 }
 
+// --check: each file with its counts and the first line that could not be
+// used.
+TEST_F(batch_run, CheckAsADocument) {
+  std::string ap1 = fleet_ap1;
+  ap1.insert(ap1.find("> 4 716"), "garbage\n");
+  const std::string set = put_set("van", ap1, "> 1   1  1   1\n");
+  const quor_result q = quor({"--check", set, "--json"});
+  EXPECT_EQ(q.code, 5) << q.err;
+  const json doc = json::parse(q.out);
+  EXPECT_EQ(doc["command"], "check");
+  EXPECT_EQ(doc["set"], set);
+  EXPECT_EQ(doc["whole"], false);
+  ASSERT_EQ(doc["files"].size(), 2u);
+  EXPECT_EQ(doc["files"][0], (json{{"file", "AP1"}, {"name", set + ".AP1"}, {"whole", false}, {"parameters", 12},
+                                   {"empty", false}, {"unusable_lines", 1}, {"first_unusable_line", 6},
+                                   {"missing", 0}}));
+  EXPECT_EQ(doc["files"][1]["whole"], false);
+  EXPECT_EQ(doc["files"][1]["missing"], 3);
+  EXPECT_EQ(doc["files"][1]["first_unusable_line"], nullptr);
+
+  const quor_result good = quor({"--check", put_set("good"), "--json"});
+  EXPECT_EQ(good.code, 0) << good.err;
+  const json whole = json::parse(good.out);
+  EXPECT_EQ(whole["whole"], true);
+  EXPECT_EQ(whole["files"][1]["parameters"], 4);
+  // A read or a write has a document only as the summary of several ports.
+  radio &r = add_radio(2001, 21, 7);
+  EXPECT_EQ(quor({"--write", set, "--port", r.link(), "--json"}).code, 5);
+  EXPECT_TRUE(r.frames().empty());
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // Several ports at once, the real program against radiosim on
 // pseudo-terminals: three radios written at once through a pattern, a stop
 // signal that every port obeys in order, a port that fails alone, one set
-// per radio read, and the board drawn in place on a terminal.
+// per radio read and named by its identity, radios written at once from
+// one identity table, and the board drawn in place on a terminal.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -9,6 +10,8 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
 
 #include "platform/console.h"
 #include "tests/integration/fleet_run.h"
@@ -30,6 +33,15 @@ class board_run : public fleet_run {
     return out;
   }
 
+  // radiosim's options that give a radio the own number (20) 12 `n`.
+  static std::vector<std::string> own_number(int n) {
+    char mem[32];
+    std::snprintf(mem, sizeof mem, "20=0c00%02x%02x", n >> 8, n & 0xFF);
+    return {"--mem", mem};
+  }
+  // The call number of four bytes at `addr` in the radio's memory.
+  static int call_ident(const radio &r, int addr) { return r.mem(addr + 2) << 8 | r.mem(addr + 3); }
+
   // The summary lines: the last `n` lines of the output, split at tabs.
   static std::vector<std::vector<std::string>> summary(const quor_result &q, std::size_t n) {
     const auto lines = lines_of(q.out);
@@ -41,9 +53,9 @@ class board_run : public fleet_run {
 };
 
 TEST_F(board_run, ThreeRadiosAreWrittenAtOnceThroughAPattern) {
-  radio &a = add_radio(2001, 21, 0x0101);
-  radio &b = add_radio(3002, 31, 0x0202);
-  radio &c = add_radio(4003, 41, 0x0303);
+  radio &a = add_radio(2001, 21, 0x0101, own_number(1101));
+  radio &b = add_radio(3002, 31, 0x0202, own_number(1102));
+  radio &c = add_radio(4003, 41, 0x0303, own_number(1103));
   const std::string set = put_set();
   const auto ports = linked_ports();
   // The manual's example, the test's ports in place of /dev/ttyUSB*.
@@ -58,12 +70,13 @@ TEST_F(board_run, ThreeRadiosAreWrittenAtOnceThroughAPattern) {
   ASSERT_EQ(sum.size(), 3u) << q.out;
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    ASSERT_EQ(sum[i].size(), 6u) << q.out;
+    ASSERT_EQ(sum[i].size(), 7u) << q.out;
     EXPECT_EQ(sum[i][0], ports[i]);
     EXPECT_EQ(sum[i][1], "done");
     EXPECT_EQ(sum[i][2], "0");
     EXPECT_EQ(sum[i][3], "0") << "compared after the write, no difference";
     EXPECT_EQ(sum[i][5], set);
+    EXPECT_EQ(sum[i][6], "20=12 110" + std::to_string(i + 1)) << "the identity read at the start";
   }
   // Every other line of the output is a backup's name after its port.
   for (const auto &l : lines_of(q.out))
@@ -71,17 +84,23 @@ TEST_F(board_run, ThreeRadiosAreWrittenAtOnceThroughAPattern) {
       EXPECT_TRUE(has(l, "\t" + work / "backups/")) << l;
     }
 
-  // One log line per radio, each with the service ID read from it.
+  // One log line per radio, each with the service ID read from it, its
+  // port and its own identity: the lines of radios written at once tell
+  // them apart.
   const auto log = log_records();
   ASSERT_EQ(log.size(), 3u);
-  std::vector<std::string> read;
+  std::vector<std::string> read, port_and_identity;
   for (const auto &rec : log) {
     EXPECT_EQ(rec[col_op], "write");
     EXPECT_EQ(rec[col_result], "done");
     read.push_back(rec[col_read]);
+    port_and_identity.push_back(rec[col_port] + " " + rec[col_identity]);
   }
   std::sort(read.begin(), read.end());
   EXPECT_EQ(read, (std::vector<std::string>{"257", "514", "771"}));
+  std::sort(port_and_identity.begin(), port_and_identity.end());
+  EXPECT_EQ(port_and_identity, (std::vector<std::string>{ports[0] + " 20=12 1101", ports[1] + " 20=12 1102",
+                                                         ports[2] + " 20=12 1103"}));
 }
 
 // Ctrl-C on the terminal reaches the whole job; a kill reaches the parent
@@ -167,21 +186,151 @@ TEST_F(board_run, APortThatDoesNotExistFailsAloneAndTheOthersFinish) {
   EXPECT_TRUE(named) << q.err;
 }
 
+// Each radio read is saved as a set named by its identity; where that
+// name is taken (by a set saved before, or by another radio with the same
+// identity at the same moment) by its port. No set is overwritten.
 TEST_F(board_run, ReadingSeveralRadiosSavesOneSetEach) {
-  add_radio(2001, 21, 7);
-  add_radio(3002, 31, 8);
+  add_radio(2001, 21, 7, own_number(1201));
+  add_radio(3002, 31, 8, own_number(1202));
+  add_radio(4003, 41, 9, own_number(1201));
   const auto ports = linked_ports();
   std::filesystem::create_directories(work / "fleet");
   const std::string set = work / "fleet/van";
+  work.put("fleet/van-12.1202.AP6", "saved before\n");
   const quor_result q = quor({"--read", set, "--files", "6", "--port", work / "ports/p*"});
   ASSERT_EQ(q.code, 0) << q.out << q.err;
-  for (const char *name : {"p0", "p1"}) {
-    const std::string base = set + "-" + name;
-    EXPECT_TRUE(std::filesystem::exists(base + ".AP6")) << base;
-    EXPECT_TRUE(has(q.out, work / "ports/" + name + "\tdone\t0\t-\t")) << q.out;
-    EXPECT_TRUE(has(q.out, "\t" + base + "\n")) << q.out;
+  EXPECT_EQ(work.get("fleet/van-12.1202.AP6"), "saved before\n");
+  const auto sum = summary(q, 3);
+  ASSERT_EQ(sum.size(), 3u) << q.out;
+  std::vector<std::string> saved;
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(sum[i].size(), 7u) << q.out;
+    EXPECT_EQ(sum[i][0], ports[i]);
+    EXPECT_EQ(std::vector<std::string>(sum[i].begin() + 1, sum[i].begin() + 4),
+              (std::vector<std::string>{"done", "0", "-"}));
+    EXPECT_TRUE(std::filesystem::exists(sum[i][5] + ".AP6")) << sum[i][5];
+    EXPECT_TRUE(has(q.out, ports[i] + "\t" + sum[i][5] + ".AP6\n")) << q.out;
+    saved.push_back(sum[i][5]);
   }
+  EXPECT_EQ(saved[1], set + "-p1") << "its identity's name was taken before";
+  // The two radios of one identity: one set by the identity, one by port.
+  EXPECT_TRUE((saved[0] == set + "-12.1201" && saved[2] == set + "-p2") ||
+              (saved[2] == set + "-12.1201" && saved[0] == set + "-p0"))
+      << saved[0] << " " << saved[2];
+  // The service log names the set each radio was saved as.
+  std::vector<std::string> logged, want = saved;
+  for (const auto &rec : log_records()) logged.push_back(rec[col_set]);
+  std::sort(logged.begin(), logged.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(logged, want);
   EXPECT_FALSE(std::filesystem::exists(set + ".AP6"));
+}
+
+// Three radios written at once from an identity table of four rows: each
+// claims a row of its own. The second run has one row left for three
+// radios: the first port to claim it gets it (which one that is depends on
+// which child comes first), the other two end with 5 before their radio is
+// asked anything.
+TEST_F(board_run, RadiosWrittenAtOnceEachClaimARowOfTheirOwn) {
+  for (int i = 0; i < 3; ++i) add_radio(2001 + i, 21 + 10 * i, 7, own_number(1101 + i));
+  work.put("radios.csv", four_identity_rows);
+  const std::string set = put_set(), ids = work / "radios.csv";
+  std::vector<std::string> args = {"--write", set, "--identities", ids};
+  for (const auto &r : radios) args.insert(args.end(), {"--port", r->link()});
+  const quor_result q = quor(args);
+  ASSERT_EQ(q.code, 0) << q.out << q.err;
+
+  // Each radio its own row's values, read back from its memory.
+  std::map<int, const radio *> by_row;
+  for (const auto &r : radios) {
+    const int n = call_ident(*r, 20) - 1200;
+    SCOPED_TRACE(r->link() + " has row " + std::to_string(n));
+    ASSERT_TRUE(n >= 1 && n <= 3);
+    EXPECT_EQ(call_ident(*r, 716), 3000 + n);
+    EXPECT_EQ(r->mem(720), 20 + n);
+    EXPECT_EQ(r->mem(721), 41) << "the set's value";
+    by_row[n] = r.get();
+  }
+  ASSERT_EQ(by_row.size(), 3u) << "no row given twice";
+  // The ledger's and the log's result lines name the port and the row.
+  std::vector<std::string> ledger;
+  platform::files::read_lines(work / "radios.csv.ledger", ledger);
+  ASSERT_EQ(ledger.size(), 7u);
+  int results = 0;
+  for (std::size_t i = 1; i < ledger.size(); ++i) {
+    const auto f = tab_fields(ledger[i]);
+    ASSERT_EQ(f.size(), 7u);
+    const radio *r = by_row[std::stoi(f[0])];
+    ASSERT_NE(r, nullptr) << ledger[i];
+    EXPECT_EQ(f[3], r->link());
+    if (f[6] == "claimed") continue;
+    ++results;
+    EXPECT_EQ(f[6], "done");
+    EXPECT_EQ(f[5], "20=12 120" + f[0]);
+  }
+  EXPECT_EQ(results, 3);
+  auto log = log_records();
+  ASSERT_EQ(log.size(), 3u);
+  for (const auto &rec : log) {
+    const auto colon = rec[col_identity_row].rfind(':');
+    ASSERT_NE(colon, std::string::npos);
+    EXPECT_EQ(rec[col_identity_row].substr(0, colon), ids);
+    const radio *r = by_row[std::stoi(rec[col_identity_row].substr(colon + 1))];
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(rec[col_port], r->link());
+    EXPECT_EQ(rec[col_result], "done");
+  }
+
+  // One row left for three radios, and the summary as one document.
+  std::vector<std::size_t> frames;
+  for (const auto &r : radios) frames.push_back(r->frames().size());
+  args.push_back("--json");
+  const quor_result again = quor(args);
+  EXPECT_EQ(again.code, 5) << again.err;
+  const nlohmann::json doc = nlohmann::json::parse(again.out);
+  EXPECT_EQ(doc["command"], "write");
+  ASSERT_EQ(doc["ports"].size(), 3u);
+  const radio *fourth = nullptr;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const radio &r = *radios[i];
+    SCOPED_TRACE(r.link());
+    const auto &p = doc["ports"][i];
+    int first_row = 0;
+    for (const auto &[n, given] : by_row)
+      if (given == &r) first_row = n;
+    EXPECT_EQ(p["port"], r.link());
+    EXPECT_EQ(p["set"], set);
+    if (p["code"] == 0) {
+      EXPECT_EQ(fourth, nullptr) << "the last row given twice";
+      fourth = &r;
+      EXPECT_EQ(p["result"], "done");
+      EXPECT_EQ(p["identity"], "20=12 120" + std::to_string(first_row)) << "as the first run left it";
+      EXPECT_EQ(call_ident(r, 20), 1204);
+      continue;
+    }
+    EXPECT_EQ(p["code"], 5);
+    EXPECT_EQ(p["result"], "failed");
+    EXPECT_EQ(p["identity"], nullptr) << "the radio was not asked";
+    EXPECT_EQ(r.frames().size(), frames[i]) << "no frame sent";
+    EXPECT_EQ(call_ident(r, 20), 1200 + first_row);
+    EXPECT_TRUE(has(again.err, r.link() + ": quor: " + said(txt_table_no_row_left) + " " + ids)) << again.err;
+  }
+  ASSERT_NE(fourth, nullptr);
+  log = log_records();
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[3][col_identity_row], ids + ":4");
+  EXPECT_EQ(log[3][col_port], fourth->link());
+
+  // The ledger as a document: every row done, each with its radio's port.
+  const quor_result led = quor({"--ledger", ids, "--json"});
+  ASSERT_EQ(led.code, 0) << led.err;
+  const nlohmann::json rows = nlohmann::json::parse(led.out)["rows"];
+  ASSERT_EQ(rows.size(), 4u);
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_EQ(rows[n - 1]["state"], "done");
+    EXPECT_EQ(rows[n - 1]["port"], (n == 4 ? fourth : by_row[n])->link());
+  }
 }
 
 // On a terminal the board is drawn in place, one line per port; where the
@@ -231,7 +380,7 @@ TEST_F(board_run, OnATerminalTheBoardIsDrawnInPlace) {
       // Both lines drawn again from the top of the board, each cleared
       // first; the last drawing shows both ports done.
       const std::string up = platform::cursor_up(2), clear = platform::clear_line();
-      EXPECT_TRUE(has(shown, up + clear + a.link() + "  " + label + "  [")) << shown;
+      EXPECT_TRUE(has(shown, up + clear + a.link() + "  12 345  " + label + "  [")) << shown;
       const auto last = shown.rfind(up);
       ASSERT_NE(last, std::string::npos) << shown;
       const std::string board = shown.substr(last + up.size());

@@ -1,7 +1,9 @@
 // The examples of the README and the manual for the commands without a
 // radio, run as written by the shell with the installed layout's program
 // directory (the shipped master), on the fake depot machine: each line
-// must stand in the documents word for word, and do what they say.
+// must stand in the documents word for word, and do what they say. And the
+// depot day of both, run as written against eight radios (radiosim on
+// pseudo-terminals behind a fake /dev/ttyUSB0 .. 7).
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
@@ -13,6 +15,7 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "tests/integration/fleet_run.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/fake_serial_tree.h"
 #include "tests/support/tab_fields.h"
@@ -43,7 +46,7 @@ std::vector<std::string> lines_in(const std::string &text) {
 std::string manual_text() {
   std::string raw;
   platform::files::read_file(std::string(QUOR_SOURCE_DIR) + "man/quor.1", raw);
-  return std::regex_replace(raw, std::regex(R"(\\-)"), "-");
+  return std::regex_replace(std::regex_replace(raw, std::regex(R"(\\-)"), "-"), std::regex(R"(\\\(aq)"), "'");
 }
 
 class doc_examples : public ::testing::Test {
@@ -121,6 +124,126 @@ TEST_F(doc_examples, WithoutARadio) {
   // The --json of the same, parsed back.
   ASSERT_EQ(run_shell("quor --sets fleet --json", out), 0);
   EXPECT_EQ(nlohmann::json::parse(out)["sets"][0]["name"], "van");
+}
+
+// The depot day of the README and the manual, line by line as written,
+// with eight radios on the USB adapters of a fake machine: the demo radio
+// on each, the set its AP1 as read before the day.
+class depot_day : public fleet_run {
+ protected:
+  void SetUp() override {
+    fleet_run::SetUp();
+    std::string master;
+    ASSERT_TRUE(platform::files::read_file(std::string(QUOR_DATA_DIR) + "QUOR_PAR.AP0", master));
+    script.home.put("QUOR_PAR.AP0", master);
+    keep_env("PATH", std::string(QUOR_BIN_DIR) + ":" + std::getenv("PATH"));
+  }
+
+  // The commands of the block that follows `after` (a README line, or the
+  // manual's paragraph before its .nf).
+  static std::vector<std::string> readme_block(const std::string &text, const std::string &after) {
+    std::vector<std::string> out;
+    const auto at = text.find(after);
+    if (at == std::string::npos) return out;
+    auto lines = lines_in(text.substr(text.find("\n\n", at) + 2));
+    for (const std::string &l : lines) {
+      if (l.rfind("    ", 0) != 0) break;
+      out.push_back(l.substr(4));
+    }
+    return out;
+  }
+  static std::vector<std::string> manual_block(const std::string &text, const std::string &after) {
+    std::vector<std::string> out;
+    const auto at = text.find(after);
+    const auto nf = text.find("\n.nf\n", at);
+    const auto fi = text.find("\n.fi\n", nf);
+    if (at == std::string::npos || nf == std::string::npos || fi == std::string::npos) return out;
+    return lines_in(text.substr(nf + 5, fi - nf - 5));
+  }
+  // The call number of four bytes at `addr` in radio memory.
+  static int call_ident(const radio &r, int addr) { return r.mem(addr + 2) << 8 | r.mem(addr + 3); }
+};
+
+TEST_F(depot_day, TheReadmeAndTheManualRunAsWritten) {
+  std::string readme;
+  ASSERT_TRUE(platform::files::read_file(std::string(QUOR_SOURCE_DIR) + "README.md", readme));
+  const std::vector<std::string> day = readme_block(readme, "eight USB adapters and a radio on each");
+  ASSERT_EQ(day.size(), 6u) << "the README's depot day";
+  EXPECT_EQ(manual_block(manual_text(), "A depot day:"), day) << "the manual's depot day is the README's";
+
+  // The machine: eight adapters, a radio behind each.
+  fake_serial_tree tree;
+  for (int i = 0; i < 8; ++i) {
+    auto r = std::make_unique<radio>();
+    std::filesystem::copy_file(std::string(QUOR_SOURCE_DIR) + "tools/demo.radio", r->dir / "state.txt");
+    start_radio(*r, {"--state", r->dir / "state.txt"});
+    const std::string usb = "pci0000:00/0000:00:14.0/usb1/1-" + std::to_string(i + 1);
+    tree.add_usb({usb, "0403", "6001", "FTDI", "FT232R USB UART", "A10K000" + std::to_string(i)});
+    const std::string name = "ttyUSB" + std::to_string(i);
+    tree.add_tty(name, usb + "/1-" + std::to_string(i + 1) + ":1.0/" + name, "usb-serial", "ftdi_sio", false);
+    std::filesystem::create_symlink(r->link(), tree.dev() + "/" + name);
+    radios.push_back(std::move(r));
+  }
+  // Before the day: the set, and the table of eight radios whose first
+  // rows the README shows.
+  std::filesystem::create_directories(work / "fleet");
+  ASSERT_EQ(quor({"--read", "fleet/van", "--files", "1", "--port", radios[0]->link()}).code, 0);
+  std::string csv = "label,20,24,28\n";
+  for (int n = 1; n <= 8; ++n)
+    csv += "Van " + std::to_string(n) + ",12 120" + std::to_string(n) + ",12 220" + std::to_string(n) + ",10020" +
+           std::to_string(n) + "\n";
+  EXPECT_TRUE(has(readme, "    " + lines_of(csv)[0] + "\n    " + lines_of(csv)[1] + "\n    " + lines_of(csv)[2] + "\n"));
+  work.put("radios.csv", csv);
+
+  std::vector<std::string> outs;
+  for (const std::string &line : day) {
+    SCOPED_TRACE(line);
+    std::string out;
+    const int code = run_shell(line + " 2>" + (work / "err.txt"), out);
+    EXPECT_EQ(code, 0) << out << work.get("err.txt");
+    outs.push_back(out);
+  }
+  ASSERT_EQ(outs.size(), 6u);
+  // The ports, each with the radio that answered.
+  const auto ports = lines_in(outs[0]);
+  ASSERT_EQ(ports.size(), 8u) << outs[0];
+  for (int i = 0; i < 8; ++i) {
+    const auto f = tab_fields(ports[i]);
+    EXPECT_EQ(f[0], tree.dev() + "/ttyUSB" + std::to_string(i)) << ports[i];
+    EXPECT_NE(f.back(), "none") << ports[i];
+    EXPECT_NE(f.back(), "-") << ports[i];
+  }
+  // The set whole; the first row shown.
+  EXPECT_TRUE(has(outs[1], "fleet/van.AP1: whole, ")) << outs[1];
+  EXPECT_TRUE(has(outs[2], "row\tradios.csv\t1\tVan 1\nvalue\t20\t12 1201\n")) << outs[2];
+  // Eight radios written at once, each with a row of its own.
+  const auto summary = lines_in(outs[3]);
+  ASSERT_GE(summary.size(), 8u);
+  std::vector<int> rows;
+  for (int i = 0; i < 8; ++i) {
+    const auto f = tab_fields(summary[summary.size() - 8 + i]);
+    ASSERT_EQ(f.size(), 7u) << outs[3];
+    EXPECT_EQ(f[0], tree.dev() + "/ttyUSB" + std::to_string(i));
+    EXPECT_EQ(f[1], "done");
+    EXPECT_EQ(f[3], "0") << "compared after the write";
+    const int n = call_ident(*radios[i], 20) - 1200;
+    EXPECT_EQ(call_ident(*radios[i], 24), 2200 + n);
+    rows.push_back(n);
+  }
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+  // The ledger: a claim and a result for each row; the log's last eight
+  // lines the writes, each with its row.
+  EXPECT_EQ(outs[4], work.get("radios.csv.ledger"));
+  EXPECT_EQ(lines_in(outs[4]).size(), 17u);
+  const auto log = lines_in(outs[5]);
+  ASSERT_EQ(log.size(), 9u) << outs[5];
+  for (std::size_t i = 1; i < log.size(); ++i) {
+    const auto f = tab_fields(log[i]);
+    EXPECT_EQ(f[1], "write") << log[i];
+    EXPECT_EQ(f[6], "done") << log[i];
+    EXPECT_EQ(f[10].rfind("radios.csv:", 0), 0u) << log[i];
+  }
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ constexpr required_text required_texts[] = {
     {530, 533, 52, false, "transfer box: the service log cannot be written, before or after (4 x 54)"},
     {534, 536, 110, false, "commands without the screen: more messages on the error output"},
     {550, 554, 110, false, "commands without a radio (ports, sets, diff): messages on the error output"},
-    {570, 584, 110, false, "the identity table of --write: messages on the error output"},
+    {570, 586, 110, false, "the identity table of --write and its ledger: messages on the error output"},
     {590, 592, 110, false, "several ports at once: messages on the error output"},
     {600, 601, 8, false, "OK and Cancel buttons (label + 2 wide) at column 49 of the 60-column edit box"},
     {602, 602, 10, false, "confirming button of the transfer box and the file box"},

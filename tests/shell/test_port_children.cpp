@@ -52,11 +52,28 @@ TEST(PortChildren, EachChildGetsTheWordsWithItsOwnPortAndSet) {
        "fleet/van-P",
        {"--read", "fleet/van-P", "--files", "6", "--port", "P"}},
       {{"--read=fleet/van", "--port", "x*"}, "fleet/van-P", {"--read=fleet/van-P", "--port", "P"}},
+      // The parent gives the summary of a write as the document.
+      {{"--write", "van", "--json", "--port", "x*"}, "van", {"--write", "van", "--port", "P"}},
+      {{"--compare", "van", "--json", "--port", "x*"}, "van", {"--compare", "van", "--json", "--port", "P"}},
   };
   for (const auto &c : cases) EXPECT_EQ(port_words(c.words, "P", c.set), c.want) << c.words[0];
 }
 
 TEST(PortChildren, EachRadioReadIsSavedAsASetOfItsOwn) {
+  // A child finds the set it was given behind the name of its port.
+  const struct {
+    std::string set, port, base;
+  } bases[] = {
+      {"fleet/van-ttyUSB0", "/dev/ttyUSB0", "fleet/van"},
+      {"van-serial-by-path-a-port0", "/dev/serial/by-path/a/port0", "van"},
+      {"van-port0", "/dev/serial/by-path/a/port0", "van"},
+      {"fleet/van-COM1", "COM1", "fleet/van"},
+      {"fleet/van", "/dev/ttyUSB0", ""},
+  };
+  for (const auto &b : bases) EXPECT_EQ(set_of_port_set(b.set, b.port), b.base) << b.set;
+  EXPECT_EQ(identity_values("20=12 1201;24=12 2201;28=100201"), "12 1201;12 2201;100201");
+  EXPECT_EQ(identity_values(""), "");
+
   EXPECT_EQ(port_sets("fleet/van", {"/dev/ttyUSB0", "/dev/ttyUSB1", "COM1"}),
             (std::vector<std::string>{"fleet/van-ttyUSB0", "fleet/van-ttyUSB1", "fleet/van-COM1"}));
   // Ports whose names end alike are told apart by their whole paths.
@@ -71,12 +88,12 @@ TEST(PortChildren, TheSummaryLineAndTheCodeEachPortCountsWith) {
     std::string line;
     int code;
   } cases[] = {
-      {{0, 0, 0, 65000}, "fleet/van", "P\tdone\t0\t0\t1:05\tfleet/van", 0},
-      {{4, 0, 3, 1000}, "van", "P\tdifferences\t4\t3\t0:01\tvan", 4},
-      {{1, 0, -1, 0}, "", "P\tno-answer\t1\t-\t0:00\t-", 1},
-      {{-1, SIGINT, -1, 0}, "", "P\tstopped\t2\t-\t0:00\t-", 2},
-      {{-1, SIGSEGV, -1, 0}, "", "P\tkilled\t2\t-\t0:00\t-", 2},
-      {{127, 0, -1, 0}, "", "P\tfailed\t5\t-\t0:00\t-", 5},
+      {{0, 0, 0, 65000, "20=12 1201;24=12 2201"}, "fleet/van", "P\tdone\t0\t0\t1:05\tfleet/van\t20=12 1201;24=12 2201", 0},
+      {{4, 0, 3, 1000, ""}, "van", "P\tdifferences\t4\t3\t0:01\tvan\t-", 4},
+      {{1, 0, -1, 0, ""}, "", "P\tno-answer\t1\t-\t0:00\t-\t-", 1},
+      {{-1, SIGINT, -1, 0, "20=12 1201"}, "", "P\tstopped\t2\t-\t0:00\t-\t20=12 1201", 2},
+      {{-1, SIGSEGV, -1, 0, ""}, "", "P\tkilled\t2\t-\t0:00\t-\t-", 2},
+      {{127, 0, -1, 0, ""}, "", "P\tfailed\t5\t-\t0:00\t-\t-", 5},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(summary_line("P", c.end, c.set), c.line);

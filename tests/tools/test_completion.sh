@@ -40,7 +40,7 @@ cd - >/dev/null
 # Every option and command the parser knows, and those named beside them.
 known=$(grep -o '{"--[a-z-]*"' "$src/shell/commands/batch_args.cpp" | tr -d '{"')
 [ -n "$known" ] || fail "no options found in shell/commands/batch_args.cpp"
-for w in $known --check --identities --row --dry-run --identity --json --ports --probe --sets --diff --version --help; do
+for w in $known --check --ledger --identities --row --dry-run --identity --json --ports --probe --sets --diff --version --help; do
   complete_words "$w" | grep -qx -- "$w" || fail "$w is not completed"
 done
 expect "--ports --port --probe" --p
@@ -52,6 +52,9 @@ expect "ENG FIN SWE GER" --lang = ""
 expect "all" --files a
 expect "AP1 AP2 AP3 AP4 AP5 AP6 AP7 AP8 AP9 APA APB" --files AP
 expect "fleet" --backup f
+# Identity tables are files.
+expect "fleet/notes.txt" --ledger fleet/n
+expect "fleet/notes.txt" --identities = fleet/n
 
 # Sets: base names once each (in any case), the directories to go into;
 # a master file (AP0) is no set. --name=value comes as three words.
