@@ -36,6 +36,7 @@
 #include "shell/commands/service_log.h"
 #include "shell/commands/set_values.h"
 #include "shell/commands/start_files.h"
+#include "shell/commands/start_up.h"
 #include "shell/texts/txt.h"
 #include "shell/commands/port_children.h"
 #include "shell/commands/json_out.h"
@@ -135,15 +136,15 @@ int batch_job::run() {
   return out_failed;
 }
 
-// The start of the screen program, without the screen.
+// The start of the screen program, without the screen: its steps, each
+// failure on the error output.
 int batch_job::start() {
-  the_cfg.set_prog_dir(platform::paths::program_dir());
-  if (the_cfg.read("QUOR.CFG") != 0) {
-    plain("Configuration file not found: " + the_cfg.prog_dir() + "QUOR.CFG");
+  if (!start_.configuration()) {
+    plain("Configuration file not found: " + start_.detail());
     return out_failed;
   }
-  the_txt.set_dir(the_cfg.prog_dir());
-  if (!the_txt.load_usable(a_.lang >= 0 ? a_.lang : the_cfg.lang_opt())) return out_failed;
+  // The texts report a missing language file themselves.
+  if (!start_.texts(a_.lang)) return out_failed;
   if (a_.error != 0) {
     // A bad value is named with its option.
     if (!a_.error_option.empty())
@@ -157,22 +158,22 @@ int batch_job::start() {
       (a_.cmd == batch_cmd::ports && !a_.probe))
     return out_done;
 
-  std::uint16_t word = default_install_id;
-  std::string why;
-  if (!install_id_from_env(word, why)) {
+  if (!start_.install_word()) {
     say(txt_bad_install_id, "\"" + std::string(std::getenv("QUOR_INSTALL_ID")) + "\"");
     return out_failed;
   }
   // Every command but --log needs the master: the set commands for their
   // parameters, the others for the radio's identity.
-  switch (load_master(why)) {
-    case master_state::missing: say(txt_master_unreadable, the_db.file_name(0)); return out_failed;
-    case master_state::invalid: say(txt_master_invalid, why); return out_failed;
-    case master_state::not_whole:
-      say(txt_master_unreadable, the_db.file_name(0));
-      plain(why);
-      return out_failed;
-    case master_state::whole: break;
+  if (!start_.master()) {
+    switch (start_.master_found()) {
+      case master_state::invalid: say(txt_master_invalid, start_.detail()); break;
+      case master_state::not_whole:
+        say(txt_master_unreadable, the_db.file_name(0));
+        plain(start_.detail());
+        break;
+      default: say(txt_master_unreadable, start_.detail()); break;
+    }
+    return out_failed;
   }
   // Identity parameters named with --identity must all exist; the default
   // ones are those of the shipped master, and a master without some of
@@ -188,24 +189,16 @@ int batch_job::start() {
     }
     a_.identity = have;
   }
-  wire_engine(word, a_.port >= 0 ? a_.port : the_cfg.port_opt(), a_.device);
+  start_.engine(a_.port, a_.device);
   platform::catch_stop_signals();
   return out_done;
 }
 
 // The set, loaded as -L loads it.
 int batch_job::load_set(const std::string &base) {
-  the_db.set_set_base(base);
-  std::vector<int> loaded;
-  if (load_set_files(loaded, files_) != 0) {
-    say(txt_set_unreadable, base);
-    return out_failed;
-  }
-  if (loaded.empty()) {
-    say(txt_no_set_files_named, base);
-    return out_failed;
-  }
-  return out_done;
+  if (start_.set(base, files_)) return out_done;
+  say(start_.set_found() == set_state::failed ? txt_set_unreadable : txt_no_set_files_named, base);
+  return out_failed;
 }
 
 // Each loaded file of the set with lines it could not use or parameters of

@@ -23,6 +23,7 @@
 #include "shell/texts/run_flags.h"
 #include "shell/texts/txt.h"
 #include "shell/commands/json_out.h"
+#include "shell/commands/start_up.h"
 
 // The set file of the radio's alignment and two helpers of the walks of
 // the commands.
@@ -143,6 +144,7 @@ class batch_job : public tran_listener {
   batch_progress progress_;
   tran_report report_;
   tran_driver driver_;
+  start_up start_;
   // The set's files as the transfer box would offer them ticked.
   std::int16_t files_[file_kinds + 1] = {};
 

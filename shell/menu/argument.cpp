@@ -6,7 +6,6 @@
 #include "link/radio/frame.h"
 #include "params/par_db.h"
 #include "platform/compositor.h"
-#include "platform/paths.h"
 #include "shell/texts/qv_cfg.h"
 #include "screen/key_codes.h"
 #include "shell/texts/run_flags.h"
@@ -27,10 +26,9 @@ void set_mode_if_other(int mode) {
 }
 }  // namespace
 
-argument::argument(int argc, const char *const *argv, const char *cfg_name, int &status, std::string *held)
+argument::argument(int argc, const char *const *argv, start_up &start, std::string *held)
     : start_mode_(static_cast<std::int16_t>(platform::the_compositor().text_mode())) {
-  the_cfg.set_prog_dir(platform::paths::program_dir());
-  status = the_cfg.read(cfg_name);
+  start.configuration();
   debug_on = 0;
   cmdline_set = 0;
   start_key = 0;

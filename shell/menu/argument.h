@@ -6,17 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "shell/commands/start_up.h"
 #include "shell/menu/cmd_line.h"
 
 class argument {
  public:
-  // Records the text mode in force, takes the program directory, reads the
-  // configuration `cfg_name` from it (`status`: 0 read, 1 not opened), then
-  // handles the switches: invalid words are printed on the standard output,
+  // Records the text mode in force, runs the configuration step of `start`
+  // (the program directory and its QUOR.CFG; a failure stays in `start` for
+  // the caller to report once the window layer is up), then handles the
+  // switches: invalid words are printed on the standard output,
   // or added to `held` when it is given (while the terminal shows the
   // screen, output there would land among the windows; the caller prints
   // it once the terminal is given back).
-  argument(int argc, const char *const *argv, const char *cfg_name, int &status, std::string *held = nullptr);
+  argument(int argc, const char *const *argv, start_up &start, std::string *held = nullptr);
   ~argument();
   argument(const argument &) = delete;
   argument &operator=(const argument &) = delete;

@@ -34,6 +34,7 @@
 #include "shell/texts/run_flags.h"
 #include "shell/commands/service_log.h"
 #include "shell/commands/start_files.h"
+#include "shell/commands/start_up.h"
 #include "shell/texts/txt.h"
 #include "views/file_win.h"
 #include "views/load_report.h"
@@ -87,12 +88,9 @@ failure report(const std::vector<std::string> &parts) {
   return f;
 }
 
-// The outgoing word from QUOR_INSTALL_ID; a bad value is shown once (the
-// default is used then) and waits for a key.
-std::uint16_t install_word() {
-  std::uint16_t id = default_install_id;
-  std::string why;
-  if (install_id_from_env(id, why)) return id;
+// A bad QUOR_INSTALL_ID, `why` in whole words, shown once (the start goes
+// on with the default word); waits for a key.
+void show_bad_install_word(const std::string &why) {
   constexpr int cols = 60;
   std::vector<std::string> lines;
   // Lines break between words; only a word longer than a line is cut.
@@ -124,26 +122,24 @@ std::uint16_t install_word() {
   platform::drain_keys();
   platform::read_key();
   w.close();
-  return id;
 }
 
 // Loads the set named with -L or -T: every set file that exists, until one
 // fails; file_flags tells which were found. A file that fails is reported:
 // the technician must not take the half-loaded set for the one on the disk.
-void load_cmdline_set() {
+void load_cmdline_set(start_up &start) {
   qv_info note;
   note_box(note, txt_loading_set, 0, 4, 60);
-  std::vector<int> loaded;
-  const int result = load_set_files(loaded, file_flags);
+  start.set(the_db.set_base(), file_flags);
   note_close(note);
   qv_error damaged;
-  report_unused_lines(damaged, loaded);
-  if (result != 0) {
+  report_unused_lines(damaged, start.loaded());
+  if (start.set_found() == set_state::failed) {
     qv_error e;
     ask_key(e, txt_failed, txt_failed_hint, 4, 40);
   }
-  if (loaded.empty()) {
-    if (result == 0) {
+  if (start.loaded().empty()) {
+    if (start.set_found() == set_state::none_found) {
       qv_error q;
       ask_key(q, txt_no_set_files, txt_no_set_files_hint, 4, 40);
     }
@@ -154,7 +150,7 @@ void load_cmdline_set() {
 
 // Everything from the window layer up to the end of the menu loop. Returns
 // the failure to print once the screen is given back (empty: none).
-std::string run_windows(int status) {
+std::string run_windows(start_up &start) {
   qv_menu menu;
   // At the end every window goes first, then the menu bar object (which
   // puts the cursor shape back).
@@ -164,14 +160,14 @@ std::string run_windows(int status) {
   // Ctrl-C reaches the program as an ordinary key (the terminal backend
   // keeps the keyboard raw): there is no break checking to switch off.
   crit_install();
-  if (status != 0) {
+  // The configuration was read with the command line.
+  if (start.failed() == start_step::configuration) {
     return report({"\n\nError: Configuration file not found\n", "Please copy the configuration file ( ",
                    "QUOR.CFG", " ) to the program directory!\n", press_enter})
         .text;
   }
   screen_setup();
-  the_txt.set_dir(the_cfg.prog_dir());
-  if (!the_txt.load_usable(the_cfg.lang_opt()))
+  if (!start.texts())
     return report({"\n\nError: Textfile not found\n", "Please reinstall the program!\n", press_enter}).text;
 
   the_help.fill_lines(text_of(txt_help_main), text_of(txt_help_main_more), text_of(txt_help_dialog),
@@ -180,18 +176,23 @@ std::string run_windows(int status) {
   the_help.open_bar();
 
   if (!cmdline_set) the_db.set_set_base(platform::paths::current_dir() + "*");
-  std::string why;
-  switch (load_master(why)) {
-    case master_state::missing: return report({"\n\nError: Masterfile not found\n", press_enter}).text;
-    case master_state::invalid:
-      return report({"\n\nError: Masterfile not valid\n", why + "\n", press_enter}).text;
-    case master_state::not_whole:
-      return report({"\n\nError: Masterfile not found\n", why + "\n", press_enter}).text;
-    case master_state::whole: break;
+  // A bad word is shown once the master is in, and the default used.
+  const bool word_good = start.install_word();
+  const std::string word_fault = start.detail();
+  if (!word_good) start.use_default_word();
+  if (!start.master()) {
+    switch (start.master_found()) {
+      case master_state::invalid:
+        return report({"\n\nError: Masterfile not valid\n", start.detail() + "\n", press_enter}).text;
+      case master_state::not_whole:
+        return report({"\n\nError: Masterfile not found\n", start.detail() + "\n", press_enter}).text;
+      default: return report({"\n\nError: Masterfile not found\n", press_enter}).text;
+    }
   }
-  wire_engine(install_word(), the_cfg.port_opt());
+  if (!word_good) show_bad_install_word(word_fault);
+  start.engine();
 
-  if (cmdline_set) load_cmdline_set();
+  if (cmdline_set) load_cmdline_set(start);
   menu.menu_loop();
   return {};
 }
@@ -209,9 +210,9 @@ int quor_run(int argc, char **argv, std::string *console) {
   install_boxes();
   std::string held, failed;
   {
-    int status = 0;
-    argument arg(argc, argv, "QUOR.CFG", status, console ? &held : nullptr);
-    failed = run_windows(status);
+    start_up start;
+    argument arg(argc, argv, start, console ? &held : nullptr);
+    failed = run_windows(start);
     platform::flush_screen();
   }
   if (console) {
