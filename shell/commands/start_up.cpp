@@ -1,8 +1,6 @@
 // The steps of a start and the order they run in.
 #include "shell/commands/start_up.h"
 
-#include <stdexcept>
-
 #include "link/engine/tran_eng.h"
 #include "params/par_db.h"
 #include "platform/paths.h"
@@ -22,14 +20,15 @@ const char *start_step_name(start_step s) {
   return "?";
 }
 
-void start_up::begin(start_step s) {
-  // The step before `s`; a set may also follow a set.
+bool start_up::begin(start_step s) {
+  // The step before `s`; a set may also follow a set. A step out of order,
+  // or after a failure, does nothing and leaves the start as it was.
   const auto before = static_cast<start_step>(static_cast<int>(s) - 1);
   const bool in_order = done_ == before || (s == start_step::set && done_ == start_step::set);
-  if (failed_ != start_step::none || !in_order)
-    throw std::logic_error(std::string("start: step ") + start_step_name(s) + " out of order");
+  if (failed_ != start_step::none || !in_order) return false;
   running_ = s;
   detail_.clear();
+  return true;
 }
 
 bool start_up::fail(std::string detail) {
@@ -39,7 +38,7 @@ bool start_up::fail(std::string detail) {
 }
 
 bool start_up::configuration() {
-  begin(start_step::configuration);
+  if (!begin(start_step::configuration)) return false;
   the_cfg.set_prog_dir(platform::paths::program_dir());
   if (the_cfg.read("QUOR.CFG") != 0) return fail(the_cfg.prog_dir() + "QUOR.CFG");
   done_ = running_;
@@ -47,7 +46,7 @@ bool start_up::configuration() {
 }
 
 bool start_up::texts(int language) {
-  begin(start_step::texts);
+  if (!begin(start_step::texts)) return false;
   const int lang = language >= 0 ? language : the_cfg.lang_opt();
   the_txt.set_dir(the_cfg.prog_dir());
   if (!the_txt.load_usable(lang)) return fail(the_cfg.prog_dir() + txt::file_name(lang));
@@ -56,22 +55,22 @@ bool start_up::texts(int language) {
 }
 
 bool start_up::install_word() {
-  begin(start_step::install_word);
+  if (!begin(start_step::install_word)) return false;
   std::string why;
   const bool good = install_id_from_env(word_, why);
   done_ = running_;
   return good || fail(why);
 }
 
-void start_up::use_default_word() {
-  if (failed_ != start_step::install_word)
-    throw std::logic_error("start: the default word stands in for a bad one only");
+bool start_up::use_default_word() {
+  if (failed_ != start_step::install_word) return false;
   failed_ = start_step::none;
   word_ = default_install_id;
+  return true;
 }
 
 bool start_up::master() {
-  begin(start_step::master);
+  if (!begin(start_step::master)) return false;
   std::string why;
   master_ = load_master(why);
   if (master_ == master_state::missing) return fail(the_db.file_name(0));
@@ -80,14 +79,15 @@ bool start_up::master() {
   return true;
 }
 
-void start_up::engine(int port, const std::string &device) {
-  begin(start_step::engine);
+bool start_up::engine(int port, const std::string &device) {
+  if (!begin(start_step::engine)) return false;
   wire_engine(word_, port >= 0 ? port : the_cfg.port_opt(), device);
   done_ = running_;
+  return true;
 }
 
 bool start_up::set(const std::string &base, std::int16_t (&flags)[file_kinds + 1]) {
-  begin(start_step::set);
+  if (!begin(start_step::set)) return false;
   the_db.set_set_base(base);
   const int result = load_set_files(loaded_, flags);
   set_ = result != 0 ? set_state::failed : loaded_.empty() ? set_state::none_found : set_state::loaded;

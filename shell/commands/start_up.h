@@ -38,8 +38,8 @@ class start_up {
   // detail() says what went wrong: the name of the file or set that could
   // not be read, otherwise what is wrong, in words. A step runs only after the
   // one before it in start_step (install_word, engine and set excepted as
-  // noted) and never after a failure; anything else is a fault of the
-  // caller and throws std::logic_error.
+  // noted) and never after a failure; a step called otherwise does nothing
+  // and returns false, the start left as it was.
 
   // The program directory taken, its QUOR.CFG read into the_cfg.
   bool configuration();
@@ -50,13 +50,14 @@ class start_up {
   // leaves the default as word(); a face that goes on with it calls
   // use_default_word().
   bool install_word();
-  void use_default_word();
+  // False, changing nothing, when the word did not fail.
+  bool use_default_word();
   // The master file loaded into the_db and checked; master_found() tells
   // what was found.
   bool master();
   // The engine given the database, the port (a configured index, or below
   // 0 the configuration's) or a device named outright, and the word.
-  void engine(int port = -1, const std::string &device = {});
+  bool engine(int port = -1, const std::string &device = {});
   // The set of base name `base` loaded as load_set_files loads it, with the
   // selection `flags`; set_found() and loaded() tell what was found. May
   // run more than once after the engine, one set after the other.
@@ -72,7 +73,7 @@ class start_up {
 
  private:
   // Checks that `s` may run now; the step is then the current one.
-  void begin(start_step s);
+  bool begin(start_step s);
   bool fail(std::string detail);
 
   start_step done_ = start_step::none, running_ = start_step::none, failed_ = start_step::none;

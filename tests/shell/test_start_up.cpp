@@ -137,8 +137,9 @@ TEST(StartUpRoutine, GoesOnWithTheDefaultWordOnlyWhenAsked) {
   ASSERT_TRUE(s.texts());
   EXPECT_FALSE(s.install_word());
   // A failed step stops the start until the face decides to go on.
-  EXPECT_THROW(s.master(), std::logic_error);
-  s.use_default_word();
+  EXPECT_FALSE(s.master());
+  EXPECT_EQ(s.failed(), start_step::install_word) << "the master did not run";
+  EXPECT_TRUE(s.use_default_word());
   EXPECT_TRUE(s.master());
   s.engine();
   EXPECT_EQ(the_db.outgoing_word(), default_install_id);
@@ -148,10 +149,13 @@ TEST(StartUpRoutine, StepsRunInTheirOrderOnly) {
   program_dir d;
   start_up s;
   std::int16_t flags[file_kinds + 1] = {};
-  EXPECT_THROW(s.texts(), std::logic_error);
-  EXPECT_THROW(s.set("x", flags), std::logic_error);
+  EXPECT_FALSE(s.texts());
+  EXPECT_FALSE(s.set("x", flags));
+  EXPECT_EQ(s.failed(), start_step::none) << "a step out of order changes nothing";
   ASSERT_TRUE(s.configuration());
-  EXPECT_THROW(s.configuration(), std::logic_error);
-  EXPECT_THROW(s.master(), std::logic_error);  // the texts and the word come first
-  EXPECT_THROW(s.use_default_word(), std::logic_error);  // no bad word to stand in for
+  EXPECT_FALSE(s.configuration());
+  EXPECT_FALSE(s.master());  // the texts and the word come first
+  EXPECT_FALSE(s.use_default_word());  // no bad word to stand in for
+  EXPECT_EQ(s.failed(), start_step::none);
+  EXPECT_TRUE(s.texts());
 }
