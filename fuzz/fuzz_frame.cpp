@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "link/radio/byte_link.h"
 #include "link/radio/frame.h"
 #include "link/radio/link_clock.h"
@@ -51,10 +52,6 @@ class fuzz_line final : public byte_link, public link_clock {
 };
 
 fuzz_line line;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
 
 }  // namespace
 

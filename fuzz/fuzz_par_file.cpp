@@ -9,18 +9,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "params/par_db.h"
 #include "platform/files.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
 temp_dir &scratch() {
-  static temp_dir dir;
+  temp_dir &dir = scratch_dir();
   static bool ready = false;
   if (!ready) {
     std::string sample;

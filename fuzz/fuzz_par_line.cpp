@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_support.h"
 #include "params/par_db.h"
 #include "params/par_types.h"
 #include "screen/qv_str.h"
@@ -17,10 +18,6 @@
 namespace {
 
 constexpr int capacity = par_db::line_keep + 1;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
 
 std::string written(parameter &p, bool full) {
   qv_str out(capacity);

@@ -6,19 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "shell/texts/qv_cfg.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
-
-temp_dir &scratch() {
-  static temp_dir dir;
-  return dir;
-}
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
 
 bool same(const qv_cfg &a, const qv_cfg &b) {
   return a.screen_opt() == b.screen_opt() && a.port_opt() == b.port_opt() && a.lang_opt() == b.lang_opt() &&
@@ -30,7 +21,7 @@ bool same(const qv_cfg &a, const qv_cfg &b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  temp_dir &dir = scratch();
+  temp_dir &dir = scratch_dir();
   dir.put("QUOR.CFG", std::string(reinterpret_cast<const char *>(data), size));
 
   qv_cfg first;

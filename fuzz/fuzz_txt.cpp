@@ -9,24 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "shell/texts/txt.h"
-#include "tests/support/temp_dir.h"
-
-namespace {
-
-temp_dir &scratch() {
-  static temp_dir dir;
-  return dir;
-}
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  temp_dir &dir = scratch();
+  temp_dir &dir = scratch_dir();
   const std::string contents(reinterpret_cast<const char *>(data), size);
   dir.put("QV_TXT.ENG", contents);
 

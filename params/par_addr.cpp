@@ -13,11 +13,6 @@
 
 namespace {
 
-void not_present_view(qv_str &line) {
-  for (int k = 0; k < 5; ++k) line.append_char(' ');
-  line.append_char('-');
-}
-
 std::uint8_t hi(std::uint16_t v) { return static_cast<std::uint8_t>(v >> 8); }
 std::uint8_t lo(std::uint16_t v) { return static_cast<std::uint8_t>(v); }
 std::uint16_t word_at(const std::uint8_t *b) { return static_cast<std::uint16_t>(b[0] << 8 | b[1]); }
@@ -59,24 +54,18 @@ void par_call_nbr::format_line(qv_str &line, bool full) {
   line.rewind();
 }
 
-void par_call_nbr::format_view(qv_str &line) const {
-  view_prefix(line, true);
-  if (!is_present()) return not_present_view(line);
+void par_call_nbr::value_part(qv_str &line) const {
   line.append_num(prefix(), 6);
   line.append_char(' ');
   line.append_num(ident(), 5);
 }
 
+void par_call_nbr::format_view(qv_str &line) const {
+  if (present_view_prefix(line)) value_part(line);
+}
+
 int par_call_nbr::format_print(qv_str &line) const {
-  print_prefix(line, i_ != 0);
-  pad_to(line, 43);
-  if (!is_present()) {
-    line.append_char('-');
-  } else {
-    line.append_num(prefix(), 6);
-    line.append_char(' ');
-    line.append_num(ident(), 5);
-  }
+  if (present_print_prefix(line, i_ != 0)) value_part(line);
   return 43;
 }
 
@@ -205,19 +194,14 @@ void par_channel::format_line(qv_str &line, bool full) {
 }
 
 void par_channel::format_view(qv_str &line) const {
-  view_prefix(line, true);
-  if (!is_present()) return not_present_view(line);
+  if (!present_view_prefix(line)) return;
   line.append_num(first(), 6);
   line.append_char(' ');
   line.append_num(second(), 5);
 }
 
 int par_channel::format_print(qv_str &line) const {
-  print_prefix(line, true);
-  pad_to(line, 43);
-  if (!is_present()) {
-    line.append_char('-');
-  } else {
+  if (present_print_prefix(line, true)) {
     line.append_num(first(), 5);
     line.append_char(' ');
     line.append_num(second(), 5);
@@ -280,18 +264,11 @@ void par_nor_channel::value_part(qv_str &line) const {
 }
 
 void par_nor_channel::format_view(qv_str &line) const {
-  view_prefix(line, true);
-  if (!is_present()) return not_present_view(line);
-  value_part(line);
+  if (present_view_prefix(line)) value_part(line);
 }
 
 int par_nor_channel::format_print(qv_str &line) const {
-  print_prefix(line, true);
-  pad_to(line, 43);
-  if (!is_present())
-    line.append_char('-');
-  else
-    value_part(line);
+  if (present_print_prefix(line, true)) value_part(line);
   return 43;
 }
 
@@ -357,18 +334,11 @@ void par_aad::value_part(qv_str &line) const {
 }
 
 void par_aad::format_view(qv_str &line) const {
-  view_prefix(line, true);
-  if (!is_present()) return not_present_view(line);
-  value_part(line);
+  if (present_view_prefix(line)) value_part(line);
 }
 
 int par_aad::format_print(qv_str &line) const {
-  print_prefix(line, true);
-  pad_to(line, 43);
-  if (!is_present())
-    line.append_char('-');
-  else
-    value_part(line);
+  if (present_print_prefix(line, true)) value_part(line);
   return 43;
 }
 
@@ -415,18 +385,11 @@ void par_ccir::format_line(qv_str &line, bool full) {
 }
 
 void par_ccir::format_view(qv_str &line) const {
-  view_prefix(line, true);
-  if (!is_present()) return not_present_view(line);
-  line.append_num(static_cast<std::int32_t>(number()), 6);
+  if (present_view_prefix(line)) line.append_num(static_cast<std::int32_t>(number()), 6);
 }
 
 int par_ccir::format_print(qv_str &line) const {
-  print_prefix(line, i_ != 0);
-  pad_to(line, 43);
-  if (!is_present())
-    line.append_char('-');
-  else
-    line.append_num(static_cast<std::int32_t>(number()), 6);
+  if (present_print_prefix(line, i_ != 0)) line.append_num(static_cast<std::int32_t>(number()), 6);
   return 43;
 }
 

@@ -22,6 +22,9 @@ class par_call_nbr : public par_value<std::uint8_t, 3> {
   std::uint8_t prefix() const { return v_[0]; }
   std::uint16_t ident() const { return get16(v_ + 1); }
   void set_value(std::uint8_t prefix, std::uint16_t ident);
+
+ private:
+  void value_part(qv_str &line) const;
 };
 
 // Security code, read from the radio only.

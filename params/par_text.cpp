@@ -219,22 +219,11 @@ void par_sel_table::value_part(qv_str &line) const {
 }
 
 void par_sel_table::format_view(qv_str &line) const {
-  view_prefix(line, true);
-  if (is_present()) {
-    value_part(line);
-  } else {
-    for (int k = 0; k < 5; ++k) line.append_char(' ');
-    line.append_char('-');
-  }
+  if (present_view_prefix(line)) value_part(line);
 }
 
 int par_sel_table::format_print(qv_str &line) const {
-  print_prefix(line, true);
-  pad_to(line, 43);
-  if (is_present())
-    value_part(line);
-  else
-    line.append_char('-');
+  if (present_print_prefix(line, true)) value_part(line);
   return 43;
 }
 

@@ -132,6 +132,22 @@ int parameter::print_prefix(qv_str &line, bool want_index) const {
   return line_length(line);
 }
 
+bool parameter::present_view_prefix(qv_str &line) const {
+  view_prefix(line, true);
+  if (is_present()) return true;
+  for (int k = 0; k < 5; ++k) line.append_char(' ');
+  line.append_char('-');
+  return false;
+}
+
+bool parameter::present_print_prefix(qv_str &line, bool want_index) const {
+  print_prefix(line, want_index);
+  pad_to(line, 43);
+  if (is_present()) return true;
+  line.append_char('-');
+  return false;
+}
+
 void parameter::title_line(qv_str &line, bool with_index) const {
   line.set_fill(' ');
   line.append_num(num_, 3);

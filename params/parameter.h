@@ -122,6 +122,11 @@ class parameter {
   // reached (the number of characters in the buffer).
   void view_prefix(qv_str &line, bool want_index) const;
   int print_prefix(qv_str &line, bool want_index) const;
+  // The same for a value the radio may hold or not (the view prefix with
+  // its index, the print prefix padded to column 43): true when a value
+  // follows; otherwise the mark of a missing value is written.
+  bool present_view_prefix(qv_str &line) const;
+  bool present_print_prefix(qv_str &line, bool want_index) const;
 
   std::uint8_t t_;
   std::uint8_t fg_ = 0;

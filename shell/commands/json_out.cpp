@@ -3,6 +3,7 @@
 
 #include "params/par_db.h"
 #include "params/parameter.h"
+#include "platform/tab_fields.h"
 #include "shell/commands/batch_progress.h"
 #include "shell/commands/difference_line.h"
 
@@ -34,26 +35,11 @@ json difference(const parameter &mine, const parameter &other, const char *first
   return d;
 }
 
-namespace {
-
-std::vector<std::string> split_tabs(const std::string &line) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  for (;;) {
-    const auto tab = line.find('\t', at);
-    out.push_back(line.substr(at, tab - at));
-    if (tab == std::string::npos) return out;
-    at = tab + 1;
-  }
-}
-
-}  // namespace
-
 json records(const std::string &header, const std::vector<std::string> &lines) {
-  const std::vector<std::string> names = split_tabs(header);
+  const std::vector<std::string> names = tab_fields(header);
   json out = json::array();
   for (const std::string &l : lines) {
-    const std::vector<std::string> fields = split_tabs(l);
+    const std::vector<std::string> fields = tab_fields(l);
     json r = json::object();
     for (std::size_t i = 0; i < fields.size(); ++i)
       r[i < names.size() && !names[i].empty() ? names[i] : std::to_string(i + 1)] = fields[i];

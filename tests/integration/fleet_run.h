@@ -25,7 +25,7 @@
 #include "tests/support/batch_call.h"
 #include "tests/support/radio_switch.h"
 #include "tests/support/shipped_texts.h"
-#include "tests/support/tab_fields.h"
+#include "platform/tab_fields.h"
 #include "tests/support/wait_child.h"
 
 extern char **environ;

@@ -16,6 +16,7 @@
 #include "platform/console.h"
 #include "tests/integration/fleet_run.h"
 #include "tests/support/poll_until.h"
+#include "tests/support/terminal_child.h"
 #include "tests/support/wait_child.h"
 
 namespace {
@@ -352,20 +353,7 @@ TEST_F(board_run, OnATerminalTheBoardIsDrawnInPlace) {
     ASSERT_GT(pid, 0);
     std::string shown;
     int st = 0;
-    const bool ended = poll_until(
-        [&] {
-          const bool gone = waitpid(pid, &st, WNOHANG) == pid;
-          pollfd p{master, POLLIN, 0};
-          char buf[1024];
-          for (ssize_t n = 0; poll(&p, 1, 0) > 0 && (n = read(master, buf, sizeof buf)) > 0;)
-            shown.append(buf, static_cast<std::size_t>(n));
-          return gone;
-        },
-        30000, 20);
-    if (!ended) {
-      kill(pid, SIGKILL);
-      wait_child(pid);
-    }
+    const bool ended = end_of_child(pid, master, shown, st, 30000);
     close(slave);
     close(master);
     ASSERT_TRUE(ended) << shown;

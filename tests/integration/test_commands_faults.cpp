@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "tests/integration/command_run.h"
-#include "tests/support/tab_fields.h"
+#include "platform/tab_fields.h"
 
 namespace fs = std::filesystem;
 

@@ -18,7 +18,7 @@
 #include "tests/integration/fleet_run.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/fake_serial_tree.h"
-#include "tests/support/tab_fields.h"
+#include "platform/tab_fields.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

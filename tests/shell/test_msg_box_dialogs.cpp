@@ -39,6 +39,17 @@ std::string view_of(const parameter &p) {
 
 using question_test = msg_box_fixture;
 
+// The screen of a fresh process: the shipped texts, the headless backend
+// and the program's windows; the process ends with 3 when the texts do not
+// load.
+platform::headless_backend &fresh_screen() {
+  the_txt.set_dir(QUOR_DATA_DIR);
+  if (the_txt.load(0) != 0) std::exit(3);
+  platform::headless_backend &b = platform::use_headless();
+  screen_setup();
+  return b;
+}
+
 // Yes/no box window at row 3, column 2; the 884 button at column 19 and
 // the 883 button at column 29 of its group row 3, so their top rows are on
 // screen row 3 + 4 and the corners at columns 2 + 19 and 2 + 29.
@@ -100,10 +111,7 @@ TEST(question_start_states, yes_box_keep_1_before_any_keep_0_starts_with_883_lit
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        the_txt.set_dir(QUOR_DATA_DIR);
-        if (the_txt.load(0) != 0) std::exit(3);
-        platform::headless_backend &b = platform::use_headless();
-        screen_setup();
+        platform::headless_backend &b = fresh_screen();
         std::string yes_corner;
         b.on_empty([&](platform::headless_backend &h) {
           yes_corner = h.text(YES_TOP, YES_COL, 1);
@@ -125,10 +133,7 @@ TEST(question_start_states, ask_box_keep_0_lights_884_for_the_rest_of_the_run) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        the_txt.set_dir(QUOR_DATA_DIR);
-        if (the_txt.load(0) != 0) std::exit(3);
-        platform::headless_backend &b = platform::use_headless();
-        screen_setup();
+        platform::headless_backend &b = fresh_screen();
         std::string c884;
         b.on_empty([&](platform::headless_backend &h) {
           c884 = h.text(ASK_TOP, A884_COL, 1);

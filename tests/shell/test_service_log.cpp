@@ -14,7 +14,7 @@
 #include "platform/files.h"
 #include "shell/commands/service_log.h"
 #include "tests/support/env_guard.h"
-#include "tests/support/tab_fields.h"
+#include "platform/tab_fields.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_child.h"
 

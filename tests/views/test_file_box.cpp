@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include "tests/support/env_guard.h"
 #include "tests/views/file_fixture.h"
 
 namespace fs = std::filesystem;
@@ -37,6 +38,25 @@ class FileBox : public file_fixture {
     });
   }
   void save_box() { file_box(661, file_box::mode_save).run_file_box(); }
+  // Prints to the place typed as `name`; true when the box ended with the
+  // closing message.
+  bool print_to(const std::string &name) {
+    confirm_name(name);
+    expect_message(880);
+    return run([] { file_box(657, file_box::mode_print).run_file_box(); });
+  }
+  // A spooler `lp` first on the PATH that appends what it is given to the
+  // file "job"; the PATH comes back when the test ends.
+  void spool_to_job() {
+    fs::create_directories(dir / "bin");
+    dir.put("bin/lp", "#!/bin/sh\ncat >> '" + (dir / "job") + "'\n");
+    fs::permissions(dir / "bin/lp", fs::perms::owner_all);
+    const char *old = std::getenv("PATH");
+    env_.set("PATH", dir / "bin:" + (old ? old : ""));
+  }
+
+ private:
+  env_guard env_;
 };
 
 }  // namespace
@@ -357,18 +377,8 @@ TEST_F(FileBox, EscWhilePrintingEndsThatListingAndSaysSo) {
 }
 
 TEST_F(FileBox, PrintToLpt1ReachesTheSpooler) {
-  fs::create_directories(dir / "bin");
-  const std::string job = dir / "job";
-  dir.put("bin/lp", "#!/bin/sh\ncat >> '" + job + "'\n");
-  fs::permissions(dir / "bin/lp", fs::perms::owner_all);
-  const char *old = std::getenv("PATH");
-  const std::string old_path = old ? old : "";
-  setenv("PATH", (dir / "bin:" + old_path).c_str(), 1);
-  confirm_name("LPT1");
-  expect_message(880);
-  const bool ok = run([] { file_box(657, file_box::mode_print).run_file_box(); });
-  setenv("PATH", old_path.c_str(), 1);
-  ASSERT_TRUE(ok);
+  spool_to_job();
+  ASSERT_TRUE(print_to("LPT1"));
   EXPECT_NE(dir.get("job").find(" 11 "), std::string::npos);
   EXPECT_FALSE(fs::exists("LPT1"));
 }
@@ -450,19 +460,9 @@ TEST_F(FileBox, BlanksAroundTheTypedNameAreNotPartOfIt) {
   EXPECT_EQ(dir.count(), 4) << "no file under a name with blanks";
 
   // A printer name followed by a blank still goes to the spooler.
-  fs::create_directories(dir / "bin");
-  const std::string job = dir / "job";
-  dir.put("bin/lp", "#!/bin/sh\ncat >> '" + job + "'\n");
-  fs::permissions(dir / "bin/lp", fs::perms::owner_all);
-  const char *old = std::getenv("PATH");
-  const std::string old_path = old ? old : "";
-  setenv("PATH", (dir / "bin:" + old_path).c_str(), 1);
+  spool_to_job();
   restart();
-  confirm_name("LPT1 ");
-  expect_message(880);
-  const bool ok = run([] { file_box(657, file_box::mode_print).run_file_box(); });
-  setenv("PATH", old_path.c_str(), 1);
-  ASSERT_TRUE(ok);
+  ASSERT_TRUE(print_to("LPT1 "));
   EXPECT_NE(dir.get("job").find(" 11 "), std::string::npos);
   EXPECT_FALSE(fs::exists("LPT1 "));
 }

@@ -1,5 +1,5 @@
-// Test scaffolding: a line of tab-separated fields (a service log line, a
-// difference line) split at its tabs.
+// A line of tab-separated fields (a service log line, a difference line)
+// split at its tabs: one field more than the line has tabs.
 #pragma once
 #include <string>
 #include <vector>
