@@ -14,14 +14,6 @@ namespace {
 
 constexpr int max_tries = 3;
 
-// States whose step moves the parameters of one file. The bank selector
-// between files 2 and 6 is one memory command of the engine's own, tried
-// three times like every other step.
-bool is_file_state(xfer_state st) {
-  return (st >= xs_file1 && st <= xs_file2) || (st >= xs_file6 && st <= xs_file11) ||
-         (st >= xs_file3 && st <= xs_file5);
-}
-
 // A step's result; on success the radio link moves on to state `next`.
 int step_to(int r, xfer_state next) {
   if (r == rl_done) the_rlink.set_state(next);
@@ -102,7 +94,8 @@ int tran_eng::run(run_args &a) {
         r = rl_stopped;
         break;
       }
-      // A file step that fails ends the operation at once.
+      // A file step that fails ends the operation at once; the bank
+      // selector is tried three times like the other steps.
       if (is_file_state(st)) tries = max_tries;
       bool done = false;
       r = step(a, st, done);

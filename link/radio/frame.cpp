@@ -352,7 +352,16 @@ void trace_frame(std::uint8_t dest, std::uint8_t src, std::uint8_t len, std::uin
   trace_line(h, data, len & 0x7F, dir);
 }
 
-int link_pause(std::uint32_t ms) {
-  link_time().pause_ms(ms);
-  return 0;
+int link_pause(std::uint32_t ms, const stop_fn &stop) {
+  if (!stop) {
+    link_time().pause_ms(ms);
+    return 0;
+  }
+  const std::int64_t end = link_time().now_ms() + ms;
+  for (;;) {
+    const std::int64_t left = end - link_time().now_ms();
+    if (left > 0) link_time().pause_ms(static_cast<std::uint32_t>(std::min(left, stop_poll_ms)));
+    if (stop()) return 2;
+    if (link_time().now_ms() >= end) return 0;
+  }
 }

@@ -97,4 +97,7 @@ void trace_close();
 void trace_frame(std::uint8_t dest, std::uint8_t src, std::uint8_t len, std::uint8_t cmd,
                  const std::uint8_t *data, std::uint8_t seq, char dir);
 
-int link_pause(std::uint32_t ms);
+// Waits `ms` milliseconds; 0. With a stop check it is asked after every
+// 50 ms of the pause (and at the end of a shorter one) -- the clock sleeps
+// between -- and the pause ends as soon as it says true: 2.
+int link_pause(std::uint32_t ms, const stop_fn &stop = {});

@@ -14,6 +14,9 @@ qv_rlink the_rlink;
 
 namespace {
 
+// The pauses after a memory, digit or text command are the radio's time
+// before the next frame; they do not ask the stop check: whoever walks the
+// parameters asks it right after each of them.
 constexpr std::uint32_t mem_pause_ms = 20;
 constexpr std::uint32_t text_pause_ms = 30;
 constexpr std::uint32_t xfer_pause_ms = 1500;
@@ -68,8 +71,9 @@ int qv_rlink::xfer_start() {
   step_activity();
   trace_open();
   state_ = xs_started;
-  link_pause(xfer_pause_ms);
-  return rl_done;
+  // Nothing follows the start but the end of the operation when it is
+  // stopped: the pause need not run out.
+  return pause(xfer_pause_ms, on_stop::end) ? rl_stopped : rl_done;
 }
 
 int qv_rlink::xfer_end() {
@@ -99,7 +103,19 @@ bool qv_rlink::ask_stop() {
   return stopped_;
 }
 
-int qv_rlink::mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply) {
+bool qv_rlink::pause(std::uint32_t ms, on_stop how) {
+  if (!asked_) return link_pause(ms) != 0;
+  if (how == on_stop::end) return link_pause(ms, asked_) != 0;
+  // Once the stop is noted the check is not asked again: a second Esc
+  // stays for whoever looks next.
+  link_pause(ms, [this] {
+    if (!stopped_) ask_stop();
+    return false;
+  });
+  return false;
+}
+
+int qv_rlink::mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply, on_stop after_reply) {
   step_activity();
   if (stopped_) return rl_stopped;
   ctrl_buf[0] = sub;
@@ -108,7 +124,8 @@ int qv_rlink::mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply) {
   frame_send(addr_radio_mem, addr_pc, 3, cmd_mem, ctrl_buf);
   int r = wait_ack(addr_pc, asked_);
   if (r == 0) {
-    if (wait_before_reply) link_pause(wait_before_reply);
+    // The radio's time to leave its access mode is given whole.
+    if (wait_before_reply) pause(wait_before_reply, on_stop::wait_out);
     const char dest[2] = {static_cast<char>(addr_pc), 0};
     const char cmd[2] = {static_cast<char>(cmd_mem_reply), 0};
     set_dest_filter(dest);
@@ -119,7 +136,7 @@ int qv_rlink::mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply) {
     if (r == 0) {
       clear_filters();
       send_ack(ctrl_head.src, ctrl_head.seq);
-      link_pause(mode_pause_ms);
+      pause(mode_pause_ms, after_reply);
     }
   }
   clear_filters();
@@ -127,13 +144,16 @@ int qv_rlink::mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply) {
 }
 
 int qv_rlink::mode_start() {
-  int r = mode_exchange(sub_access_start, 0);
+  // The radio needs its pause after the access start before the next frame,
+  // an access end too.
+  int r = mode_exchange(sub_access_start, 0, on_stop::wait_out);
   if (r == rl_done) state_ = xs_access;
   return r;
 }
 
 int qv_rlink::mode_end() {
-  int r = mode_exchange(sub_access_end, mode_end_wait_ms);
+  // After the access end only a stopped operation's end can follow.
+  int r = mode_exchange(sub_access_end, mode_end_wait_ms, on_stop::end);
   if (r == rl_done) state_ = xs_access_ended;
   return r;
 }

@@ -45,6 +45,13 @@ enum xfer_state : std::int16_t {
   xs_end = 20,  // next: transfer end
 };
 
+// States whose step moves the parameters of one file (the bank selector
+// between files 2 and 6 is a command of the engine's own).
+inline bool is_file_state(int st) {
+  return (st >= xs_file1 && st <= xs_file2) || (st >= xs_file6 && st <= xs_file11) ||
+         (st >= xs_file3 && st <= xs_file5);
+}
+
 // Line addresses of the radio's three request handlers.
 inline constexpr std::uint8_t addr_radio_mem = 0x0A;     // memory and access commands
 inline constexpr std::uint8_t addr_radio_text = 0x0B;    // the three text tables
@@ -113,7 +120,9 @@ class qv_rlink {
   int close_port();
   const platform::port_reason &port_error() const;
 
-  int xfer_start();  // opens the trace, state xs_started, pauses 1.5 s; 0
+  // Opens the trace, state xs_started, pauses 1.5 s; 0, or rl_stopped when
+  // a stop ended the pause early (nothing has been sent yet).
+  int xfer_start();
   int xfer_end();    // closes the trace, state xs_opened; 0
   int mode_start();  // access start; state xs_access on success
   int mode_end();    // access end; state xs_access_ended on success
@@ -150,9 +159,13 @@ class qv_rlink {
   // an empty step (the start) calls nothing.
   void set_activity_step(std::function<void()> step);
 
-  // Asked while an exchange waits for the radio (see frame_recv): once it
-  // says true, the waiting exchange and every later one end with
-  // rl_stopped, sending nothing more, until a check is given again.
+  // Asked while an exchange waits for the radio (see frame_recv) and every
+  // 50 ms of the pauses: once it says true, the waiting exchange and every
+  // later one end with rl_stopped, sending nothing more, until a check is
+  // given again. The transfer start's pause and the one after an access
+  // end's reply end at the stop; the access start's and end's others --
+  // the radio's time between frames -- run out, and their exchange counts
+  // as done. The short pauses after the other commands are not asked in.
   void set_stop_check(std::function<bool()> check);
   bool stopped() const { return stopped_; }
 
@@ -162,7 +175,15 @@ class qv_rlink {
  private:
   int write_text(std::uint8_t cmd, std::uint8_t index, std::string_view text, int field);
   int read_text(std::uint8_t cmd, std::uint8_t index, std::string &text, int field, bool stop_at_ff);
-  int mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply);
+  // What a pause does with a stop asked for during it: the radio's time
+  // between two frames is waited out whole (the stop is noted, so nothing
+  // but an access end goes next); a pause that nothing but the end of the
+  // operation can follow ends at the stop.
+  enum class on_stop { wait_out, end };
+  // Pauses `ms`, asking the stop check on the way (never without one);
+  // true when a stop ended it early.
+  bool pause(std::uint32_t ms, on_stop how);
+  int mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply, on_stop after_reply);
   int exchange(std::uint8_t dest, std::uint8_t cmd, int len, frame_head &reply);
   void step_activity();
   // The stop check as the frame layer asks it: once it has said true, true

@@ -10,6 +10,7 @@
 
 #include "tests/integration/command_run.h"
 #include "platform/tab_fields.h"
+#include "tests/support/esc_moment.h"
 
 namespace fs = std::filesystem;
 
@@ -59,8 +60,7 @@ TEST_F(command_run, FileTwoQuestionAndEscDuringATransfer) {
   // Esc while file 1 is read stops the read after the current parameter.
   key(K_F5);
   script.then([](frame_backend &b) {
-    b.polls = 0;
-    b.esc_at_poll = 1;
+    press_esc_in_a_file_step(b);
     b.push_key(K_ENTER);
   });
   message(842);

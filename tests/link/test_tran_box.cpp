@@ -27,6 +27,7 @@
 #include "screen/help_bar.h"
 #include "shell/texts/qv_cfg.h"
 #include "shell/texts/run_flags.h"
+#include "tests/support/esc_moment.h"
 #include "shell/texts/txt.h"
 #include "tests/support/box_setup.h"
 #include "tests/support/screen_script.h"
@@ -278,7 +279,7 @@ TEST_F(TranBox, TheWordAndTheHistory) {
 
 TEST_F(TranBox, EscDuringATransferStopsIt) {
   start();
-  screen->esc_at_poll = 1;
+  press_esc_in_a_file_step(*screen);
   script.keys({K_ENTER});
   script.message(842);
   ASSERT_TRUE(script.run([] { tran_box(666, tran_box::op_read).run_transfer(); }));
@@ -326,7 +327,7 @@ TEST_F(TranBox, EscBetweenTwoFilesStopsBeforeTheNext) {
 TEST_F(TranBox, EscStopsAReadFromALineThatNeverGoesQuiet) {
   // The wrong device on the port: GPS sentences, no answer to anything.
   start({"--gps", "70", "--no-ack", "1000000"});
-  screen->esc_at_poll = 1;
+  press_esc_after(*screen, *sim, 1500);  // once the transfer start's pause is over
   script.keys({K_ENTER});
   script.message(842);
   ASSERT_TRUE(script.run([] { tran_box(666, tran_box::op_read).run_transfer(); }));
@@ -468,11 +469,11 @@ TEST_F(TranBox, ConfirmedWithNothingTickedTransfersNothing) {
 namespace {
 
 // A stop signal, as it comes in the middle of a transfer: at the first look
-// at the keyboard, after the first parameter.
+// at the keyboard in a file's step, after the first parameter.
 int the_signal = 0;
 void signal_at_first_poll() {
   static bool sent = false;
-  if (!sent && the_signal != 0) {
+  if (!sent && the_signal != 0 && is_file_state(the_rlink.get_state())) {
     sent = true;
     raise(the_signal);
   }

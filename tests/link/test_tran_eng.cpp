@@ -8,12 +8,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "link/engine/tran_driver.h"
 #include "link/radio/frame.h"
 #include "tests/support/poll_listener.h"
 #include "params/par_db.h"
+#include "params/par_num.h"
 #include "tests/params/radio_log.h"
 
 namespace {
@@ -36,7 +39,14 @@ const std::string master =
 
 int no_key() { return -1; }
 int polls = 0;
-int esc_on_first_poll() { return ++polls == 1 ? 27 : -1; }
+// Esc once, at the first look at the keyboard in a file's step: after the
+// file's first parameter, or before it where the walk finds none of its
+// parameters first.
+int esc_in_a_file_step() { return polls == 0 && is_file_state(the_rlink.get_state()) && ++polls ? 27 : -1; }
+// Esc once, at the first look at the keyboard after the transfer start's
+// pause, on the clock of `esc_clock`.
+link_clock *esc_clock = nullptr;
+int esc_after_the_start_pause() { return polls == 0 && esc_clock->now_ms() > 1500 && ++polls ? 27 : -1; }
 int questions = 0;
 bool say_yes(const parameter &, const parameter *) {
   ++questions;
@@ -66,6 +76,15 @@ class TranEng : public ::testing::Test {
   std::vector<std::string> holding(const std::string &rows) {
     dir.put("radio.state", "version 2\n" + rows);
     return {"--state", dir / "radio.state"};
+  }
+
+  // The values of file 1's byte and word parameters in the database.
+  int byte_value(int num) { return static_cast<par_byte &>(file1(num)).value(); }
+  int word_value(int num) { return static_cast<par_word &>(file1(num)).value(); }
+  parameter &file1(int num) {
+    for (parameter &p : db.master())
+      if (p.sg() == 1 && p.num() == num) return p;
+    throw std::out_of_range("no parameter " + std::to_string(num));
   }
 
   temp_dir dir;
@@ -370,7 +389,7 @@ TEST_F(TranEng, ARefusedEngineCommandEndsWithThree) {
 
 TEST_F(TranEng, EscEndsTheOperationAfterTheCurrentParameterAndLeavesTheAccess) {
   start();
-  test_listener.key_poll = &esc_on_first_poll;
+  test_listener.key_poll = &esc_in_a_file_step;
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(test_listener, 1, false, true, refusal, go_on), 2);
   // The radio is not left in access mode.
@@ -379,8 +398,8 @@ TEST_F(TranEng, EscEndsTheOperationAfterTheCurrentParameterAndLeavesTheAccess) {
 
 TEST_F(TranEng, EscInAFileWithoutAccessSendsNoAccessEnd) {
   // File 3 is written after its access end, file 4 without the access
-  // commands: Esc (after the first parameter of the master list, one of
-  // file 1) adds no access end to them.
+  // commands: Esc (as the file's walk begins, at the first parameter of the
+  // master list, one of file 1) adds no access end to them.
   const struct {
     int file;
     words sent;
@@ -391,7 +410,7 @@ TEST_F(TranEng, EscInAFileWithoutAccessSendsNoAccessEnd) {
     std::filesystem::remove(dir / "sim.log");  // each case its own log
     start();
     polls = 0;
-    test_listener.key_poll = &esc_on_first_poll;
+    test_listener.key_poll = &esc_in_a_file_step;
     int refusal = 0, go_on = 1;
     EXPECT_EQ(eng.write_radio(test_listener, c.file, false, true, refusal, go_on), 2);
     EXPECT_EQ(line->requests(), c.sent);
@@ -401,7 +420,8 @@ TEST_F(TranEng, EscInAFileWithoutAccessSendsNoAccessEnd) {
 TEST_F(TranEng, EscEndsAWaitOnALineThatNeverGoesQuiet) {
   // The wrong device on the port: GPS sentences, and no answer.
   start({"--gps", "70", "--no-ack", "1000000"});
-  test_listener.key_poll = &esc_on_first_poll;
+  esc_clock = &line->sim();
+  test_listener.key_poll = &esc_after_the_start_pause;
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(test_listener, 1, false, true, refusal, go_on), 2);
   EXPECT_EQ(line->requests(), (words{"access start"}));
@@ -411,6 +431,105 @@ TEST_F(TranEng, EscEndsAWaitOnALineThatNeverGoesQuiet) {
   EXPECT_FALSE(the_rlink.stopped()) << "the next operation starts afresh";
   std::uint16_t v = 0;
   EXPECT_EQ(eng.read_radio_word(test_listener, v), 1) << "the radio still does not answer";
+}
+
+// A stop asked for once, at virtual time `at_ms` or, with `after_file_ms`,
+// that long after a file's operation ended: the first look at the
+// keyboard from then on finds it.
+struct stop_at : tran_listener {
+  explicit stop_at(link_clock &c) : clock(c) {}
+  bool stop_asked() override {
+    if (taken || clock.now_ms() < at_ms) return false;
+    taken = true;
+    return true;
+  }
+  void file_ends(int) override {
+    if (after_file_ms >= 0) at_ms = clock.now_ms() + after_file_ms;
+  }
+  link_clock &clock;
+  std::int64_t at_ms = INT64_MAX;
+  std::int64_t after_file_ms = -1;
+  bool taken = false;
+};
+
+// A stop in one of the protocol's pauses. The transfer start's pause (0 to
+// 1500 ms) ends at once, before anything is sent; the pause after the
+// access start (to 1720 ms) and the wait for the access end's reply are
+// the radio's and run out, and nothing follows them but the access end or
+// the end of the operation; the pause after the access end's reply ends
+// at the stop; the pause after a parameter runs out and the parameter is
+// done.
+TEST_F(TranEng, AStopInAPauseEndsTheOperationAsSoonAsThePauseAllows) {
+  enum op { write1, write3, write4, read1, word, history };
+  const struct {
+    const char *what;
+    op kind;
+    std::int64_t at_ms;
+    words sent;
+    int state;              // where the radio link was left
+    std::int64_t before_ms;  // the operation has ended by then
+  } cases[] = {
+      {"write, 100 ms into the start pause", write1, 100, {}, xs_started, 150},
+      {"write without access, 100 ms into the start pause", write4, 100, {}, xs_started, 150},
+      {"read word, 100 ms into the start pause", word, 100, {}, xs_started, 150},
+      {"read history, 100 ms into the start pause", history, 100, {}, xs_started, 150},
+      // Unstopped, the word and a parameter would follow before the walk
+      // looked; the access end comes at once, after the pause.
+      {"write, in the pause after the access start", write1, 1600, {"access start", "access end"},
+       xs_access_ended, 3500},
+      {"read history, in the pause after the access start", history, 1600, {"access start", "access end"},
+       xs_access_ended, 3500},
+      // The access end (sent at 1780 ms) gets its 1.5 s and its reply; the
+      // pause after it ends at once; file 3 is not begun.
+      {"write of file 3, waiting for the access end's reply", write3, 2500,
+       words{"access start"} + word_written + words{"access end"}, xs_file3, 3480},
+      // Read 100 goes at 1730 ms, its pause ends at 1760 ms.
+      {"read, in the pause after the first parameter", read1, 1745, {"access start", "read 100 1", "access end"},
+       xs_access_ended, 3500},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir own;
+    radio_line radio(own, {"--mem", "100=0C"});
+    stop_at l(radio.sim());
+    l.at_ms = c.at_ms;
+    int code = 0, go_on = 1;
+    std::uint16_t v = 0;
+    radio_record rec[radio_history_count];
+    int r = -1;
+    switch (c.kind) {
+      case write1: r = eng.write_radio(l, 1, false, true, code, go_on); break;
+      case write3: r = eng.write_radio(l, 3, false, true, code, go_on); break;
+      case write4: r = eng.write_radio(l, 4, false, true, code, go_on); break;
+      case read1: r = eng.read_radio(l, 1, true, code, go_on); break;
+      case word: r = eng.read_radio_word(l, v); break;
+      case history: r = eng.read_history(l, rec); break;
+    }
+    EXPECT_EQ(r, rl_stopped);
+    EXPECT_TRUE(l.taken);
+    EXPECT_EQ(radio.requests(), c.sent);
+    EXPECT_EQ(the_rlink.get_state(), c.state);
+    EXPECT_LT(radio.sim().now_ms(), c.before_ms);
+    if (c.kind == read1) {
+      EXPECT_EQ(byte_value(100), 0x0C) << "the parameter under way finished";
+      EXPECT_EQ(word_value(110), 1200) << "the next one was not read";
+    }
+  }
+}
+
+// A stop between two files, in the start pause of the second, ends there:
+// the second sends nothing.
+TEST_F(TranEng, AStopInThePauseBeforeTheSecondFileEndsThere) {
+  start();
+  stop_at l(line->sim());
+  l.after_file_ms = 100;
+  tran_report report;
+  tran_driver d(eng, l, report);
+  const auto out = d.run_files(tran_kind::write, {1, 6}, {});
+  EXPECT_EQ(out.result, rl_stopped);
+  EXPECT_EQ(line->requests(),
+            (words{"access start"} + word_written + words{"write 100 05", "write 110 04b0", "access end"}));
+  EXPECT_LT(line->sim().now_ms(), l.at_ms + 100) << "well before the 1.5 s were over";
 }
 
 TEST_F(TranEng, APortThatCannotBeOpenedEndsAtOnce) {
