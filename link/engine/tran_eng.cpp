@@ -20,18 +20,16 @@ int step_to(int r, xfer_state next) {
   return r;
 }
 
-// States after a successful access start and before its access end.
-bool in_access(int st) { return st >= xs_access && st <= xs_access_end; }
-
 // An operation that ends early for any reason -- a failure, a refusal, a
 // stop -- still ends the access it started: a radio left in access mode is
 // of no use until it is switched off. The access end goes once, with the
 // usual time-out: a radio that answered until the failing step takes it at
 // once, and a line that has stopped answering costs one time-out, not
 // three. On a device that is gone nothing can be sent and nothing is
-// waited for.
+// waited for. An access start that went out unanswered counts: the radio
+// may have taken it and lost only its answer.
 void end_access(int st, int result) {
-  if (!in_access(st)) return;
+  if (!the_rlink.access_sent()) return;
   // An access end that failed its three tries is not sent a fourth time;
   // one cut short by a stop is.
   if (st == xs_access_end && result != rl_stopped) return;

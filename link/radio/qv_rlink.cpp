@@ -55,6 +55,7 @@ int qv_rlink::open_port(int port) { return open_device(link_device(port)); }
 
 int qv_rlink::open_device(const std::string &device) {
   step_activity();
+  access_sent_ = false;
   if (link_open(device) != 0) return rl_failed;
   state_ = xs_opened;
   return rl_done;
@@ -122,6 +123,7 @@ int qv_rlink::mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply, o
   ctrl_buf[1] = 0;
   ctrl_buf[2] = 0;
   frame_send(addr_radio_mem, addr_pc, 3, cmd_mem, ctrl_buf);
+  if (sub == sub_access_start) access_sent_ = true;
   int r = wait_ack(addr_pc, asked_);
   if (r == 0) {
     // The radio's time to leave its access mode is given whole.
@@ -154,7 +156,10 @@ int qv_rlink::mode_start() {
 int qv_rlink::mode_end() {
   // After the access end only a stopped operation's end can follow.
   int r = mode_exchange(sub_access_end, mode_end_wait_ms, on_stop::end);
-  if (r == rl_done) state_ = xs_access_ended;
+  if (r == rl_done) {
+    state_ = xs_access_ended;
+    access_sent_ = false;
+  }
   return r;
 }
 

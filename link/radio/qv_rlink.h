@@ -171,6 +171,10 @@ class qv_rlink {
 
   std::int16_t get_state() const { return state_; }
   void set_state(std::int16_t state) { state_ = state; }
+  // True once an access start has gone out since the port was opened and
+  // no access end has been answered: the radio may be in its access mode,
+  // acknowledged or not.
+  bool access_sent() const { return access_sent_; }
 
  private:
   int write_text(std::uint8_t cmd, std::uint8_t index, std::string_view text, int field);
@@ -195,6 +199,7 @@ class qv_rlink {
   std::function<bool()> stop_check_;
   std::function<bool()> asked_;  // empty while there is no check
   bool stopped_ = false;
+  bool access_sent_ = false;
 };
 
 // The program's radio link.

@@ -194,10 +194,11 @@ void run_one(const fault_case &c, op what, const std::string &radio) {
   const std::int64_t t0 = sim.now_ms();
   EXPECT_EQ(run(eng, db, what, c.file, code), c.result[k]);
   if (!c.answers) {
-    // The transfer start, then the access start tried three times, each
-    // try ending three seconds after its request (and the frame the line
-    // was in the middle of): never a hang.
-    EXPECT_LE(sim.now_ms() - t0, 1500 + 3 * (10 + 3000 + 150));
+    // The transfer start, then the access start tried three times and the
+    // one access end that follows an access start gone out, each ending
+    // three seconds after its request (and the frame the line was in the
+    // middle of): never a hang.
+    EXPECT_LE(sim.now_ms() - t0, 1500 + 4 * (10 + 3000 + 150));
   }
   EXPECT_EQ(code, c.code[k]);
   if (what == op::compare) {

@@ -332,7 +332,9 @@ TEST_F(TranBox, EscStopsAReadFromALineThatNeverGoesQuiet) {
   script.message(842);
   ASSERT_TRUE(script.run([] { tran_box(666, tran_box::op_read).run_transfer(); }));
   EXPECT_TRUE(screen->seen(T(852)));
-  EXPECT_LE(sim->now_ms(), 1500 + 10 + 50 + 140) << "stopped at the first look at the keyboard";
+  // Stopped at the first look at the keyboard; the access end then costs
+  // one time-out on a line that does not answer.
+  EXPECT_LE(sim->now_ms(), 1500 + 10 + 50 + 140 + 10 + 3000 + 150) << "stopped at the first look at the keyboard";
   EXPECT_EQ(value(100), 5) << "nothing was read";
 }
 

@@ -249,8 +249,10 @@ TEST_F(TranEng, AStepIsTriedThreeTimes) {
   start({"--no-ack", "3"});
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(test_listener, 1, false, true, refusal, go_on), 1);
-  EXPECT_EQ(line->requests(), (words{"access start", "access start", "access start"}));
-  EXPECT_EQ(the_rlink.get_state(), 2);  // left at the step that failed
+  // An access start that went out unanswered is still ended: the radio may
+  // have taken it and lost only its acknowledgement.
+  EXPECT_EQ(line->requests(), (words{"access start", "access start", "access start", "access end"}));
+  EXPECT_EQ(the_rlink.get_state(), xs_access_ended);
 }
 
 TEST_F(TranEng, AStepMayFailTwice) {
@@ -424,10 +426,11 @@ TEST_F(TranEng, EscEndsAWaitOnALineThatNeverGoesQuiet) {
   test_listener.key_poll = &esc_after_the_start_pause;
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(test_listener, 1, false, true, refusal, go_on), 2);
-  EXPECT_EQ(line->requests(), (words{"access start"}));
+  EXPECT_EQ(line->requests(), (words{"access start", "access end"}));
   // The start pause, then the first look at the keyboard after 50 ms of
-  // waiting (or the end of the sentence it came in).
-  EXPECT_LE(line->sim().now_ms(), 1500 + 10 + 50 + 140);
+  // waiting (or the end of the sentence it came in); then the access end,
+  // which costs one time-out on a line that does not answer.
+  EXPECT_LE(line->sim().now_ms(), 1500 + 10 + 50 + 140 + 10 + 3000 + 150);
   EXPECT_FALSE(the_rlink.stopped()) << "the next operation starts afresh";
   std::uint16_t v = 0;
   EXPECT_EQ(eng.read_radio_word(test_listener, v), 1) << "the radio still does not answer";
