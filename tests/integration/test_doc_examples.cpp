@@ -65,8 +65,8 @@ class doc_examples : public ::testing::Test {
     work.put("fleet/van.AP1", "> 1  10  1   1\n> 1  50  1  12\n");
     work.put("fleet/van.AP6", "> 1   1  1   1\n");
     work.put("fleet/van.DES", "Vans of the depot\n");
-    work.put("backups/257-20261230-101500.AP1", "> 1  10  1   3\n> 1  50  1  12\n");
-    work.put("backups/257-20261230-101500.AP6", "> 1   1  1   1\n");
+    work.put("backups/ttyUSB0-12.345-12.2099-012345-20261230-101500.AP1", "> 1  10  1   3\n> 1  50  1  12\n");
+    work.put("backups/ttyUSB0-12.345-12.2099-012345-20261230-101500.AP6", "> 1   1  1   1\n");
   }
   void TearDown() override {
     if (chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << old_cwd;
@@ -91,7 +91,7 @@ TEST_F(doc_examples, WithoutARadio) {
       {"quor --ports", false, 0},
       {"quor --ports --probe", true, 0},
       {"quor --sets fleet", true, 0},
-      {"quor --diff fleet/van backups/257-20261230-101500", true, 4},
+      {"quor --diff fleet/van backups/ttyUSB0-12.345-12.2099-012345-20261230-101500", true, 4},
   };
   for (const example &e : examples) {
     SCOPED_TRACE(e.line);
