@@ -198,18 +198,12 @@ void par_sel_table::parse(qv_str &line, bool full) {
 
 void par_sel_table::format_line(qv_str &line, bool full) {
   format_common(line, full);
-  line.append_num(first(), 5);
-  line.append_char(' ');
-  line.append_num(prefix(), 5);
-  line.append_char(' ');
-  line.append_num(ident(), 5);
-  line.append_char(' ');
-  line.append_num(second(), 5);
+  append_values(line, 5);
   line.rewind();
 }
 
-void par_sel_table::value_part(qv_str &line) const {
-  line.append_num(first(), 6);
+void par_sel_table::append_values(qv_str &line, int first_width) const {
+  line.append_num(first(), first_width);
   line.append_char(' ');
   line.append_num(prefix(), 5);
   line.append_char(' ');
@@ -217,6 +211,8 @@ void par_sel_table::value_part(qv_str &line) const {
   line.append_char(' ');
   line.append_num(second(), 5);
 }
+
+void par_sel_table::value_part(qv_str &line) const { append_values(line, 6); }
 
 void par_sel_table::format_view(qv_str &line) const {
   if (present_view_prefix(line)) value_part(line);

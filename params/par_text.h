@@ -81,6 +81,8 @@ class par_sel_table : public par_value<std::uint8_t, 7> {
   void set_value(std::uint16_t first, std::uint8_t prefix, std::uint16_t ident, std::uint16_t second);
 
  private:
+  // The four numbers, the first `first_width` wide, the others 5.
+  void append_values(qv_str &line, int first_width) const;
   void value_part(qv_str &line) const;
 };
 

@@ -78,30 +78,23 @@ void parameter::parse_common(qv_str &line, bool full) {
 }
 
 void parameter::format_common(qv_str &line, bool full) {
+  // Each column is a number and the blank after it.
+  const auto column = [&line](std::int32_t value, int width) {
+    line.append_num(value, width);
+    line.append_char(' ');
+  };
   line.set_fill(' ');
   line.append_char('>');
-  line.append_num(t_, 2);
-  line.append_char(' ');
+  column(t_, 2);
   if (full) {
-    line.append_num(fg_, 2);
-    line.append_char(' ');
-    line.append_num(vg_, 2);
-    line.append_char(' ');
-    line.append_num(sg_, 2);
-    line.append_char(' ');
+    column(fg_, 2);
+    column(vg_, 2);
+    column(sg_, 2);
   }
-  line.append_num(num_, 3);
-  line.append_char(' ');
-  if (full) {
-    line.append_num(txt_, 3);
-    line.append_char(' ');
-  }
-  line.append_num(e_, 2);
-  line.append_char(' ');
-  if (full) {
-    line.append_num(i_, 3);
-    line.append_char(' ');
-  }
+  column(num_, 3);
+  if (full) column(txt_, 3);
+  column(e_, 2);
+  if (full) column(i_, 3);
   state_ = full ? st_master : st_set;
 }
 

@@ -20,12 +20,7 @@ void editor_box::set_limit(std::uint16_t n) {
   index_ = static_cast<std::int16_t>(std::min<int>(index_, len()));
 }
 
-void editor_box::set_text(const char *t) {
-  dial_io::copy_cut(text_, TEXT_MAX, t);
-  index_ = static_cast<std::int16_t>(std::min<int>(index_, len()));
-}
-
-int editor_box::len() const { return static_cast<int>(dial_io::bounded_len(text_, TEXT_MAX)); }
+void editor_box::set_text(const char *t) { take_text(t); }
 
 // End of the text, but never at or past the maximum length.
 int editor_box::end_index() const { return std::max(0, std::min(len(), max_len_ - 1)); }
@@ -71,24 +66,17 @@ void editor_box::insert(char c) {
   }
 }
 
-bool editor_box::key(key_code k, const char *kept) {
+bool editor_box::key(key_code k) {
   const int n = len();
   switch (k) {
     case K_BS:
-      if (index_ > 0) {
-        --index_;
-        dial_io::remove_at(text_, n, index_);
-        draw();
-      }
+      if (back_one()) draw();
       return false;
     case K_DEL:
       if (index_ < n) {
         dial_io::remove_at(text_, n, index_);
         draw();
       }
-      return false;
-    case K_LEFT:
-      if (index_ > 0) --index_;
       return false;
     case K_RIGHT:
       if (index_ < n && index_ < max_len_ - 1) ++index_;
@@ -101,23 +89,10 @@ bool editor_box::key(key_code k, const char *kept) {
       if (index_ < max_len_ - line_width_ && index_ + line_width_ < n)
         index_ = static_cast<std::int16_t>(index_ + line_width_);
       return false;
-    case K_HOME: index_ = 0; return false;
-    case K_END: index_ = static_cast<std::int16_t>(end_index()); return false;
     case K_CTRL_BS:
-    case K_CTRL_HOME:
-      text_[0] = '\0';
-      index_ = 0;
-      draw();
+      clear_text();
       return false;
-    case K_TAB:
-    case K_CTRL_ENTER:
-    case K_ENTER:
-    case K_SHIFT_TAB: return true;
-    case K_ESC:
-      dial_io::copy_cut(text_, TEXT_MAX, kept);
-      index_ = static_cast<std::int16_t>(std::min(static_cast<int>(index_), len()));
-      draw();
-      return true;
+    case K_ENTER: return true;
     default: break;
   }
   if (const char c = dial_io::typed(k)) insert(c);
@@ -125,12 +100,5 @@ bool editor_box::key(key_code k, const char *kept) {
 }
 
 key_code editor_box::run() {
-  char kept[TEXT_MAX + 1];
-  std::memcpy(kept, text_, sizeof kept);
-  draw();
-  index_ = static_cast<std::int16_t>(end_index());
-  return dial_io::edit_loop(
-      row(), col(), [this] { place(); }, [&](key_code k) { return key(k, kept); });
+  return edit([this] { place(); });
 }
-
-void editor_box::leave() { dial_io::unfocus(); }

@@ -37,11 +37,8 @@ std::vector<mledit_box::span> mledit_box::layout(const char *text) {
   return lines;
 }
 
-int mledit_box::len() const { return static_cast<int>(dial_io::bounded_len(text_, TEXT_MAX)); }
-
 void mledit_box::set_text(const char *t) {
-  dial_io::copy_cut(text_, TEXT_MAX, t);
-  index_ = static_cast<std::int16_t>(std::min<int>(index_, len()));
+  take_text(t);
   locate();
 }
 
@@ -120,22 +117,16 @@ void mledit_box::insert(char c) {
   }
 }
 
-bool mledit_box::key(key_code k, const char *kept) {
+bool mledit_box::key(key_code k) {
   const int n = len();
   switch (k) {
     case K_BS:
-      if (index_ > 0) {
-        --index_;
-        dial_io::remove_at(text_, n, index_);
-      }
+      back_one();
       draw();
       return false;
     case K_DEL:
       dial_io::remove_at(text_, n, index_);
       draw();
-      return false;
-    case K_LEFT:
-      if (index_ > 0) --index_;
       return false;
     case K_RIGHT:
       // Only the first five display lines are reachable.
@@ -150,24 +141,9 @@ bool mledit_box::key(key_code k, const char *kept) {
         index_ = static_cast<std::int16_t>(in_line(line_ + 1, column_));
       return false;
     }
-    case K_HOME: index_ = 0; return false;
-    case K_END: index_ = static_cast<std::int16_t>(end_index()); return false;
-    case K_CTRL_HOME:
-      text_[0] = '\0';
-      index_ = 0;
-      draw();
-      return false;
     case K_ENTER:
       if (line_ != LINES - 1) insert('\n');
       return false;
-    case K_TAB:
-    case K_CTRL_ENTER:
-    case K_SHIFT_TAB: return true;
-    case K_ESC:
-      dial_io::copy_cut(text_, TEXT_MAX, kept);
-      index_ = static_cast<std::int16_t>(std::min<int>(index_, len()));
-      draw();
-      return true;
     default: break;
   }
   if (const char c = dial_io::typed(k)) insert(c);
@@ -175,19 +151,11 @@ bool mledit_box::key(key_code k, const char *kept) {
 }
 
 key_code mledit_box::run() {
-  char kept[TEXT_MAX + 1];
-  std::memcpy(kept, text_, sizeof kept);
-  draw();
-  index_ = static_cast<std::int16_t>(end_index());
-  const key_code k = dial_io::edit_loop(
-      row(), col(),
-      [this] {
-        locate();
-        place();
-      },
-      [&](key_code key_word) { return key(key_word, kept); });
+  const key_code k = edit([this] {
+    locate();
+    place();
+  });
   locate();
   return k;
 }
 
-void mledit_box::leave() { dial_io::unfocus(); }

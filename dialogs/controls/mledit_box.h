@@ -3,11 +3,10 @@
 #pragma once
 #include <vector>
 
-#include "dialogs/controls/dialog.h"
+#include "dialogs/controls/text_editor.h"
 
-class mledit_box : public dialog {
+class mledit_box : public text_editor<305> {
  public:
-  static constexpr int TEXT_MAX = 305;
   static constexpr int LINES = 5;
   static constexpr int WIDTH = 60;
   static constexpr int ROOM = 300;  // line * 60 + column must stay below this to insert
@@ -22,14 +21,10 @@ class mledit_box : public dialog {
   mledit_box();
   void draw() override;
   key_code run() override;
-  void leave() override;
   void set_width(std::uint16_t w) override { line_width_ = static_cast<std::int16_t>(w); }
   void set_limit(std::uint16_t n) override { max_len_ = static_cast<std::int16_t>(n); }
   void set_text(const char *t) override;
-  char *get_text() override { return text_; }
-  std::int16_t kind() override { return KIND_EDITOR; }
 
-  int index() const { return index_; }
   int line() const { return line_; }
   int column() const { return column_; }
   int stored_width() const { return line_width_; }
@@ -42,19 +37,16 @@ class mledit_box : public dialog {
   static std::vector<span> layout(const char *text);
 
  private:
-  int len() const;
   void locate();  // line and column from the index
   int line_of(int pos) const;
-  int end_index() const;
+  int end_index() const override;
   int in_line(int target_line, int col) const;
-  bool key(key_code k, const char *kept);
+  bool key(key_code k) override;
   void insert(char c);
   void place();
 
-  char text_[TEXT_MAX + 1] = {};
   std::int16_t line_width_ = WIDTH;  // stored only
   std::int16_t column_ = 0;
   std::int16_t line_ = 0;
-  std::int16_t index_ = 0;
   std::int16_t max_len_ = ROOM;  // stored only
 };

@@ -52,16 +52,21 @@ int batch_job::check_identities(const std::vector<int> &files) {
   for (const auto &r : table_.rows) rows.push_back(r.number);
   int next = a_.row;
   std::string why;
-  if (next == 0 && !identity_ledger::next_free(table_.path, rows, next, why)) {
+  const bool ok = next != 0 || identity_ledger::next_free(table_.path, rows, next, why);
+  return take_row(ok, next, why) ? out_done : out_failed;
+}
+
+bool batch_job::take_row(bool ok, int n, const std::string &why) {
+  if (!ok) {
     say(txt_ledger_unwritable, why);
-    return out_failed;
+    return false;
   }
-  if (next == 0) {
+  if (n == 0) {
     say(txt_table_no_row_left, table_.path);
-    return out_failed;
+    return false;
   }
-  row_ = table_.find(next);
-  return out_done;
+  row_ = table_.find(n);
+  return true;
 }
 
 // What the write would send, keep and give, on the standard output; the
@@ -103,15 +108,8 @@ int batch_job::claim_row(const std::vector<int> &files) {
     return identity_ledger::entry{n, r.label, port, "", console_text(identity_text(identity_numbers, files), true),
                                   "claimed"};
   };
-  if (!identity_ledger::claim(table_.path, rows, a_.row, claim, got, why)) {
-    say(txt_ledger_unwritable, why);
-    return out_failed;
-  }
-  if (got == 0) {
-    say(txt_table_no_row_left, table_.path);
-    return out_failed;
-  }
-  row_ = table_.find(got);
+  const bool ok = identity_ledger::claim(table_.path, rows, a_.row, claim, got, why);
+  if (!take_row(ok, got, why)) return out_failed;
   report_.identity_row = table_.path + ":" + std::to_string(got);
   say(txt_table_row, row_name(*row_));
   return out_done;

@@ -135,6 +135,9 @@ class batch_job : public tran_listener {
   int check_identities(const std::vector<int> &files);
   int dry_run(const std::vector<int> &files);
   int claim_row(const std::vector<int> &files);
+  // Row `n` from the ledger as the current row; false, said on stderr, when
+  // the ledger could not be read or written (`ok` false) or no row is left.
+  bool take_row(bool ok, int n, const std::string &why);
   void note_identity_before(int file);
   int settle_row(int outcome, const std::vector<int> &files);
   std::string port_name() const;

@@ -23,6 +23,15 @@ struct key_moment {
   qv_win *win;
 };
 
+// One case of a text control's editing keys: the text it starts with, the
+// keys typed (the last one ends the run) and the text it holds then.
+struct edit_case {
+  const char *name;
+  const char *start;
+  std::vector<key_code> keys;
+  const char *result;
+};
+
 class dial_test : public ::testing::Test {
  protected:
   void SetUp() override {

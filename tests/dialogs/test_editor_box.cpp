@@ -76,12 +76,7 @@ TEST_F(editor, full_text_replaces_last_character_then_refuses) {
 }
 
 TEST_F(editor, insert_moves_the_rest_right) {
-  struct {
-    const char *name;
-    const char *start;
-    std::vector<key_code> keys;
-    const char *result;
-  } cases[] = {
+  const edit_case cases[] = {
       {"home then a character", "abc", {K_HOME, 'Q', K_ENTER}, "Qabc"},
       {"append at the end", "abc", {'d', 'e', K_ENTER}, "abcde"},
       {"in the middle", "abc", {K_LEFT, 'X', 'Y', K_ENTER}, "abXYc"},

@@ -188,12 +188,7 @@ TEST_F(mledit, right_reaches_only_the_first_five_lines) {
 }
 
 TEST_F(mledit, editing_keys) {
-  struct {
-    const char *name;
-    const char *start;
-    std::vector<key_code> keys;
-    const char *result;
-  } cases[] = {
+  const edit_case cases[] = {
       {"append", "ab", {'c', 'd', K_TAB}, "abcd"},
       {"insert at home", "ab", {K_HOME, 'z', K_TAB}, "zab"},
       {"backspace joins lines", "ab\ncd", {K_LEFT, K_LEFT, K_BS, K_TAB}, "abcd"},

@@ -60,11 +60,7 @@ constexpr int ASK_TOP = 19, A883_COL = 23, A884_COL = 33;
 }  // namespace
 
 TEST_F(question_test, yes_box_layout_and_answers) {
-  struct {
-    const char *name;
-    std::vector<key_code> keys;
-    int answer;
-  } cases[] = {
+  const answer_case cases[] = {
       {"enter on the lit No", {K_ENTER}, 0},
       {"esc with No lit", {K_ESC}, 0},
       {"tab to Yes, enter", {K_TAB, K_ENTER}, 1},
@@ -159,11 +155,7 @@ TEST_F(question_test, ask_compare_layout_and_answers) {
   auto mine = make(">1 0 1 1 745 700 1 0 12 0 255");
   auto radio = make(">1 0 1 1 745 700 1 0 99 0 255");
   ASSERT_TRUE(mine && radio);
-  struct {
-    const char *name;
-    std::vector<key_code> keys;
-    int answer;
-  } cases[] = {
+  const answer_case cases[] = {
       {"enter with 883 lit", {K_ENTER}, 1},
       {"esc with 883 lit", {K_ESC}, 1},
       {"tab to 884", {K_TAB, K_ENTER}, 0},

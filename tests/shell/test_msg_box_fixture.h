@@ -13,6 +13,13 @@
 #include "screen/qv_win.h"
 #include "shell/texts/txt.h"
 
+// One case of a box's keys: the keys pressed and the answer they give.
+struct answer_case {
+  const char *name;
+  std::vector<key_code> keys;
+  int answer;
+};
+
 class msg_box_fixture : public ::testing::Test {
  protected:
   void SetUp() override {
