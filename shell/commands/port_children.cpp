@@ -4,8 +4,6 @@
 // side of the channel.
 #include "shell/commands/port_children.h"
 
-#include <signal.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -32,8 +30,6 @@ namespace {
 constexpr const char *channel_env = "QUOR_BOARD_FD";
 // How often a live board is drawn again at most (the times go on).
 constexpr int redraw_ms = 200;
-
-bool is_stop_signal(int sig) { return sig == SIGINT || sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT; }
 
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
@@ -234,7 +230,7 @@ int port_code(const port_end &e) {
 }
 
 std::string port_word(const port_end &e) {
-  if (e.code < 0 && !is_stop_signal(e.signal)) return "killed";
+  if (e.code < 0 && !platform::is_stop_signal(e.signal)) return "killed";
   return service_log::outcome_word(port_code(e));
 }
 
@@ -300,7 +296,7 @@ int run_ports(const std::string &argv0, const std::vector<std::string> &words, c
       platform::wait_end(r.child.pid, r.end.code, r.end.signal);
       r.ended = true;
       r.end.ms = board.elapsed_ms(r.row);
-      if (r.end.code < 0 && !is_stop_signal(r.end.signal))
+      if (r.end.code < 0 && !platform::is_stop_signal(r.end.signal))
         board.message(r.row, "quor: " + console_text(text_of(txt_port_killed), utf8) + " " +
                                  platform::signal_name(r.end.signal));
       board.finished(r.row, port_word(r.end));
