@@ -21,10 +21,6 @@ using namespace batch;
 
 namespace {
 
-// The parameters that make a radio's identity: its own individual number,
-// its second individual number and its own selcall number.
-const std::vector<int> identity_numbers = {20, 24, 28};
-
 std::string row_name(const identity_table::row &r) {
   return std::to_string(r.number) + (r.label.empty() ? "" : " (" + r.label + ")");
 }
@@ -39,7 +35,7 @@ std::string batch_job::port_name() const {
 int batch_job::check_identities(const std::vector<int> &files) {
   table_problem p;
   if (!read_identity_table(a_.identities, table_, p) ||
-      !check_identity_table(table_, a_.keep, files, identity_numbers, p)) {
+      !check_identity_table(table_, a_.keep, files, a_.identity, p)) {
     say(p.text, p.detail);
     return out_failed;
   }
@@ -105,7 +101,7 @@ int batch_job::claim_row(const std::vector<int> &files) {
   auto claim = [&](int n) {
     const identity_table::row &r = *table_.find(n);
     apply_identity_row(table_, r, files);
-    return identity_ledger::entry{n, r.label, port, "", console_text(identity_text(identity_numbers, files), true),
+    return identity_ledger::entry{n, r.label, port, "", console_text(identity_text(a_.identity, files), true),
                                   "claimed"};
   };
   const bool ok = identity_ledger::claim(table_.path, rows, a_.row, claim, got, why);
@@ -118,7 +114,7 @@ int batch_job::claim_row(const std::vector<int> &files) {
 // The radio's own values of the identity parameters of a file just read.
 void batch_job::note_identity_before(int file) {
   if (!row_) return;
-  for (int n : identity_numbers) {
+  for (int n : a_.identity) {
     const std::string text = identity_text({n}, {file});
     if (!text.empty()) before_.emplace_back(n, text);
   }
@@ -128,7 +124,7 @@ void batch_job::note_identity_before(int file) {
 // parameter's write was begun, given back otherwise.
 int batch_job::settle_row(int outcome, const std::vector<int> &files) {
   std::string before;
-  for (int n : identity_numbers)
+  for (int n : a_.identity)
     for (const auto &[m, text] : before_)
       if (m == n) {
         before += (before.empty() ? "" : ";") + text;
@@ -138,7 +134,7 @@ int batch_job::settle_row(int outcome, const std::vector<int> &files) {
   std::string result = service_log::outcome_word(outcome);
   if (give_back) result += " released";
   identity_ledger::entry e{row_->number, row_->label, port_name(), console_text(before, true),
-                           console_text(identity_text(identity_numbers, files), true), result};
+                           console_text(identity_text(a_.identity, files), true), result};
   std::string why;
   if (!identity_ledger::record(table_.path, e, why)) {
     say(txt_ledger_unwritable, why);
