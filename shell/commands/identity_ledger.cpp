@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <map>
 
 #include "platform/file_lock.h"
 #include "platform/files.h"
@@ -46,22 +45,10 @@ std::string line(const entry &e, const std::string &time) {
 }
 
 std::vector<int> given_rows(std::string_view text) {
-  std::map<int, bool> given;
-  platform::files::line_reader lines(text);
-  bool first = true;
-  for (std::string_view l; lines.next(l); first = false) {
-    if (first && l == header) continue;
-    const auto tab = l.find('\t');
-    const std::string_view number = l.substr(0, tab);
-    if (number.empty() || number.size() > 9 ||
-        !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      continue;
-    const auto last = l.rfind('\t');
-    given[std::stoi(std::string(number))] = last == std::string_view::npos || !released(l.substr(last + 1));
-  }
   std::vector<int> out;
-  for (const auto &[row, taken] : given)
-    if (taken) out.push_back(row);
+  for (const row_state &s : latest(text))
+    if (!released(s.last.result)) out.push_back(s.last.row);
+  std::sort(out.begin(), out.end());
   return out;
 }
 

@@ -53,15 +53,10 @@ std::string master_fault() {
   if (const int n = the_db.unused_lines(0); n > 0)
     return "Line " + std::to_string(the_db.first_unused_line(0)) + " of the master file cannot be used (" +
            std::to_string(n) + (n == 1 ? " such line" : " such lines") + ").";
-  par_lst &all = the_db.master();
-  all.first();
-  while (!all.at_end()) {
-    all.next();
-    const parameter *p = all.item();
-    if (!p) continue;
-    const int n = bytes_at_num(p->t());
-    if ((overlaps(p->num(), n, 1, 6) && !is_own_selector(*p)) || overlaps(p->num(), n, 600, 601))
-      return "Parameter " + std::to_string(p->num()) + " of file " + std::to_string(p->sg()) +
+  for (const parameter &p : the_db.master()) {
+    const int n = bytes_at_num(p.t());
+    if ((overlaps(p.num(), n, 1, 6) && !is_own_selector(p)) || overlaps(p.num(), n, 600, 601))
+      return "Parameter " + std::to_string(p.num()) + " of file " + std::to_string(p.sg()) +
              " lies at an address the radio keeps for itself (1 to 6: the bank selectors; 600: the service ID).";
   }
   return {};
