@@ -3,6 +3,8 @@
 // async-signal-safe calls; everything it needs is made before the fork.
 #include "platform/children.h"
 
+#include "platform/signals.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -153,7 +155,7 @@ int catch_relay_signals() {
   // Writes of the output are taken up again; poll returns on a signal all
   // the same.
   sa.sa_flags = SA_RESTART;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
+  for (int sig : stop_signals()) sigaction(sig, &sa, nullptr);
   return wake_pipe[0];
 }
 

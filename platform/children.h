@@ -43,7 +43,7 @@ void wait_end(int pid, int &code, int &signal);
 
 void send_signal(int pid, int sig);
 
-// From now on SIGINT, SIGTERM, SIGHUP and SIGQUIT do not end the program:
+// From now on the stop signals (platform/signals.h) do not end the program:
 // the first one that comes is kept, and each one wakes wait_input on the
 // descriptor returned (which is to be among its `fds`).
 int catch_relay_signals();

@@ -9,7 +9,6 @@
 
 #include <clocale>
 #include <cstdlib>
-#include <initializer_list>
 #include <cstring>
 
 namespace platform {
@@ -58,7 +57,7 @@ void catch_stop_signals() {
   // Calls that waited are taken up again; the waits of the serial line have
   // their own deadlines.
   sa.sa_flags = SA_RESTART;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaction(sig, &sa, nullptr);
+  for (int sig : stop_signals()) sigaction(sig, &sa, nullptr);
 }
 
 bool stop_requested() { return stop_flag != 0; }

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -47,8 +48,14 @@ void on_exit_signal(int sig) {
 
 }  // namespace
 
+std::span<const int> stop_signals() {
+  static const int sigs[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE};
+  return sigs;
+}
+
 bool is_stop_signal(int sig) {
-  return sig == SIGTERM || sig == SIGHUP || sig == SIGINT || sig == SIGQUIT || sig == SIGPIPE;
+  const std::span<const int> s = stop_signals();
+  return std::find(s.begin(), s.end(), sig) != s.end();
 }
 
 void end_by_signal(int sig) {

@@ -7,6 +7,7 @@
 // stops it and leaves the radio in order, and the program ends by the
 // signal when the hold goes.
 #pragma once
+#include <span>
 
 namespace platform {
 
@@ -16,8 +17,9 @@ void install_exit_signals(void (*restore)());
 // Puts the signals back to their default course.
 void remove_exit_signals();
 
-// SIGTERM, SIGHUP, SIGINT, SIGQUIT or SIGPIPE: the signals that stop a
+// SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGPIPE: the signals that stop a
 // transfer in order before they end the program.
+std::span<const int> stop_signals();
 bool is_stop_signal(int sig);
 // Ends the program by `sig` on its default course (the shell that started
 // it sees that signal, and a loop of commands stops); 128 + sig as the exit

@@ -114,7 +114,8 @@ TEST_F(board_run, AStopSignalStopsEveryPortInOrder) {
     const char *what;
   };
   const stop_case cases[] = {{SIGINT, true, "Ctrl-C: SIGINT to the process group"},
-                             {SIGTERM, false, "SIGTERM to the parent alone"}};
+                             {SIGTERM, false, "SIGTERM to the parent alone"},
+                             {SIGPIPE, false, "SIGPIPE to the parent alone, as its closing output sends it"}};
   for (const stop_case &k : cases) {
     SCOPED_TRACE(k.what);
     radios.clear();
