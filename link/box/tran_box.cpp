@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +82,28 @@ int progress_text(tran_kind kind) {
   }
 }
 
+// The progress window of file j (0: none named) with the activity
+// indicator, while the engine works on it.
+void progress_open(int text, int j) {
+  note_box(xfer_prog_win, text, 0, prog_rows, prog_cols);
+  if (j > 0) {
+    xfer_prog_win.set_cursor(1, 0);
+    xfer_prog_win.print_text(text_of(set_file_text(j)));
+  }
+  xfer_prog_win.set_cursor(2, 0);
+  xfer_prog_win.cursor_on();
+  xfer_prog_win.place_cursor();
+  the_alive.start();
+  the_rlink.set_activity_step([] { the_alive.step(); });
+}
+
+void progress_close() {
+  the_rlink.set_activity_step({});
+  the_alive.stop();
+  xfer_prog_win.cursor_off();
+  note_close(xfer_prog_win);
+}
+
 // The box's side of a transfer: the keyboard and the ask box (or the
 // answers given), a progress window for each file, and the record handed
 // to the box's keeper.
@@ -97,8 +118,8 @@ class box_listener : public tran_listener {
   // end, or the pause before this file) stops before the next: the
   // progress window would throw it away.
   bool stop_before_file(bool first) override { return !first && platform::esc_among_waiting_keys(); }
-  void file_begins(tran_kind kind, int file) override { tran_box::progress_open(progress_text(kind), file); }
-  void file_ends(int) override { tran_box::progress_close(); }
+  void file_begins(tran_kind kind, int file) override { progress_open(progress_text(kind), file); }
+  void file_ends(int) override { progress_close(); }
   bool record_ready(std::string &why) override { return !record_ || record_->ready(why); }
   bool keep_record(const tran_report &r, std::string &why) override { return !record_ || record_->keep(r, why); }
 
@@ -238,26 +259,6 @@ void tran_box::closing_message(int result, bool differs, bool refused) {
   } else if (result == rl_stopped) {
     ask_key(xfer_msg_win, txt_transfer_stopped, txt_transfer_stopped_hint, 4, 40);
   }
-}
-
-void tran_box::progress_open(int text, int j) {
-  note_box(xfer_prog_win, text, 0, prog_rows, prog_cols);
-  if (j > 0) {
-    xfer_prog_win.set_cursor(1, 0);
-    xfer_prog_win.print_text(text_of(set_file_text(j)));
-  }
-  xfer_prog_win.set_cursor(2, 0);
-  xfer_prog_win.cursor_on();
-  xfer_prog_win.place_cursor();
-  the_alive.start();
-  the_rlink.set_activity_step([] { the_alive.step(); });
-}
-
-void tran_box::progress_close() {
-  the_rlink.set_activity_step({});
-  the_alive.stop();
-  xfer_prog_win.cursor_off();
-  note_close(xfer_prog_win);
 }
 
 // The radio did not answer, or the port could not be opened: then the

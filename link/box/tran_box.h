@@ -11,8 +11,6 @@
 #include "link/radio/qv_rlink.h"
 #include "screen/qv_win.h"
 
-class file_checks;
-
 // The box's closing and error messages, and the progress of one file, the
 // word and the history; each keeps its place and colours from one use to
 // the next.
@@ -43,11 +41,6 @@ class tran_box {
   int show_word();
   // Reads and shows the radio's history records; the engine's result.
   int show_history();
-
-  // The progress window of file j (0: none named) with the activity
-  // indicator, while the engine works on it.
-  static void progress_open(int text, int j);
-  static void progress_close();
 
  private:
   void closing_message(int result, bool differs, bool refused);

@@ -55,8 +55,6 @@ class tran_driver {
   // kept; false, saying why, when it cannot be.
   bool finish(int outcome, std::string &why);
 
-  tran_report &report() { return report_; }
-
  private:
   int run_one(tran_kind kind, int file, const file_options &o, int &code, int &go_on);
 

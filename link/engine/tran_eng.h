@@ -36,8 +36,6 @@ class tran_eng {
   int port() const { return port_; }
   // The device the operations open.
   std::string device() const { return device_.empty() ? link_device(port_) : device_; }
-  // The device named outright, empty for a port of the configuration.
-  const std::string &named_device() const { return device_; }
 
   // Results: rl_done, rl_stopped when Esc or a stop signal stopped the
   // operation (in any step or wait for the radio), otherwise the failing
