@@ -246,4 +246,85 @@ TEST_F(depot_day, TheReadmeAndTheManualRunAsWritten) {
   }
 }
 
+// The manual's other examples with the shipped master, as written: the loop
+// over two radios that keep their own numbers, with its log, and the same
+// set into every radio on a USB adapter at once, with the board. The loop
+// names the adapters; the fake machine's /dev stands in for /dev.
+TEST_F(depot_day, TheManualsLoopAndBoardRunAsWritten) {
+  std::string manual = manual_text();
+  manual = std::regex_replace(manual, std::regex(R"(\\e)"), "\\");
+  const std::vector<std::string> loop = manual_block(manual, "One set into a row of radios");
+  ASSERT_EQ(loop.size(), 5u) << "the manual's loop";
+  const std::vector<std::string> board = manual_block(manual, "for every radio on a USB adapter at once");
+  ASSERT_EQ(board.size(), 2u) << "the manual's board";
+
+  // A radio to read the set from, and two with numbers of their own.
+  fake_serial_tree tree;
+  auto start = [&](const char *own, const char *second) -> radio & {
+    auto r = std::make_unique<radio>();
+    std::filesystem::copy_file(std::string(QUOR_SOURCE_DIR) + "tools/demo.radio", r->dir / "state.txt");
+    start_radio(*r, {"--state", r->dir / "state.txt", "--mem", own, "--mem", second});
+    radios.push_back(std::move(r));
+    return *radios.back();
+  };
+  radio &model = start("20=0c000111", "24=0c000222");
+  radio *usb[2] = {&start("20=0c000159", "24=0c000801"), &start("20=0c000160", "24=0c000802")};
+  for (int i = 0; i < 2; ++i) {
+    const std::string at = "pci0000:00/0000:00:14.0/usb1/1-" + std::to_string(i + 1);
+    tree.add_usb({at, "0403", "6001", "FTDI", "FT232R USB UART", "A10K000" + std::to_string(i)});
+    const std::string name = "ttyUSB" + std::to_string(i);
+    tree.add_tty(name, at + "/1-" + std::to_string(i + 1) + ":1.0/" + name, "usb-serial", "ftdi_sio", false);
+    std::filesystem::create_symlink(usb[i]->link(), tree.dev() + "/" + name);
+  }
+  std::filesystem::create_directories(work / "fleet");
+  ASSERT_EQ(quor({"--read", "fleet/van", "--files", "1,6", "--port", model.link()}).code, 0);
+
+  std::string script = "set -u\n";
+  for (const std::string &l : loop)
+    script += (l.rfind("for radio in ", 0) == 0 ? std::regex_replace(l, std::regex(" /dev/"), " " + tree.dev() + "/") : l) +
+              "\n";
+  work.put("loop.sh", script);
+  std::string out;
+  EXPECT_EQ(run_shell("bash loop.sh 2>" + (work / "err.txt"), out), 0) << out << work.get("err.txt");
+  for (int i = 0; i < 2; ++i) EXPECT_FALSE(has(out, "ttyUSB" + std::to_string(i) + ": ")) << out;
+  EXPECT_EQ(call_ident(*usb[0], 20), 0x159);
+  EXPECT_EQ(call_ident(*usb[0], 24), 0x801);
+  EXPECT_EQ(call_ident(*usb[1], 20), 0x160);
+  EXPECT_EQ(call_ident(*usb[1], 24), 0x802);
+  // The backups' names, then `quor --log 2`: its header and the two writes.
+  const auto lines = lines_in(out);
+  ASSERT_EQ(lines.size(), 7u) << out;
+  const std::vector<std::string> log(lines.end() - 3, lines.end());
+  EXPECT_EQ(log[0].rfind("time\t", 0), 0u) << out;
+  for (int i = 0; i < 2; ++i) {
+    const auto f = tab_fields(log[1 + i]);
+    EXPECT_EQ(f[1], "write") << log[1 + i];
+    EXPECT_EQ(f[6], "done") << log[1 + i];
+    EXPECT_EQ(f[8], tree.dev() + "/ttyUSB" + std::to_string(i)) << log[1 + i];
+  }
+
+  // The board: both radios at once, each keeping its network 1 identity.
+  int before[2][2];
+  for (int i = 0; i < 2; ++i)
+    for (int k = 0; k < 2; ++k) before[i][k] = sim_memory(usb[i]->dir.get("state.txt"), k ? 720 : 716, 1);
+  work.put("board.sh", "set -u\n" + board[0] + "\n" + board[1] + "\n");
+  EXPECT_EQ(run_shell("bash board.sh 2>" + (work / "err.txt"), out), 0) << out << work.get("err.txt");
+  const auto summary = lines_in(out);
+  ASSERT_GE(summary.size(), 2u) << out;
+  for (int i = 0; i < 2; ++i) {
+    const auto f = tab_fields(summary[summary.size() - 2 + i]);
+    ASSERT_EQ(f.size(), 7u) << out;
+    EXPECT_EQ(f[0], tree.dev() + "/ttyUSB" + std::to_string(i));
+    EXPECT_EQ(f[1], "done");
+    EXPECT_EQ(f[3], "0") << "compared after the write";
+    for (int k = 0; k < 2; ++k)
+      EXPECT_EQ(sim_memory(usb[i]->dir.get("state.txt"), k ? 720 : 716, 1), before[i][k]) << "kept";
+  }
+  // A backup of each radio before each of the four writes.
+  std::size_t backups = 0;
+  for (const auto &e : std::filesystem::directory_iterator(work / "backups"))
+    backups += e.path().extension() == ".AP1" ? 1 : 0;
+  EXPECT_EQ(backups, 4u);
+}
+
 }  // namespace
