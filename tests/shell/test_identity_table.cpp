@@ -87,35 +87,53 @@ TEST(IdentityLedger, TwoProcessesNeverClaimOneRowTwice) {
   const std::string table = dir / "radios.csv";
   std::vector<int> rows;
   for (int r = 1; r <= 300; ++r) rows.push_back(r);
-  auto claim_all = [&](const std::string &who) {
-    std::string mine;
+  auto claim_one = [&](const std::string &who, int &got) {
+    std::string why;
+    auto entry = [&](int row) { return identity_ledger::entry{row, "", who, "", "", "claimed"}; };
+    return identity_ledger::claim(table, rows, 0, entry, got, why) ? std::string() : "error " + why;
+  };
+  auto claim_rest = [&](const std::string &who, std::string mine) {
     for (;;) {
       int got = 0;
-      std::string why;
-      auto entry = [&](int row) { return identity_ledger::entry{row, "", who, "", "", "claimed"}; };
-      if (!identity_ledger::claim(table, rows, 0, entry, got, why)) return std::string("error ") + why;
+      if (std::string e = claim_one(who, got); !e.empty()) return e;
       if (got == 0) return mine;
       mine += std::to_string(got) + "\n";
     }
   };
-  // Both begin once the child is running.
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
+  auto claim_first = [&](const std::string &who) {
+    int got = 0;
+    std::string e = claim_one(who, got);
+    return !e.empty() ? e : got == 0 ? std::string("error no first row") : std::to_string(got) + "\n";
+  };
+  // The turn is handed over explicitly: the parent claims its first row,
+  // then the child its first, and only then both claim the rest at once.
+  // So each takes part whatever the scheduler does, and the race is real.
+  int to_child[2], to_parent[2];
+  ASSERT_EQ(pipe(to_child), 0);
+  ASSERT_EQ(pipe(to_parent), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    close(ready[0]);
-    const char go = 1;
-    if (write(ready[1], &go, 1) != 1) _exit(1);
-    const std::string mine = claim_all("child");
+    close(to_child[1]);
+    close(to_parent[0]);
+    char go = 0;
+    if (read(to_child[0], &go, 1) != 1) _exit(1);
+    std::string mine = claim_first("child");
+    if (write(to_parent[1], &go, 1) != 1) _exit(1);
+    if (mine.rfind("error", 0) != 0) mine = claim_rest("child", mine);
     dir.put("child.txt", mine);
     _exit(0);
   }
-  close(ready[1]);
-  char go = 0;
-  ASSERT_EQ(read(ready[0], &go, 1), 1);
-  close(ready[0]);
-  const std::string ours = claim_all("parent");
+  close(to_child[0]);
+  close(to_parent[1]);
+  std::string ours = claim_first("parent");
+  const char go = 1;
+  ASSERT_EQ(write(to_child[1], &go, 1), 1);
+  char back = 0;
+  ASSERT_EQ(read(to_parent[0], &back, 1), 1);
+  close(to_child[1]);
+  close(to_parent[0]);
+  if (ours.rfind("error", 0) != 0) ours = claim_rest("parent", ours);
   int st = 0;
   ASSERT_EQ(waitpid(child, &st, 0), child);
   ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
@@ -123,7 +141,7 @@ TEST(IdentityLedger, TwoProcessesNeverClaimOneRowTwice) {
   ASSERT_EQ(ours.rfind("error", 0), std::string::npos) << ours;
   ASSERT_EQ(theirs.rfind("error", 0), std::string::npos) << theirs;
   std::vector<int> all;
-  for (const std::string *s : {&ours, &theirs})
+  for (const std::string *s : {static_cast<const std::string *>(&ours), &theirs})
     for (std::size_t at = 0; at < s->size();) {
       const auto nl = s->find('\n', at);
       all.push_back(std::stoi(s->substr(at, nl - at)));
