@@ -10,6 +10,7 @@
 #include "shell/texts/qv_cfg.h"
 #include "tests/shell/quor_script.h"
 #include "tests/support/env_guard.h"
+#include "tests/support/ui_test_clock.h"
 
 namespace {
 
@@ -203,6 +204,7 @@ TEST(MainMenu, AltF7OpensSubMenuA) {
 }
 
 TEST(MainMenu, AboutBoxClosesByItself) {
+  ui_test_clock clock;
   quor_script s;
   int reads_before = 0;
   s.then([&](frame_backend &b) {
@@ -222,6 +224,7 @@ TEST(MainMenu, AboutBoxClosesByItself) {
     // first key read after Alt-I.
     EXPECT_FALSE(b.showing("QUORVA CONFIGURATION PROGRAM"));
     EXPECT_EQ(b.keys_read(), reads_before + 1);
+    EXPECT_EQ(clock.pauses, std::vector<std::uint32_t>{1500});
     EXPECT_EQ(lit_title(b), 0);
     EXPECT_FALSE(pull_down_shown(b, 1));
     b.push_key(K_ALT_X);

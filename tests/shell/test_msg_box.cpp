@@ -15,6 +15,7 @@
 #include "shell/boxes/ui_clock.h"
 #include "test_msg_box_fixture.h"
 #include "shell/texts/txt.h"
+#include "tests/support/ui_test_clock.h"
 
 using msg_box_test = msg_box_fixture;
 
@@ -149,8 +150,10 @@ TEST_F(msg_box_test, note_box_several_lines_and_reopened) {
 }
 
 TEST_F(msg_box_test, note_box_999_is_the_about_box_that_closes_itself) {
+  ui_test_clock clock;
   qv_info win;
   note_box(win, 999, 999, 4, 60);
+  EXPECT_EQ(clock.pauses, std::vector<std::uint32_t>{1500});
   // The about box has come and gone: nothing of a note box stays behind.
   EXPECT_FALSE(win.is_open());
   EXPECT_EQ(hb->row_text(9).find(t(850)), std::string::npos);
