@@ -630,10 +630,12 @@ int batch_job::history() {
 int batch_job::show_log() {
   std::vector<std::string> lines;
   std::string why;
-  if (!service_log::tail(a_.log_lines, lines, why)) {
+  std::size_t torn = 0;
+  if (!service_log::tail(a_.log_lines, lines, why, &torn)) {
     say(txt_log_unreadable, why);
     return out_failed;
   }
+  if (torn > 0) say(txt_torn_lines, service_log::path() + ": " + std::to_string(torn));
   if (lines.empty()) say(txt_no_log, service_log::path());
   if (a_.json) {
     json_out::json doc = json_out::document("log");
