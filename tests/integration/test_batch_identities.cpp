@@ -5,6 +5,7 @@
 // written, every faulty table is refused before any radio is touched, and
 // --dry-run says what would be done without opening the port.
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 
 #include "shell/commands/identity_ledger.h"
@@ -156,20 +157,23 @@ TEST_F(identities, AFaultyTableIsRefusedBeforeTheRadio) {
     int text;
     std::string detail;
   } cases[] = {
-      {"kept too", "20,720\n12 1201,30\n", {"--keep", "716,720"}, txt_table_and_keep, " 720"},
-      {"no such parameter", "20,999\n12 1201,3\n", {}, txt_no_parameter, " 999"},
-      {"in no file written", "20,761\n12 1201,3\n", {"--files", "1"}, txt_table_not_written, " 761"},
-      {"above the master's bound", "label,20,720\nA,12 1201,61\n", {}, txt_table_out_of_bounds, " 1: 720=61"},
-      {"beyond its column", "20,720\n12 1201,300\n", {}, txt_table_out_of_bounds, " 1: 720=300"},
-      {"an invalid call number", "20\n12 1201\n12 9999\n", {}, txt_table_out_of_bounds, " 2: 20=12 9999"},
-      {"not a number", "20,720\n12 1201,3x\n", {}, txt_table_bad_value, " 1: 720=3x"},
-      {"a column missing", "20\n12\n", {}, txt_table_bad_value, " 1: 20=12"},
-      {"empty", "20,720\n12 1201,\n", {}, txt_table_bad_value, " 1: 720="},
-      {"one identity twice", "20;720\n12 1201;3\n12 1202;3\n12 01201;4\n", {}, txt_table_twice,
-       " 20=12 1201: 1, 3"},
-      {"a header of no number", "20,own\n12 1201,3\n", {}, txt_table_bad_header, " own"},
-      {"a short row", "20,720\n12 1201\n", {}, txt_table_bad_row, " 1"},
-      {"an open quote", "20\n\"12 1201\n", {}, txt_table_unreadable, ""},
+      {"kept too", "20,720\n12 1201,30\n", {"--keep", "716,720"}, txt_table_and_keep, " @:1: 720"},
+      {"no such parameter", "20,999\n12 1201,3\n", {}, txt_no_parameter, " @:1: 999"},
+      {"in no file written", "20,761\n12 1201,3\n", {"--files", "1"}, txt_table_not_written, " @:1: 761"},
+      {"above the master's bound", "label,20,720\nA,12 1201,61\n", {}, txt_table_out_of_bounds, " @:2: 720=61"},
+      {"beyond its column", "20,720\n12 1201,300\n", {}, txt_table_out_of_bounds, " @:2: 720=300"},
+      {"an invalid call number", "20\n12 1201\n12 9999\n", {}, txt_table_out_of_bounds, " @:3: 20=12 9999"},
+      {"not a number", "20,720\n12 1201,3x\n", {}, txt_table_bad_value, " @:2: 720=3x"},
+      {"a column missing", "20\n12\n", {}, txt_table_bad_value, " @:2: 20=12"},
+      {"empty", "20,720\n12 1201,\n", {}, txt_table_bad_value, " @:2: 720="},
+      {"one identity twice", "20;720\n12 1201;3\n12 1202;3\n\n12 01201;4\n", {}, txt_table_twice,
+       " @:5: 20=12 1201 (@:2)"},
+      {"a column of no number", "20,own\n12 1201,3\n", {}, txt_table_unknown_column, " @:1: own"},
+      {"a number twice", "20,20\n12 1201,12 1201\n", {}, txt_table_bad_header, " @:1: 20"},
+      {"a short row", "\n20,720\n12 1201\n", {}, txt_table_bad_row, " @:3"},
+      {"a row after a blank one", "20,720\n12 1201,3\n,\n12 1202\n", {}, txt_table_bad_row, " @:4"},
+      {"Latin-1", "label,20\nM\xFCller,12 1201\n", {}, txt_table_not_utf8, " @:2"},
+      {"an open quote", "20\n\"12 1201\n", {}, txt_table_unreadable, " @"},
       {"no such row", "20\n12 1201\n", {"--row", "2"}, txt_table_no_such_row, " 2"},
   };
   for (const auto &c : cases) {
@@ -178,7 +182,8 @@ TEST_F(identities, AFaultyTableIsRefusedBeforeTheRadio) {
     args.insert(args.end(), c.more.begin(), c.more.end());
     const quor_result q = quor(args);
     EXPECT_EQ(q.code, 5) << q.err;
-    EXPECT_TRUE(has(q.err, said(c.text) + c.detail)) << said(c.text) + c.detail << " in: " << q.err;
+    const std::string detail = std::regex_replace(c.detail, std::regex("@"), work / "radios.csv");
+    EXPECT_TRUE(has(q.err, said(c.text) + detail)) << said(c.text) + detail << " in: " << q.err;
   }
   // A table whose every row is given.
   const std::string ids = table("20\n12 1201\n12 1202\n");

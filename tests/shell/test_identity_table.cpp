@@ -73,6 +73,24 @@ TEST(IdentityTable, ValuesBecomeCodePage437) {
   EXPECT_EQ(p.text, txt_table_unreadable);
 }
 
+// Rows are numbered as a spreadsheet numbers them: a blank row, or one
+// whose cells were cleared, keeps its place, so no row after it moves.
+TEST(IdentityTable, BlankRowsKeepTheirPlace) {
+  temp_dir dir;
+  dir.put("t.csv", "\nlabel,20\nA,12 1201\n,\n\nB,\"12\n1205\"\nC,12 1206\n");
+  identity_table t;
+  table_problem p;
+  ASSERT_TRUE(read_identity_table(dir / "t.csv", t, p)) << p.detail;
+  EXPECT_EQ(t.header_line, 2);
+  ASSERT_EQ(t.rows.size(), 3u);
+  const int numbers[] = {1, 4, 5}, lines[] = {3, 6, 7};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(t.rows[i].number, numbers[i]) << i;
+    EXPECT_EQ(t.rows[i].line, lines[i]) << i;
+  }
+  EXPECT_EQ(t.where(t.rows[2]), dir / "t.csv" + ":7");
+}
+
 TEST(IdentityLedger, ARowIsGivenUntilItIsReleased) {
   const std::string text = std::string(identity_ledger::header) +
                            "\n3\tA\tT\tp\t\t\tclaimed\n1\tB\tT\tp\t\t\tclaimed\n1\tB\tT\tp\t\t\tno-answer released\n"
