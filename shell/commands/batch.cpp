@@ -305,6 +305,7 @@ std::string batch_job::port_short_name() const {
 // for the log.
 int batch_job::read_identity() {
   identity_values_.clear();
+  identity_read_.clear();
   report_.identity.clear();
   if (a_.identity.empty()) return out_done;
   auto wanted = [this](const parameter &p) { return contains(a_.identity, static_cast<int>(p.num())); };
@@ -326,6 +327,7 @@ int batch_job::read_identity() {
       if (p.sg() != f || !wanted(p)) return;
       const std::string v = value_text(p);
       identity_values_.push_back(v);
+      identity_read_.emplace_back(p.num(), console_text(v, true));
       report_.identity += (report_.identity.empty() ? "" : ";") + std::to_string(p.num()) + "=" + v;
     });
     before.put_back([](const parameter &) { return false; });

@@ -13,7 +13,7 @@ namespace service_log {
 
 const char *const header =
     "time\toperation\tset\tfiles\tservice_id_written\tservice_id_read\tresult\tdifferences\tport\tidentity\t"
-    "identity_row";
+    "identity_row\tlabel";
 
 namespace {
 
@@ -93,7 +93,7 @@ std::string line(const tran_report &r, const std::string &time) {
         r.wrote_word ? std::to_string(r.written) : std::string(),
         r.read_word ? std::to_string(r.read) : std::string(), std::string(outcome_word(r.outcome)),
         r.differences >= 0 ? std::to_string(r.differences) : std::string(), printable(r.port),
-        printable(r.identity), printable(r.identity_row)}) {
+        printable(r.identity), printable(r.identity_row), printable(r.identity_label)}) {
     out += '\t';
     out += col;
   }
@@ -126,18 +126,21 @@ bool append(const tran_report &r, std::string &why) {
   return append_text(line(r, iso_time(std::time(nullptr))) + "\n", why);
 }
 
-bool whole_line(std::string_view line, std::size_t columns) {
-  const std::size_t fields = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) + 1;
+bool is_iso_time(std::string_view time) {
   // 2024-05-17T09:41:07+03:00: digits but for the marks at their places.
   constexpr std::string_view form = "0000-00-00T00:00:00+00:00";
-  const std::string_view time = line.substr(0, line.find('\t'));
-  if (fields < columns || time.size() != form.size()) return false;
+  if (time.size() != form.size()) return false;
   for (std::size_t i = 0; i < form.size(); ++i) {
     const bool digit = time[i] >= '0' && time[i] <= '9';
     if (form[i] == '0' ? !digit : form[i] == '+' ? time[i] != '+' && time[i] != '-' : time[i] != form[i])
       return false;
   }
   return true;
+}
+
+bool whole_line(std::string_view line, std::size_t columns) {
+  const std::size_t fields = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) + 1;
+  return fields >= columns && is_iso_time(line.substr(0, line.find('\t')));
 }
 
 std::size_t drop_torn(const std::string &header, std::vector<std::string> &lines) {

@@ -47,6 +47,9 @@ bool append(const tran_report &r, std::string &why);
 // Torn lines (see whole_line) are left out and counted in `torn`.
 bool tail(std::size_t n, std::vector<std::string> &out, std::string &why, std::size_t *torn = nullptr);
 
+// Whether `s` is a time as iso_time writes it.
+bool is_iso_time(std::string_view s);
+
 // Whether `line` of a log whose header has `columns` columns is a whole
 // line, not one torn by a full disk: it has the header's columns at least
 // and begins with a time as iso_time writes it.

@@ -82,25 +82,29 @@ TEST(ServiceLog, TimesAreLocalIso8601WithTheirOffset) {
 }
 
 TEST(ServiceLog, ALineHoldsEveryColumnTabSeparated) {
-  EXPECT_EQ(tab_fields(service_log::header).size(), 11u);
+  EXPECT_EQ(tab_fields(service_log::header).size(), 12u);
   EXPECT_EQ(tab_fields(service_log::header)[8], "port") << "a new column goes at the end";
   EXPECT_EQ(tab_fields(service_log::header)[9], "identity") << "a new column goes at the end";
   EXPECT_EQ(tab_fields(service_log::header)[10], "identity_row") << "a new column goes at the end";
+  EXPECT_EQ(tab_fields(service_log::header)[11], "label") << "a new column goes at the end";
   tran_report w = a_write();
   w.port = "/dev/ttyUSB3";
   EXPECT_EQ(service_log::line(w, "T"),
-            "T\twrite\t/srv/fleet/van\tAP1,AP6,APA\t4660\t17\tdone\t0\t/dev/ttyUSB3\t20=12 345;24=12 2099;28=012345\t");
+            "T\twrite\t/srv/fleet/van\tAP1,AP6,APA\t4660\t17\tdone\t0\t/dev/ttyUSB3\t20=12 345;24=12 2099;28=012345\t\t");
 
   tran_report word;
   word.kind = tran_kind::word;
   word.read_word = true;
   word.read = 65535;
-  EXPECT_EQ(service_log::line(word, "T"), "T\tservice-id\t\t\t\t65535\tdone\t\t\t\t");
+  EXPECT_EQ(service_log::line(word, "T"), "T\tservice-id\t\t\t\t65535\tdone\t\t\t\t\t");
 
   // The identity table's row a write gave the radio, last.
   tran_report given = a_write();
   given.identity_row = "/srv/radios.csv:3";
-  EXPECT_EQ(tab_fields(service_log::line(given, "T")).back(), "/srv/radios.csv:3");
+  given.identity_label = "Van 3";
+  const auto fields = tab_fields(service_log::line(given, "T"));
+  EXPECT_EQ(fields[10], "/srv/radios.csv:3");
+  EXPECT_EQ(fields.back(), "Van 3") << "and its label";
 
   const struct {
     tran_kind kind;
