@@ -305,6 +305,7 @@ std::string batch_job::port_short_name() const {
 // for the log.
 int batch_job::read_identity() {
   identity_values_.clear();
+  identity_read_.clear();
   report_.identity.clear();
   if (a_.identity.empty()) return out_done;
   auto wanted = [this](const parameter &p) { return contains(a_.identity, static_cast<int>(p.num())); };
@@ -326,6 +327,7 @@ int batch_job::read_identity() {
       if (p.sg() != f || !wanted(p)) return;
       const std::string v = value_text(p);
       identity_values_.push_back(v);
+      identity_read_.emplace_back(p.num(), console_text(v, true));
       report_.identity += (report_.identity.empty() ? "" : ";") + std::to_string(p.num()) + "=" + v;
     });
     before.put_back([](const parameter &) { return false; });
@@ -630,10 +632,12 @@ int batch_job::history() {
 int batch_job::show_log() {
   std::vector<std::string> lines;
   std::string why;
-  if (!service_log::tail(a_.log_lines, lines, why)) {
+  std::size_t torn = 0;
+  if (!service_log::tail(a_.log_lines, lines, why, &torn)) {
     say(txt_log_unreadable, why);
     return out_failed;
   }
+  if (torn > 0) say(txt_torn_lines, service_log::path() + ": " + std::to_string(torn));
   if (lines.empty()) say(txt_no_log, service_log::path());
   if (a_.json) {
     json_out::json doc = json_out::document("log");

@@ -37,7 +37,10 @@ constexpr unsigned json_doc_cmds = json_cmds | bit(batch_cmd::compare) | bit(bat
                                    bit(batch_cmd::history) | bit(batch_cmd::log) | bit(batch_cmd::check) |
                                    bit(batch_cmd::ledger) | bit(batch_cmd::read) | bit(batch_cmd::write);
 
-enum class opt { files, verify, only_changed, keep, backup, alignment, port, lang, identities, row, dry_run, json, probe, identity };
+enum class opt {
+  files, verify, only_changed, keep, backup, alignment, port, lang, identities, row, reassign, release, dry_run, json,
+  probe, identity
+};
 
 struct option_word {
   const char *name;
@@ -57,6 +60,8 @@ constexpr option_word options[] = {
     {"--lang", opt::lang, true, radio_cmds | bit(batch_cmd::log) | json_cmds | bit(batch_cmd::check) | bit(batch_cmd::ledger)},
     {"--identities", opt::identities, true, bit(batch_cmd::write)},
     {"--row", opt::row, true, bit(batch_cmd::write)},
+    {"--reassign", opt::reassign, false, bit(batch_cmd::write)},
+    {"--release", opt::release, true, bit(batch_cmd::ledger)},
     {"--dry-run", opt::dry_run, false, bit(batch_cmd::write)},
     {"--json", opt::json, false, json_doc_cmds},
     {"--probe", opt::probe, false, bit(batch_cmd::ports)},
@@ -171,6 +176,13 @@ bool take_option(batch_args &a, const option_word &o, const std::string &word, c
       a.row = static_cast<int>(n);
       return true;
     }
+    case opt::reassign: a.reassign = true; return true;
+    case opt::release: {
+      long n = 0;
+      if (!number_in(value, 1, 1000000000, n)) return problem(a, txt_table_no_such_row, value);
+      a.release = static_cast<int>(n);
+      return true;
+    }
     case opt::json: a.json = true; return true;
     case opt::probe: a.probe = true; return true;
     case opt::backup: a.backup = value; return !value.empty() || problem(a, txt_needs_value, word);
@@ -257,6 +269,15 @@ batch_args parse_batch(const std::vector<std::string> &words) {
       v = words[++i];
       return true;
     };
+    // --history after --ledger (or before it) asks for the ledger's lines.
+    if (w == "--history" && a.cmd == batch_cmd::ledger) {
+      a.ledger_history = true;
+      continue;
+    }
+    if (name_of(w) == "--ledger" && a.cmd == batch_cmd::history) {
+      a.cmd = batch_cmd::none;
+      a.ledger_history = true;
+    }
     if (const command_word *c = command_of(w)) {
       if (a.cmd != batch_cmd::none) {
         problem(a, txt_one_command, w);
@@ -305,9 +326,13 @@ batch_args parse_batch(const std::vector<std::string> &words) {
   for (const given &g : seen)
     if (a.cmd != batch_cmd::none && !(g.o->cmds & bit(a.cmd))) problem(a, txt_not_for_command, g.word);
   if (a.row > 0 && a.identities.empty()) problem(a, txt_row_needs_table, "");
+  if (a.reassign && a.row == 0) problem(a, txt_reassign_needs_row, "");
   // A read or a write prints its one document only as the summary of
   // several ports.
   const bool several = a.ports.size() > 1 || (a.ports.size() == 1 && platform::files::is_pattern(a.ports[0]));
+  // One row into one radio: a row by hand on several ports would give
+  // one identity to each of them.
+  if (a.row > 0 && several) problem(a, txt_row_one_port, "");
   if (a.json && (a.cmd == batch_cmd::read || a.cmd == batch_cmd::write) && !several)
     problem(a, txt_not_for_command, "--json");
   return a;

@@ -41,6 +41,9 @@ struct batch_args {
   std::size_t log_lines = 10;  // --log N
   std::string identities;      // --identities: the identity table; empty for none
   int row = 0;                 // --row: the table's row taken by hand; 0 for none
+  bool reassign = false;       // --reassign: --row even when that row is another radio's
+  int release = 0;             // --ledger --release: the kept row given back by hand; 0 for none
+  bool ledger_history = false; // --ledger --history: the ledger's lines as stored
   bool dry_run = false;        // --dry-run: say what --write would do, touch no radio
   bool json = false;           // --json: one JSON document on the standard output
   bool probe = false;          // --ports --probe: ask every free port for a radio

@@ -9,6 +9,7 @@
 
 #include "link/radio/frame.h"
 #include "platform/files.h"
+#include "platform/tab_fields.h"
 #include "params/par_db.h"
 #include "params/parameter.h"
 #include "shell/commands/batch_job.h"
@@ -32,6 +33,28 @@ std::string batch_job::port_name() const {
   return link_device(a_.port >= 0 ? a_.port : the_cfg.port_opt());
 }
 
+// The table's rows as the ledger's rules see them: their values, and
+// those of the identity parameters, as the ledger keeps them.
+std::vector<identity_ledger::table_row> batch_job::ledger_rows() const {
+  std::vector<identity_ledger::table_row> out;
+  for (const identity_table::row &r : table_.rows) {
+    identity_ledger::table_row t;
+    t.number = r.number;
+    t.where = table_.where(r);
+    t.label = r.label;
+    t.values = console_text(table_.values_text(r), true);
+    for (std::size_t k = 0; k < table_.numbers.size(); ++k)
+      if (contains(a_.identity, table_.numbers[k]))
+        t.identity.emplace_back(table_.numbers[k], console_text(r.values[k], true));
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
+// The table read and checked against the master and then against its
+// ledger, all before any radio: a given row that the table no longer has
+// as the ledger has it (a row inserted before it, its cells cleared, a
+// value changed) would put one identity into two radios.
 int batch_job::check_identities(const std::vector<int> &files) {
   table_problem p;
   if (!read_identity_table(a_.identities, table_, p) ||
@@ -43,26 +66,34 @@ int batch_job::check_identities(const std::vector<int> &files) {
     say(txt_table_no_such_row, std::to_string(a_.row));
     return out_failed;
   }
-  // A table used up ends the command here, before the radio.
-  std::vector<int> rows;
-  for (const auto &r : table_.rows) rows.push_back(r.number);
-  int next = a_.row;
+  ledger_ = identity_ledger::file_store(table_.path);
+  identity_ledger::view v;
   std::string why;
-  const bool ok = next != 0 || identity_ledger::next_free(table_.path, rows, next, why);
-  return take_row(ok, next, why) ? out_done : out_failed;
-}
-
-bool batch_job::take_row(bool ok, int n, const std::string &why) {
-  if (!ok) {
-    say(txt_ledger_unwritable, why);
-    return false;
+  if (!ledger_->rows(v, why)) {
+    say(txt_ledger_unreadable, why);
+    return out_failed;
   }
-  if (n == 0) {
+  if (v.torn > 0) say(txt_torn_lines, identity_ledger::path_of(table_.path) + ": " + std::to_string(v.torn));
+  int text = 0;
+  std::string detail;
+  if (!identity_ledger::check_table(ledger_rows(), a_.identities, v, text, detail)) {
+    say(text, detail);
+    return out_failed;
+  }
+  // What a dry run names: the row asked for, or the next free one.
+  if (a_.row > 0) {
+    row_ = table_.find(a_.row);
+    return out_done;
+  }
+  identity_ledger::request none;
+  none.table = ledger_rows();
+  const identity_ledger::decision d = identity_ledger::decide(none, v);
+  row_ = d.kind == identity_ledger::how::fresh ? table_.find(d.row) : nullptr;
+  if (a_.dry_run && !row_) {
     say(txt_table_no_row_left, table_.path);
-    return false;
+    return out_failed;
   }
-  row_ = table_.find(n);
-  return true;
+  return out_done;
 }
 
 // What the write would send, keep and give, on the standard output; the
@@ -89,67 +120,90 @@ int batch_job::dry_run(const std::vector<int> &files) {
   return out_done;
 }
 
-// The row, claimed under the ledger's lock: the one asked for by hand, or
-// the first no radio has been given (another program may have taken the
-// one found free by the check meanwhile).
+// The row for the radio whose identity was just read, claimed under the
+// ledger's lock: the one whose identity it holds (again, as a repeat), a
+// kept one that never reached it, the one asked for by hand, or the next
+// free one. Its values go in place of the set's.
 int batch_job::claim_row(const std::vector<int> &files) {
-  std::vector<int> rows;
-  for (const auto &r : table_.rows) rows.push_back(r.number);
-  int got = 0;
+  row_ = nullptr;
+  identity_ledger::request q;
+  q.table = ledger_rows();
+  q.radio = identity_read_;
+  q.identity = console_text(report_.identity, true);
+  q.port = port_name();
+  q.wanted = a_.row;
+  q.reassign = a_.reassign;
   std::string why;
-  const std::string port = port_name();
-  auto claim = [&](int n) {
-    const identity_table::row &r = *table_.find(n);
-    apply_identity_row(table_, r, files);
-    return identity_ledger::entry{n, r.label, port, "", console_text(identity_text(a_.identity, files), true),
-                                  "claimed"};
-  };
-  const bool ok = identity_ledger::claim(table_.path, rows, a_.row, claim, got, why);
-  if (!take_row(ok, got, why)) return out_failed;
-  report_.identity_row = table_.path + ":" + std::to_string(got);
-  say(txt_table_row, row_name(*row_));
+  if (!ledger_->claim(q, claim_, why)) {
+    say(txt_ledger_unwritable, why);
+    return out_failed;
+  }
+  if (claim_.kind == identity_ledger::how::refused) {
+    say(claim_.text, claim_.detail);
+    return out_failed;
+  }
+  if (claim_.kind == identity_ledger::how::none_left) {
+    say(txt_table_no_row_left, table_.path);
+    progress_.row(0, "");
+    return out_failed;
+  }
+  row_ = table_.find(claim_.row);
+  apply_identity_row(table_, *row_, files);
+  report_.identity_row = table_.path + ":" + std::to_string(row_->number);
+  report_.identity_label = row_->label;
+  say(claim_.kind == identity_ledger::how::repeat ? txt_row_repeat : txt_table_row, row_name(*row_));
+  progress_.row(row_->number, row_->label);
   return out_done;
 }
 
-// The radio's own values of the identity parameters of a file just read.
-void batch_job::note_identity_before(int file) {
-  if (!row_) return;
-  for (int n : a_.identity) {
-    const std::string text = identity_text({n}, {file});
-    if (!text.empty()) before_.emplace_back(n, text);
-  }
-}
-
-// The ledger's last line for the row: kept with the result once a
-// parameter's write was begun, given back otherwise.
+// The ledger's last line for the row: the outcome, and the identity the
+// radio holds after it. A row taken fresh goes back free when nothing of
+// it was written; one the radio held before stays as it was.
 int batch_job::settle_row(int outcome, const std::vector<int> &files) {
-  std::string before;
-  for (int n : a_.identity)
-    for (const auto &[m, text] : before_)
-      if (m == n) {
-        before += (before.empty() ? "" : ";") + text;
-        break;
-      }
-  const bool give_back = outcome != out_done && tried_ == 0;
+  const std::string before = console_text(report_.identity, true);
+  std::string after = "?";  // written in part: what reached the radio is not known
+  if (outcome == out_done || outcome == out_differences)
+    after = console_text(identity_text(a_.identity, files), true);
+  else if (tried_ == 0)
+    after = before;
   std::string result = service_log::outcome_word(outcome);
-  if (give_back) result += " released";
-  identity_ledger::entry e{row_->number, row_->label, port_name(), console_text(before, true),
-                           console_text(identity_text(a_.identity, files), true), result};
+  const bool fresh = claim_.kind == identity_ledger::how::fresh;
+  if (outcome != out_done && tried_ == 0) result += fresh ? " released" : " unchanged";
+  identity_ledger::entry e{row_->number, row_->label, port_name(), before, after, result,
+                           console_text(table_.values_text(*row_), true)};
   std::string why;
-  if (!identity_ledger::record(table_.path, e, why)) {
+  if (!ledger_->record(e, why)) {
     say(txt_ledger_unwritable, why);
     return outcome == out_done ? out_failed : outcome;
   }
-  if (give_back)
+  if (outcome != out_done && tried_ == 0 && fresh)
     say(txt_row_given_back, std::to_string(row_->number));
   else if (outcome != out_done)
     say(txt_row_kept, std::to_string(row_->number));
   return outcome;
 }
 
-// --ledger: the ledger as it is stored or, with --json, every row of the
-// table (those it can read) and of the ledger with its latest state.
+// --ledger TABLE --release N: a kept row given back by hand, so that the
+// next radio may take it.
+int batch_job::release_row() {
+  std::string why;
+  identity_ledger::decision d;
+  if (!identity_ledger::file_store(a_.set)->release(a_.release, "(by hand)", d, why)) {
+    say(txt_ledger_unwritable, why);
+    return out_failed;
+  }
+  if (d.kind == identity_ledger::how::refused) {
+    say(d.text, d.detail);
+    return out_failed;
+  }
+  say(txt_row_released, std::to_string(a_.release));
+  return out_done;
+}
+
+// --ledger: one line per row of the table (and of the ledger) with its
+// state, then the counts; with --history the ledger's lines as stored.
 int batch_job::show_ledger() {
+  if (a_.release > 0) return release_row();
   const std::string path = identity_ledger::path_of(a_.set);
   std::string text;
   if (platform::files::file_exists(path) && !platform::files::read_file(path, text)) {
@@ -157,50 +211,93 @@ int batch_job::show_ledger() {
     return out_failed;
   }
   if (!platform::files::file_exists(path)) say(txt_no_ledger, path);
-  if (!a_.json) {
+  const identity_ledger::view v = identity_ledger::read(text);
+  if (v.torn > 0) say(txt_torn_lines, path + ": " + std::to_string(v.torn));
+  if (a_.ledger_history) {
+    std::vector<std::string> lines;
+    platform::files::line_reader in(text);
+    for (std::string_view l; in.next(l);) lines.emplace_back(l);
+    if (a_.json) {
+      json_out::json doc = json_out::document("ledger");
+      doc["table"] = a_.set;
+      doc["ledger"] = path;
+      const bool headed = !lines.empty() && lines[0].rfind("row\tlabel\t", 0) == 0;
+      doc["lines"] = json_out::records(headed ? lines[0] : identity_ledger::header,
+                                       std::vector<std::string>(lines.begin() + (headed ? 1 : 0), lines.end()));
+      result(json_out::text(doc));
+      return out_done;
+    }
     // As stored: its fields keep their tabs; any other control character
     // (of a ledger edited by hand) a terminal would obey is shown as '?'.
-    platform::files::line_reader lines(text);
-    for (std::string_view l; lines.next(l);) {
-      std::string line;
-      std::size_t at = 0;
-      for (std::size_t tab; (tab = l.find('\t', at)) != std::string_view::npos; at = tab + 1)
-        line += printable(std::string(l.substr(at, tab - at))) + "\t";
-      result(line + printable(std::string(l.substr(at))));
+    for (const std::string &l : lines) {
+      std::string out;
+      for (const std::string &f : tab_fields(l)) out += (out.empty() ? "" : "\t") + printable(f);
+      result(out);
     }
     return out_done;
   }
-  const std::vector<identity_ledger::row_state> given = identity_ledger::latest(text);
   identity_table t;
   table_problem p;
   if (!read_identity_table(a_.set, t, p)) t.rows.clear();
-  auto entry = [](int row, const std::string &label) {
-    json_out::json r = json_out::json::object();
-    r["row"] = row;
-    r["label"] = label;
-    r["state"] = "free";
-    for (const char *k : {"result", "time", "port", "identity_before", "identity_after"}) r[k] = nullptr;
-    r["lines"] = 0;
-    return r;
+  struct shown {
+    int row;
+    std::string label, values;
+    const identity_ledger::row_state *s = nullptr;
   };
-  json_out::json rows = json_out::json::array();
-  for (const auto &r : t.rows) rows.push_back(entry(r.number, r.label));
-  for (const auto &g : given) {
-    auto at = std::find_if(rows.begin(), rows.end(), [&](const json_out::json &r) { return r["row"] == g.last.row; });
-    if (at == rows.end()) at = rows.insert(rows.end(), entry(g.last.row, g.last.label));
-    json_out::json &r = *at;
-    r["state"] = identity_ledger::state_of(g.last.result);
-    r["result"] = g.last.result;
-    r["time"] = g.time;
-    r["port"] = g.last.port;
-    r["identity_before"] = g.last.before;
-    r["identity_after"] = g.last.after;
-    r["lines"] = g.lines;
+  std::vector<shown> rows;
+  for (const auto &r : t.rows) {
+    std::string values;
+    for (std::size_t k = 0; k < t.numbers.size(); ++k)
+      values += (values.empty() ? "" : ";") + std::to_string(t.numbers[k]) + "=" + console_text(r.cells[k], utf8_);
+    rows.push_back({r.number, r.label, values, v.find(r.number)});
   }
-  json_out::json doc = json_out::document("ledger");
-  doc["table"] = a_.set;
-  doc["ledger"] = path;
-  doc["rows"] = std::move(rows);
-  result(json_out::text(doc));
+  for (const auto &g : v.rows)
+    if (std::none_of(rows.begin(), rows.end(), [&](const shown &r) { return r.row == g.row; }))
+      rows.push_back({g.row, g.last.label, g.values, &g});
+  int counts[5] = {};
+  json_out::json list = json_out::json::array();
+  for (const shown &r : rows) {
+    const identity_ledger::state st = r.s ? r.s->now : identity_ledger::state::free;
+    ++counts[static_cast<int>(st)];
+    const std::string values = r.s && !r.s->values.empty() ? r.s->values : r.values;
+    if (!a_.json) {
+      result(std::to_string(r.row) + "\t" + printable(r.label) + "\t" + printable(values) + "\t" +
+             identity_ledger::state_word(st) + "\t" + (r.s ? printable(r.s->last.port) : "-") + "\t" +
+             (r.s ? printable(r.s->time) : "-"));
+      continue;
+    }
+    json_out::json j = json_out::json::object();
+    j["row"] = r.row;
+    j["label"] = r.label;
+    j["values"] = values;
+    j["state"] = identity_ledger::state_word(st);
+    auto or_null = [&](const std::string &x) { return r.s ? json_out::json(x) : json_out::json(nullptr); };
+    j["result"] = or_null(r.s ? r.s->last.result : "");
+    j["time"] = or_null(r.s ? r.s->time : "");
+    j["port"] = or_null(r.s ? r.s->last.port : "");
+    j["identity_before"] = or_null(r.s ? r.s->before : "");
+    j["identity_after"] = or_null(r.s ? r.s->after : "");
+    j["lines"] = r.s ? r.s->lines : 0;
+    list.push_back(std::move(j));
+  }
+  using identity_ledger::state;
+  const state order[] = {state::done, state::kept, state::claimed, state::released, state::free};
+  if (a_.json) {
+    json_out::json doc = json_out::document("ledger");
+    doc["table"] = a_.set;
+    doc["ledger"] = path;
+    doc["rows"] = std::move(list);
+    json_out::json c = json_out::json::object();
+    for (state s : order) c[identity_ledger::state_word(s)] = counts[static_cast<int>(s)];
+    doc["counts"] = std::move(c);
+    doc["torn"] = v.torn;
+    result(json_out::text(doc));
+    return out_done;
+  }
+  std::string line = "rows " + std::to_string(rows.size());
+  for (state s : order)
+    line += std::string(s == state::done ? ": " : ", ") + std::to_string(counts[static_cast<int>(s)]) + " " +
+            identity_ledger::state_word(s);
+  result(line);
   return out_done;
 }

@@ -19,6 +19,7 @@
 #include "params/parameter.h"
 #include "shell/commands/batch_args.h"
 #include "shell/commands/batch_progress.h"
+#include "shell/commands/identity_ledger.h"
 #include "shell/commands/identity_table.h"
 #include "shell/texts/run_flags.h"
 #include "shell/texts/txt.h"
@@ -135,11 +136,9 @@ class batch_job : public tran_listener {
   int check_identities(const std::vector<int> &files);
   int dry_run(const std::vector<int> &files);
   int claim_row(const std::vector<int> &files);
-  // Row `n` from the ledger as the current row; false, said on stderr, when
-  // the ledger could not be read or written (`ok` false) or no row is left.
-  bool take_row(bool ok, int n, const std::string &why);
-  void note_identity_before(int file);
+  std::vector<identity_ledger::table_row> ledger_rows() const;
   int settle_row(int outcome, const std::vector<int> &files);
+  int release_row();
   std::string port_name() const;
 
   batch_args a_;
@@ -166,7 +165,9 @@ class batch_job : public tran_listener {
   identity_table table_;
   const identity_table::row *row_ = nullptr;  // the row this radio was given
   int tried_ = 0;  // parameters whose write was begun
-  std::vector<std::pair<int, std::string>> before_;  // identity values read from the radio
+  std::unique_ptr<identity_ledger::store> ledger_;
+  identity_ledger::decision claim_;  // how the row was given
+  identity_ledger::number_values identity_read_;  // the identity read at the start, as the ledger keeps it
   // --json: the differences printed, gathered for the document.
   json_out::json json_differences_ = json_out::json::array();
 };

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/engine/tran_report.h"
@@ -43,7 +44,19 @@ bool append(const tran_report &r, std::string &why);
 
 // The header and the last `n` lines after it; no lines when there is no
 // log yet. False, saying why, when the log exists but cannot be read.
-bool tail(std::size_t n, std::vector<std::string> &out, std::string &why);
+// Torn lines (see whole_line) are left out and counted in `torn`.
+bool tail(std::size_t n, std::vector<std::string> &out, std::string &why, std::size_t *torn = nullptr);
+
+// Whether `s` is a time as iso_time writes it.
+bool is_iso_time(std::string_view s);
+
+// Whether `line` of a log whose header has `columns` columns is a whole
+// line, not one torn by a full disk: it has the header's columns at least
+// and begins with a time as iso_time writes it.
+bool whole_line(std::string_view line, std::size_t columns);
+// Takes the torn lines out of `lines` (a log's lines after its header
+// `header`) and returns how many there were.
+std::size_t drop_torn(const std::string &header, std::vector<std::string> &lines);
 
 // The log as the keeper of the transfer box's records.
 tran_record &record();
