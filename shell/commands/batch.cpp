@@ -33,6 +33,7 @@
 #include "shell/commands/difference_line.h"
 #include "shell/texts/qv_cfg.h"
 #include "shell/texts/run_flags.h"
+#include "shell/commands/identity_pool.h"
 #include "shell/commands/service_log.h"
 #include "shell/commands/set_values.h"
 #include "shell/commands/start_files.h"
@@ -92,7 +93,16 @@ void batch_job::file_ends(int) {
 
 bool batch_job::record_ready(std::string &why) { return service_log::ready(why); }
 
-bool batch_job::keep_record(const tran_report &r, std::string &why) { return service_log::append(r, why); }
+// The service log's line, and with a pool its copy there, for the log of
+// every station; a copy the pool cannot take waits for --sync.
+bool batch_job::keep_record(const tran_report &r, std::string &why) {
+  if (!service_log::append(r, why)) return false;
+  if (!pool_) return true;
+  const std::string line = service_log::line(r, service_log::iso_time(std::time(nullptr)));
+  std::string lost;
+  if (!identity_pool::log_line(*pool_, station(), line, lost, std::nullopt, std::nullopt)) pool_missed("log", line, lost);
+  return true;
+}
 
 bool batch_job::go_on_after(const parameter &p, const parameter *radio) {
   if (!radio) {
@@ -129,7 +139,8 @@ int batch_job::run() {
     case batch_cmd::sets: return list_sets();
     case batch_cmd::diff: return diff_sets();
     case batch_cmd::check: return check_set();
-    case batch_cmd::ledger: return show_ledger();
+    case batch_cmd::ledger: return a_.sync ? sync_pool() : show_ledger();
+    case batch_cmd::identities_load: return load_pool();
     case batch_cmd::none: break;
   }
   say(txt_see_help);
@@ -630,6 +641,7 @@ int batch_job::history() {
 
 // --log: the header and the last lines of the service log.
 int batch_job::show_log() {
+  if (!a_.log_pool.empty()) return show_pool_log();
   std::vector<std::string> lines;
   std::string why;
   std::size_t torn = 0;

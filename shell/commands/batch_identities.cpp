@@ -13,7 +13,9 @@
 #include "params/par_db.h"
 #include "params/parameter.h"
 #include "shell/commands/batch_job.h"
+#include "platform/pg_client.h"
 #include "shell/commands/identity_ledger.h"
+#include "shell/commands/identity_pool.h"
 #include "shell/texts/qv_cfg.h"
 #include "shell/commands/service_log.h"
 #include "shell/texts/text_numbers.h"
@@ -57,8 +59,18 @@ std::vector<identity_ledger::table_row> batch_job::ledger_rows() const {
 // value changed) would put one identity into two radios.
 int batch_job::check_identities(const std::vector<int> &files) {
   table_problem p;
-  if (!read_identity_table(a_.identities, table_, p) ||
-      !check_identity_table(table_, a_.keep, files, a_.identity, p)) {
+  if (platform::pg::is_uri(a_.identities)) {
+    // The pool's table: the server must answer before any port opens.
+    if (int r = open_pool(a_.identities); r != out_done) return r;
+    std::string why;
+    if (!identity_pool::read_table(*pool_, a_.identities, table_, p, why) && !why.empty()) {
+      say(txt_pool_unreachable, why);
+      return out_no_answer;
+    }
+  } else {
+    read_identity_table(a_.identities, table_, p);
+  }
+  if (p.text != 0 || !check_identity_table(table_, a_.keep, files, a_.identity, p)) {
     say(p.text, p.detail);
     return out_failed;
   }
@@ -66,7 +78,7 @@ int batch_job::check_identities(const std::vector<int> &files) {
     say(txt_table_no_such_row, std::to_string(a_.row));
     return out_failed;
   }
-  ledger_ = identity_ledger::file_store(table_.path);
+  ledger_ = pool_ ? identity_pool::store(pool_, station()) : identity_ledger::file_store(table_.path);
   identity_ledger::view v;
   std::string why;
   if (!ledger_->rows(v, why)) {
@@ -135,8 +147,9 @@ int batch_job::claim_row(const std::vector<int> &files) {
   q.reassign = a_.reassign;
   std::string why;
   if (!ledger_->claim(q, claim_, why)) {
-    say(txt_ledger_unwritable, why);
-    return out_failed;
+    // Without its claim recorded, the port does not start.
+    say(pool_ ? txt_pool_unreachable : txt_ledger_unwritable, why);
+    return pool_ ? out_no_answer : out_failed;
   }
   if (claim_.kind == identity_ledger::how::refused) {
     say(claim_.text, claim_.detail);
@@ -173,7 +186,12 @@ int batch_job::settle_row(int outcome, const std::vector<int> &files) {
                            console_text(table_.values_text(*row_), true)};
   std::string why;
   if (!ledger_->record(e, why)) {
-    say(txt_ledger_unwritable, why);
+    if (pool_) {
+      pool_entry_ = e;
+      pool_missed("ledger", "", why);
+    } else {
+      say(txt_ledger_unwritable, why);
+    }
     return outcome == out_done ? out_failed : outcome;
   }
   if (outcome != out_done && tried_ == 0 && fresh)
@@ -188,9 +206,14 @@ int batch_job::settle_row(int outcome, const std::vector<int> &files) {
 int batch_job::release_row() {
   std::string why;
   identity_ledger::decision d;
-  if (!identity_ledger::file_store(a_.set)->release(a_.release, "(by hand)", d, why)) {
-    say(txt_ledger_unwritable, why);
-    return out_failed;
+  const bool pooled = platform::pg::is_uri(a_.set);
+  if (pooled) {
+    if (int r = open_pool(a_.set); r != out_done) return r;
+  }
+  const auto store = pooled ? identity_pool::store(pool_, station()) : identity_ledger::file_store(a_.set);
+  if (!store->release(a_.release, "(by hand)", d, why)) {
+    say(pooled ? txt_pool_unreachable : txt_ledger_unwritable, why);
+    return pooled ? out_no_answer : out_failed;
   }
   if (d.kind == identity_ledger::how::refused) {
     say(d.text, d.detail);
@@ -204,18 +227,31 @@ int batch_job::release_row() {
 // state, then the counts; with --history the ledger's lines as stored.
 int batch_job::show_ledger() {
   if (a_.release > 0) return release_row();
-  const std::string path = identity_ledger::path_of(a_.set);
-  std::string text;
-  if (platform::files::file_exists(path) && !platform::files::read_file(path, text)) {
-    say(txt_ledger_unreadable, path);
-    return out_failed;
+  // A pool keeps its lines with the station of each; a file, beside its
+  // table.
+  const bool pooled = platform::pg::is_uri(a_.set);
+  const std::string path = pooled ? a_.set : identity_ledger::path_of(a_.set);
+  std::string text, history;
+  if (pooled) {
+    if (int r = open_pool(a_.set); r != out_done) return r;
+    std::string why;
+    if (!identity_pool::ledger_lines(*pool_, text, history, why)) {
+      say(txt_pool_unreachable, why);
+      return out_no_answer;
+    }
+  } else {
+    if (platform::files::file_exists(path) && !platform::files::read_file(path, text)) {
+      say(txt_ledger_unreadable, path);
+      return out_failed;
+    }
+    if (!platform::files::file_exists(path)) say(txt_no_ledger, path);
+    history = text;
   }
-  if (!platform::files::file_exists(path)) say(txt_no_ledger, path);
   const identity_ledger::view v = identity_ledger::read(text);
   if (v.torn > 0) say(txt_torn_lines, path + ": " + std::to_string(v.torn));
   if (a_.ledger_history) {
     std::vector<std::string> lines;
-    platform::files::line_reader in(text);
+    platform::files::line_reader in(history);
     for (std::string_view l; in.next(l);) lines.emplace_back(l);
     if (a_.json) {
       json_out::json doc = json_out::document("ledger");
@@ -238,7 +274,8 @@ int batch_job::show_ledger() {
   }
   identity_table t;
   table_problem p;
-  if (!read_identity_table(a_.set, t, p)) t.rows.clear();
+  std::string why;
+  if (pooled ? !identity_pool::read_table(*pool_, a_.set, t, p, why) : !read_identity_table(a_.set, t, p)) t.rows.clear();
   struct shown {
     int row;
     std::string label, values;

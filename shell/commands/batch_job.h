@@ -26,6 +26,10 @@
 #include "shell/commands/json_out.h"
 #include "shell/commands/start_up.h"
 
+namespace platform::pg {
+class connection;
+}
+
 // The set file of the radio's alignment and two helpers of the walks of
 // the commands.
 namespace batch {
@@ -141,6 +145,14 @@ class batch_job : public tran_listener {
   int release_row();
   std::string port_name() const;
 
+  // The identity pool several stations share (batch_pool.cpp).
+  std::string station() const;
+  int open_pool(const std::string &pool);
+  void pool_missed(const std::string &kind, const std::string &line, const std::string &why);
+  int load_pool();
+  int sync_pool();
+  int show_pool_log();
+
   batch_args a_;
   bool utf8_;
   batch_progress progress_;
@@ -167,6 +179,8 @@ class batch_job : public tran_listener {
   int tried_ = 0;  // parameters whose write was begun
   std::unique_ptr<identity_ledger::store> ledger_;
   identity_ledger::decision claim_;  // how the row was given
+  std::shared_ptr<platform::pg::connection> pool_;  // the pool of --identities POOL; null for a file table
+  identity_ledger::entry pool_entry_;  // the end of the write, kept when the pool could not take it
   identity_ledger::number_values identity_read_;  // the identity read at the start, as the ledger keeps it
   // --json: the differences printed, gathered for the document.
   json_out::json json_differences_ = json_out::json::array();

@@ -235,6 +235,27 @@ decision decide(const request &r, const view &v) {
   return d;
 }
 
+entry claim_entry(const request &r, const decision &d) {
+  const table_row &t = *std::find_if(r.table.begin(), r.table.end(), [&](const table_row &x) { return x.number == d.row; });
+  const char *word = d.kind == how::repeat ? "repeat" : d.kind == how::reassigned ? "reassigned" : "claimed";
+  return entry{d.row, t.label, r.port, r.identity, "", word, t.values};
+}
+
+decision release_entry(const view &v, int row, const std::string &who, entry &e) {
+  const row_state *s = v.find(row);
+  decision d;
+  d.row = row;
+  if (!s || (s->now != state::kept && s->now != state::claimed)) {
+    d.kind = how::refused;
+    d.text = txt_row_not_kept;
+    d.detail = std::string(state_word(s ? s->now : state::free)) + ": " + std::to_string(row);
+    return d;
+  }
+  d.kind = how::fresh;
+  e = entry{row, s->last.label, who, s->before, s->after, "released", s->values};
+  return d;
+}
+
 namespace {
 
 class file_ledger : public store {
@@ -257,9 +278,7 @@ class file_ledger : public store {
     if (!open(f, text, why)) return false;
     d = decide(r, read(text));
     if (d.kind == how::refused || d.kind == how::none_left) return true;
-    const table_row &t = *std::find_if(r.table.begin(), r.table.end(), [&](const table_row &x) { return x.number == d.row; });
-    const char *word = d.kind == how::repeat ? "repeat" : d.kind == how::reassigned ? "reassigned" : "claimed";
-    return append(f, text, entry{d.row, t.label, r.port, r.identity, "", word, t.values}, why);
+    return append(f, text, claim_entry(r, d), why);
   }
 
   bool record(const entry &e, std::string &why) override {
@@ -272,18 +291,9 @@ class file_ledger : public store {
     platform::files::locked_file f;
     std::string text;
     if (!open(f, text, why)) return false;
-    const view v = read(text);
-    const row_state *s = v.find(row);
-    d = decision{};
-    d.row = row;
-    if (!s || (s->now != state::kept && s->now != state::claimed)) {
-      d.kind = how::refused;
-      d.text = txt_row_not_kept;
-      d.detail = std::string(state_word(s ? s->now : state::free)) + ": " + std::to_string(row);
-      return true;
-    }
-    d.kind = how::fresh;
-    return append(f, text, entry{row, s->last.label, who, s->before, s->after, "released", s->values}, why);
+    entry e;
+    d = release_entry(read(text), row, who, e);
+    return d.kind == how::refused || append(f, text, e, why);
   }
 
  private:

@@ -101,6 +101,14 @@ struct decision {
 };
 decision decide(const request &r, const view &v);
 
+// The line that records the claim `d` decided for `r` (not refused, a row
+// left).
+entry claim_entry(const request &r, const decision &d);
+
+// Whether `row` may be given back by hand (it is kept, or claimed by a
+// write that never ended), and then the line that does it, by `who`.
+decision release_entry(const view &v, int row, const std::string &who, entry &e);
+
 // Where the ledger is kept. Each call is whole: a claim decides and is
 // recorded with no other program between.
 class store {

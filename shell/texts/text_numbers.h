@@ -140,6 +140,15 @@
   one(txt_table_unknown_column, 597)                                      \
   one(txt_row_released, 598)                                              \
   one(txt_row_not_kept, 599)                                              \
+  /* the identity pool several stations share */                          \
+  one(txt_pool_empty, 610)                                                \
+  one(txt_pool_other_columns, 611)                                        \
+  one(txt_pool_unreachable, 612)                                          \
+  one(txt_pool_not_recorded, 613)                                         \
+  one(txt_pool_loaded, 614)                                               \
+  one(txt_pool_synced, 615)                                               \
+  one(txt_pool_waiting, 616)                                              \
+  one(txt_pool_needs_into, 617)                                           \
   /* the service log in the screen, and more of the commands */           \
   one(txt_log_unwritable_before, 530)                                     \
   one(txt_log_unwritable_before_hint, 531)                                \
