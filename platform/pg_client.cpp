@@ -77,14 +77,12 @@ bool has_password(const std::string &conninfo, std::string &why) {
   for (PQconninfoOption *o = opts; o->keyword; ++o)
     if (std::strcmp(o->keyword, "password") == 0 && o->val && *o->val) found = true;
   PQconninfoFree(opts);
+  if (found) why = "the connection string holds a password; put it in ~/.pgpass or PGPASSFILE";
   return found;
 }
 
 std::unique_ptr<connection> connection::open(const std::string &conninfo, int timeout_s, std::string &why) {
-  if (has_password(conninfo, why)) {
-    if (why.empty()) why = "the connection string holds a password; put it in ~/.pgpass or PGPASSFILE";
-    return nullptr;
-  }
+  if (has_password(conninfo, why)) return nullptr;
   // What quor sets first, then the caller's string (expanded as a
   // connection string or URI), whose own settings win.
   const std::string timeout = std::to_string(timeout_s > 0 ? timeout_s : 10);

@@ -19,8 +19,9 @@ namespace platform::pg {
 bool is_uri(const std::string &text);
 
 // Whether the connection string or URI `conninfo` holds a password
-// (password=…, user:password@ or ?password=…). Also true when it cannot be
-// parsed, with `why` saying what is wrong.
+// (password=…, user:password@ or ?password=…), with `why` saying where a
+// password belongs. Also true when it cannot be parsed, with `why` saying
+// what is wrong.
 bool has_password(const std::string &conninfo, std::string &why);
 
 using value = std::optional<std::string>;  // nullopt is SQL NULL

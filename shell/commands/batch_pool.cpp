@@ -19,6 +19,12 @@ std::string batch_job::station() const { return a_.station.empty() ? platform::h
 
 int batch_job::open_pool(const std::string &pool) {
   std::string why;
+  // A password on the command line is one every user of the machine can
+  // read: a mistake of usage, refused before anything is tried.
+  if (platform::pg::has_password(pool, why)) {
+    say(txt_pool_unreachable, why);
+    return out_failed;
+  }
   pool_ = identity_pool::open(pool, why);
   if (pool_) return out_done;
   say(txt_pool_unreachable, why);
