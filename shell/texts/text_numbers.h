@@ -141,14 +141,14 @@
   one(txt_row_released, 598)                                              \
   one(txt_row_not_kept, 599)                                              \
   /* the identity pool several stations share */                          \
-  one(txt_pool_empty, 610)                                                \
-  one(txt_pool_other_columns, 611)                                        \
-  one(txt_pool_unreachable, 612)                                          \
-  one(txt_pool_not_recorded, 613)                                         \
-  one(txt_pool_loaded, 614)                                               \
-  one(txt_pool_synced, 615)                                               \
-  one(txt_pool_waiting, 616)                                              \
-  one(txt_pool_needs_into, 617)                                           \
+  one(txt_pool_empty, 560)                                                \
+  one(txt_pool_other_columns, 561)                                        \
+  one(txt_pool_unreachable, 562)                                          \
+  one(txt_pool_not_recorded, 563)                                         \
+  one(txt_pool_loaded, 564)                                               \
+  one(txt_pool_synced, 565)                                               \
+  one(txt_pool_waiting, 566)                                              \
+  one(txt_pool_needs_into, 567)                                           \
   /* the service log in the screen, and more of the commands */           \
   one(txt_log_unwritable_before, 530)                                     \
   one(txt_log_unwritable_before_hint, 531)                                \
