@@ -42,6 +42,21 @@ bool known_result(std::string_view r) {
   return false;
 }
 
+// Whether the radio holds the whole of `row`'s identity: each value of it
+// that the radio was read for. Radios fresh from the factory share their
+// values, one of which a row may happen to have: holding a part is not
+// holding the row.
+bool holds_all(const number_values &radio, const number_values &row) {
+  bool any = false;
+  for (const auto &[n, v] : row)
+    for (const auto &[m, w] : radio)
+      if (n == m) {
+        if (v != w) return false;
+        any = true;
+      }
+  return any;
+}
+
 // Whether the radio holds any of `row`'s identity values.
 bool holds(const number_values &radio, const number_values &row) {
   for (const auto &[n, v] : row)
@@ -182,7 +197,7 @@ decision decide(const request &r, const view &v) {
   };
   std::vector<const table_row *> held;
   for (const table_row &t : r.table)
-    if (holds(r.radio, t.identity)) held.push_back(&t);
+    if (holds_all(r.radio, t.identity)) held.push_back(&t);
   auto refuse = [&](int text, std::string detail) {
     d.kind = how::refused;
     d.text = text;
@@ -213,6 +228,12 @@ decision decide(const request &r, const view &v) {
   if (held.size() == 1) {
     d.row = held[0]->number;
     d.kind = given(now_of(d.row)) ? how::repeat : how::fresh;
+    // A row being written on another port now (or left so by a program
+    // that died) waits: two radios alike would both take it.
+    const row_state *s = v.find(d.row);
+    if (s && s->now == state::claimed && s->last.port != r.port)
+      return refuse(txt_row_given_elsewhere, std::to_string(d.row) + ": " + state_word(s->now) + " on " +
+                                                 s->last.port + " " + s->time);
     return d;
   }
   // A kept row whose identity never reached its radio comes back to that

@@ -3,9 +3,9 @@
 // line keeps the row's number, its label and its values, so that a table
 // changed under a given row is found out before any radio is touched. The
 // identity read from the radio at the start of every write decides which
-// row it gets (decide): the row whose identity it holds already, a kept row
-// whose write failed before its identity reached it, or else the next free
-// one. The rules are the same for every place the ledger is kept; the
+// row it gets (decide): the row whose whole identity it holds already, a
+// kept row whose write failed before its identity reached it, or else the
+// next free one. The rules are the same for every place the ledger is kept; the
 // store is the one interface to that place (the file beside the table is
 // the one there is now: file_store).
 #pragma once

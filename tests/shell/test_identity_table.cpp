@@ -161,12 +161,27 @@ TEST(IdentityLedger, TheIdentityReadDecidesTheRow) {
     EXPECT_EQ(d.kind, c.kind);
     EXPECT_EQ(d.row, c.row);
   }
-  // Holding two rows' identities is refused; nothing free is none left.
+  // Part of a row's identity (a factory value a row happens to share) is
+  // not the row; holding two rows' whole identities is refused; nothing
+  // free is none left.
+  request part;
+  part.table = table;
+  part.table[0].identity.emplace_back(24, "12 2201");
+  part.radio = {{20, "12 1201"}, {24, "12 2099"}};
+  EXPECT_EQ(decide(part, v).kind, how::fresh);
+  EXPECT_EQ(decide(part, v).row, 4);
   request two;
   two.table = table;
-  two.table[1].identity.emplace_back(24, "12 2202");
+  two.table[1].identity = {{24, "12 2202"}};
   two.radio = {{20, "12 1201"}, {24, "12 2202"}};
   EXPECT_EQ(decide(two, v).kind, how::refused);
+  // A row being written on another port waits.
+  const view busy = read(std::string(header) + "\n4\tVan 4" + t + "20=12 9\t\tclaimed\t20=12 1204\n");
+  request same;
+  same.table = table;
+  same.radio = {{20, "12 1204"}};
+  same.port = "q";
+  EXPECT_EQ(decide(same, busy).kind, how::refused);
   request full;
   full.table = {table[0]};
   full.radio = {{20, "12 999"}};

@@ -88,17 +88,42 @@ TEST(PortChildren, TheSummaryLineAndTheCodeEachPortCountsWith) {
     std::string line;
     int code;
   } cases[] = {
-      {{0, 0, 0, 65000, "20=12 1201;24=12 2201"}, "fleet/van", "P\tdone\t0\t0\t1:05\tfleet/van\t20=12 1201;24=12 2201", 0},
-      {{4, 0, 3, 1000, ""}, "van", "P\tdifferences\t4\t3\t0:01\tvan\t-", 4},
-      {{1, 0, -1, 0, ""}, "", "P\tno-answer\t1\t-\t0:00\t-\t-", 1},
-      {{-1, SIGINT, -1, 0, "20=12 1201"}, "", "P\tstopped\t2\t-\t0:00\t-\t20=12 1201", 2},
-      {{-1, SIGSEGV, -1, 0, ""}, "", "P\tkilled\t2\t-\t0:00\t-\t-", 2},
-      {{127, 0, -1, 0, ""}, "", "P\tfailed\t5\t-\t0:00\t-\t-", 5},
+      {{0, 0, 0, 65000, "20=12 1201;24=12 2201", 3, "Van 3"}, "fleet/van",
+       "P\tdone\t0\t0\t1:05\tfleet/van\t20=12 1201;24=12 2201\t3\tVan 3", 0},
+      {{4, 0, 3, 1000, "", 0, ""}, "van", "P\tdifferences\t4\t3\t0:01\tvan\t-\t-\t-", 4},
+      {{1, 0, -1, 0, "", 0, ""}, "", "P\tno-answer\t1\t-\t0:00\t-\t-\t-\t-", 1},
+      {{-1, SIGINT, -1, 0, "20=12 1201", 0, ""}, "", "P\tstopped\t2\t-\t0:00\t-\t20=12 1201\t-\t-", 2},
+      {{-1, SIGSEGV, -1, 0, "", 0, ""}, "", "P\tkilled\t2\t-\t0:00\t-\t-\t-\t-", 2},
+      {{127, 0, -1, 0, "", 0, ""}, "", "P\tfailed\t5\t-\t0:00\t-\t-\t-\t-", 5},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(summary_line("P", c.end, c.set), c.line);
     EXPECT_EQ(port_code(c.end), c.code) << c.line;
   }
+}
+
+// Of several ports the exit code is the worst outcome's: a port without
+// a row (5) hides neither a difference (4) nor a radio that did not
+// answer (1); the totals line counts every way.
+TEST(PortChildren, TheWorstOutcomeIsNeverHiddenByALesserOne) {
+  const port_end done{0, 0, 0, 0, "", 1, ""}, no_row{5, 0, -1, 0, "", -1, ""}, differs{4, 0, 2, 0, "", 2, ""},
+      silent{1, 0, -1, 0, "", 0, ""}, refused{3, 0, -1, 0, "", 3, ""}, failed{5, 0, -1, 0, "", 0, ""},
+      stopped{-1, SIGINT, -1, 0, "", 0, ""};
+  const struct {
+    std::vector<port_end> ends;
+    int code;
+  } cases[] = {
+      {{done, done}, 0},
+      {{done, no_row}, 5},
+      {{no_row, differs}, 4},
+      {{no_row, silent, differs}, 1},
+      {{stopped, no_row}, 2},
+      {{silent, refused}, 3},
+      {{refused, failed, done}, 5},
+  };
+  for (const auto &c : cases) EXPECT_EQ(worst_code(c.ends), c.code) << totals_line(c.ends);
+  EXPECT_EQ(totals_line({done, no_row, differs, silent, done}),
+            "total\t5\tdone 2\tno-row 1\tstopped 0\tdifferences 1\tno-answer 1\trefused 0\tfailed 0\tkilled 0");
 }
 
 std::int64_t now_ms = 0;
