@@ -83,7 +83,8 @@ TEST_F(pool_stations, ThreeStationsShareTenRowsAndNoRowGoesTwice) {
   q = quor({"--ledger", server.uri(), "--history", "--json"});
   ASSERT_EQ(q.code, 0) << q.err;
   std::set<std::string> signed_by;
-  for (const auto &l : nlohmann::json::parse(q.out)["lines"]) signed_by.insert(l["station"].get<std::string>());
+  const nlohmann::json history = nlohmann::json::parse(q.out);
+  for (const auto &l : history["lines"]) signed_by.insert(l["station"].get<std::string>());
   EXPECT_EQ(signed_by, (std::set<std::string>{"station-1", "station-2", "station-3"}));
   // Every station's transfers in the pool's log: twelve, the two refused
   // among them.
