@@ -169,3 +169,41 @@ TEST_F(pool_run, AnOutcomeThePoolMissedIsKeptAndSentLater) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same day against a file table and against the pool: the --ledger
+// views are the same, but for the ports' names and the times.
+TEST_F(pool_run, AFileTableAndThePoolShowTheSameLedger) {
+  const std::string set = put_set();
+  auto day = [&](const std::string &table) {
+    std::vector<radio *> rs = {&add_radio(2001, 21, 0x0101), &add_radio(2002, 31, 0x0202),
+                               &add_radio(2003, 41, 0x0303, {"--refuse", "30=7"})};
+    for (radio *r : rs) quor({"--write", set, "--identities", table, "--port", r->link()});
+    quor({"--write", set, "--identities", table, "--port", rs[0]->link()});
+    quor_result q = quor({"--ledger", table});
+    EXPECT_EQ(q.code, 0) << q.err;
+    // Ports by their place in the day, times left out.
+    std::string shown;
+    for (const std::string &l : lines_of(q.out)) {
+      auto f = tab_fields(l);
+      if (f.size() >= 6) {
+        for (std::size_t k = 0; k < rs.size(); ++k)
+          if (f[4] == rs[k]->link()) f[4] = "radio " + std::to_string(k + 1);
+        f[5] = f[5] == "-" ? "-" : "(time)";
+      }
+      for (const auto &x : f) shown += x + "|";
+      shown += "\n";
+    }
+    return shown;
+  };
+  work.put("radios.csv", four_identity_rows);
+  const std::string from_file = day(work / "radios.csv");
+  ASSERT_EQ(load(four_identity_rows, "pool.csv").code, 0);
+  const std::string from_pool = day(server.uri());
+  EXPECT_EQ(from_pool, from_file);
+  EXPECT_TRUE(has(from_file, "|kept|radio 3|")) << from_file;
+  EXPECT_TRUE(has(from_file, "rows 4: 2 done, 1 kept")) << from_file;
+}
+
+}  // namespace
