@@ -378,7 +378,9 @@ int batch_job::engine_outcome(int r, int go_on) {
   // Only a refused parameter stops a transfer that went well; the question
   // has named it.
   const int outcome = outcome_of(r, !go_on, -1);
-  if (outcome == out_stopped) {
+  if (r == rl_in_access) {
+    say_in_access();
+  } else if (outcome == out_stopped) {
     say(txt_stopped);
   } else if (r == rl_refused) {
     say(txt_command_refused);

@@ -135,6 +135,9 @@
   one(txt_no_set_files_named, 534)                                        \
   one(txt_repeated_option, 535)                                           \
   one(txt_stdout_unwritable, 536)                                         \
+  /* a radio that may be left in its programming mode */                  \
+  one(txt_in_access, 540)                                                 \
+  one(txt_in_access_hint, 541)                                            \
   /* several ports at once */                                             \
   one(txt_no_port_matches, 590)                                           \
   one(txt_port_not_started, 591)                                          \
