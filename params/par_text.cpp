@@ -57,6 +57,12 @@ void short_code::parse(qv_str &line, bool full) {
   if (full) commit();
 }
 
+bool short_code::out_of_range() const {
+  for (const char *c = digits(); *c; ++c)
+    if (!is_dial_char(*c)) return true;
+  return false;
+}
+
 void short_code::format_line(qv_str &line, bool full) {
   format_common(line, full);
   append_quoted(line, name());

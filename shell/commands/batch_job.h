@@ -117,6 +117,7 @@ class batch_job : public tran_listener {
   int read_set();
   std::vector<std::string> read_names(const std::vector<int> &files);
   int save_read(const std::vector<int> &files, const std::vector<std::string> &names);
+  void describe_out_of_bounds(const std::vector<std::string> &values);
   int write_set();
   int compare_set();
   int service_id();

@@ -138,6 +138,10 @@
   /* a radio that may be left in its programming mode */                  \
   one(txt_in_access, 540)                                                 \
   one(txt_in_access_hint, 541)                                            \
+  /* set lines a load took that must not be written as they stand */     \
+  one(txt_value_out_of_bounds, 542)                                       \
+  one(txt_unknown_parameter, 543)                                         \
+  one(txt_read_out_of_bounds, 544)                                        \
   /* several ports at once */                                             \
   one(txt_no_port_matches, 590)                                           \
   one(txt_port_not_started, 591)                                          \

@@ -71,6 +71,8 @@ constexpr required_text required_texts[] = {
     {530, 533, 52, false, "transfer box: the service log cannot be written, before or after (4 x 54)"},
     {534, 536, 110, false, "commands without the screen: more messages on the error output"},
     {540, 541, 58, false, "transfer box (4 x 62) and commands: the radio may be left in programming mode"},
+    {542, 543, 110, false, "commands and the load report: set lines out of bounds or for another master"},
+    {544, 544, 60, false, "the first line of the description of a set read with values out of bounds"},
     {550, 554, 110, false, "commands without a radio (ports, sets, diff): messages on the error output"},
     {570, 586, 110, false, "the identity table of --write and its ledger: messages on the error output"},
     {590, 592, 110, false, "several ports at once: messages on the error output"},
