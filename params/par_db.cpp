@@ -208,8 +208,9 @@ int par_db::load(int j) {
       // could not take as the line gives it (a name longer than the
       // master allows) was cut.
       const bool byte_class = q->t() == t_byte || q->t() == t_bit || q->t() == t_trim;
-      if (line.outside() > 0 || ((q->is_present() || byte_class) && q->out_of_range()) ||
-          parameters_differ(*q, *p))
+      // The security code is never written to a radio.
+      if (q->t() != t_secur && (line.outside() > 0 || ((q->is_present() || byte_class) && q->out_of_range()) ||
+          parameters_differ(*q, *p)))
         findings_[j].push_back({load_finding::out_of_bounds, number, cols.num, cols.value, bounds_text(*q)});
       continue;
     }

@@ -142,6 +142,8 @@
   one(txt_value_out_of_bounds, 542)                                       \
   one(txt_unknown_parameter, 543)                                         \
   one(txt_read_out_of_bounds, 544)                                        \
+  one(txt_write_findings, 545)                                            \
+  one(txt_write_findings_question, 546)                                   \
   /* several ports at once */                                             \
   one(txt_no_port_matches, 590)                                           \
   one(txt_port_not_started, 591)                                          \
