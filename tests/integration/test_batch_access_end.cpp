@@ -86,3 +86,23 @@ TEST_F(batch_run, AnUnacknowledgedAccessEndIsTriedThreeTimesAndThenSaid) {
 }
 
 }  // namespace
+
+// A refusal is a refusal wherever it comes: the identity read that every
+// command begins with, refused by the radio, ends the command with 3 and
+// the log's `refused`, its access ended and nothing written.
+TEST_F(batch_run, ARefusalAtTheIdentityReadIsARefusal) {
+  for (const char *command : {"--write", "--read", "--compare"}) {
+    SCOPED_TRACE(command);
+    std::filesystem::remove(work / "service.log");
+    radio &r = add_radio(2001, 21, 7, {"--refuse", "20=7"});
+    const std::string set = std::string(command) == "--read" ? work / "fleet/new" : put_set();
+    const quor_result q = quor({command, set, "--files", "1", "--port", r.link()});
+    EXPECT_EQ(q.code, 3) << q.err;
+    EXPECT_FALSE(has(q.err, said(txt_no_answer))) << q.err;
+    EXPECT_EQ(r.requests(), (std::vector<std::string>{"access start", "read 20 4", "access end"}))
+        << "refused once, not tried again; nothing after it";
+    const auto log = log_records();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0][col_result], "refused");
+  }
+}
