@@ -170,8 +170,11 @@ std::string run_windows(start_up &start) {
         .text;
   }
   screen_setup();
-  if (!start.texts())
-    return report({"\n\nError: Textfile not found\n", "Please reinstall the program!\n", press_enter}).text;
+  if (!start.texts()) {
+    // A file that is there but damaged says what is wrong with it.
+    const std::string why = the_txt.damage().empty() ? std::string() : the_txt.damage() + "\n";
+    return report({"\n\nError: Textfile not found\n", why, "Please reinstall the program!\n", press_enter}).text;
+  }
 
   the_help.fill_lines(text_of(txt_help_main), text_of(txt_help_main_more), text_of(txt_help_dialog),
                       text_of(txt_help_file_list), text_of(txt_help_editor));
