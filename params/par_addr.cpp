@@ -81,7 +81,7 @@ int par_call_nbr::to_radio() {
 int par_call_nbr::from_radio() {
   mark_changed();
   std::uint8_t b[4] = {};
-  if (the_rlink.read_mem(num_, b, 4) != rl_done) return rl_failed;
+  if (const int got = the_rlink.read_mem(num_, b, 4); got != rl_done) return got;  // a refusal stays one
   if (b[2] == 0xFF && b[3] == 0xFF) {
     revert();
     clear_present();
@@ -158,7 +158,7 @@ int par_secur::to_radio() { return rl_done; }
 int par_secur::from_radio() {
   mark_changed();
   std::uint8_t b[7] = {};
-  if (the_rlink.read_mem(num_, b, 7) != rl_done) return rl_failed;
+  if (const int got = the_rlink.read_mem(num_, b, 7); got != rl_done) return got;  // a refusal stays one
   std::uint32_t c = static_cast<std::uint32_t>(b[0]) << 24 | static_cast<std::uint32_t>(b[1]) << 16 |
                     static_cast<std::uint32_t>(b[2]) << 8 | b[3];
   set_value(b[4], b[5], c);
@@ -221,7 +221,7 @@ int par_channel::to_radio() {
 int par_channel::from_radio() {
   mark_changed();
   std::uint8_t b[4] = {};
-  if (the_rlink.read_mem(num_, b, 4) != rl_done) return rl_failed;
+  if (const int got = the_rlink.read_mem(num_, b, 4); got != rl_done) return got;  // a refusal stays one
   if (b[0] == 0xFF && b[1] == 0xFF) {
     revert();
     clear_present();
@@ -288,7 +288,7 @@ int par_nor_channel::to_radio() {
 int par_nor_channel::from_radio() {
   mark_changed();
   std::uint8_t b[2] = {};
-  if (the_rlink.read_mem(num_, b, 2) != rl_done) return rl_failed;
+  if (const int got = the_rlink.read_mem(num_, b, 2); got != rl_done) return got;  // a refusal stays one
   if (b[0] == 0 && b[1] == 0) {
     revert();
     clear_present();
@@ -358,7 +358,7 @@ int par_aad::to_radio() {
 int par_aad::from_radio() {
   mark_changed();
   std::uint8_t b[4] = {};
-  if (the_rlink.read_mem(num_, b, 4) != rl_done) return rl_failed;
+  if (const int got = the_rlink.read_mem(num_, b, 4); got != rl_done) return got;  // a refusal stays one
   if (b[1] == 0xFF) {
     revert();
     clear_present();

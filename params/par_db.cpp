@@ -116,6 +116,47 @@ parameter *par_db::merge(int j, const parameter &p) {
   return q;
 }
 
+namespace {
+
+// The columns of a set file's parameter line as written: its number (the
+// second column) and its value columns (all after the third), for the
+// findings of a load.
+struct set_line {
+  std::string num, value;
+  bool num_fits = false;  // the number is one a parameter can have
+  explicit set_line(std::string_view text) {
+    std::size_t at = text.find('>');
+    at = at == std::string_view::npos ? text.size() : at + 1;
+    const auto is_sep = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r'; };
+    const auto column = [&] {
+      while (at < text.size() && is_sep(text[at])) ++at;
+      const std::size_t from = at;
+      while (at < text.size() && !is_sep(text[at])) ++at;
+      return std::string(text.substr(from, at - from));
+    };
+    column();  // the type
+    num = column();
+    column();  // the flags
+    while (at < text.size() && is_sep(text[at])) ++at;
+    value = std::string(text.substr(at));
+    while (!value.empty() && is_sep(value.back())) value.pop_back();
+    num_fits = !num.empty() && num.size() <= 3 && num.find_first_not_of("0123456789") == std::string::npos;
+  }
+};
+
+}  // namespace
+
+const std::vector<par_db::load_finding> &par_db::findings(int j) const {
+  static const std::vector<load_finding> none;
+  return valid_file(j) ? findings_[j] : none;
+}
+
+int par_db::count_findings(int j, load_finding::kind_t kind) const {
+  int n = 0;
+  for (const load_finding &f : findings(j)) n += f.kind == kind;
+  return n;
+}
+
 int par_db::load(int j) {
   if (!valid_file(j)) return 1;
   const bool full = j == 0;
@@ -128,6 +169,7 @@ int par_db::load(int j) {
   first_unused_[j] = 0;
   missing_[j] = 0;
   empty_[j] = data.empty();
+  findings_[j].clear();
   std::unordered_set<const parameter *> given;
   qv_str line(line_capacity);
   par_lst &master = *lists_[0];
@@ -153,7 +195,23 @@ int par_db::load(int j) {
       if (!full) continue;
     }
     if (!full) {
-      if (parameter *q = whole ? merge(j, *p) : nullptr) given.insert(q);
+      if (!whole) continue;
+      const set_line cols(text);
+      parameter *q = cols.num_fits ? merge(j, *p) : nullptr;
+      if (!q) {
+        findings_[j].push_back({load_finding::unknown_parameter, number, cols.num, cols.value, ""});
+        continue;
+      }
+      given.insert(q);
+      // A value not present is not written as it stands (a byte is
+      // written whatever its flags say); one that the master's parameter
+      // could not take as the line gives it (a name longer than the
+      // master allows) was cut.
+      const bool byte_class = q->t() == t_byte || q->t() == t_bit || q->t() == t_trim;
+      // The security code is never written to a radio.
+      if (q->t() != t_secur && (line.outside() > 0 || ((q->is_present() || byte_class) && q->out_of_range()) ||
+          parameters_differ(*q, *p)))
+        findings_[j].push_back({load_finding::out_of_bounds, number, cols.num, cols.value, bounds_text(*q)});
       continue;
     }
     // The master's lines still make what they can: whether a master that

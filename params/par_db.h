@@ -62,6 +62,20 @@ class par_db {
   int missing_parameters(int j) const { return valid_file(j) ? missing_[j] : 0; }
   // True when the last load of file j found it empty.
   bool file_was_empty(int j) const { return valid_file(j) && empty_[j]; }
+  // A line of a set file that its last load took but should not be
+  // written as it stands: a value outside its parameter's bounds or its
+  // type's range (the parameter then holds what the load made of it), or
+  // a parameter the master does not have (a set made for another master;
+  // the line changes nothing).
+  struct load_finding {
+    enum kind_t { out_of_bounds, unknown_parameter } kind = out_of_bounds;
+    int line = 0;        // from 1
+    std::string num;     // the parameter's number as the line gives it
+    std::string value;   // the line's value columns as written
+    std::string bounds;  // what the parameter takes; empty for an unknown one
+  };
+  const std::vector<load_finding> &findings(int j) const;
+  int count_findings(int j, load_finding::kind_t kind) const;
   // 0 = written or nothing to write, 1 = the file could not be written (the
   // old file is then left as it was and no parameter counts as saved).
   int save(int j, bool only_changed);
@@ -164,6 +178,7 @@ class par_db {
   std::array<int, file_count> first_unused_{};
   std::array<int, file_count> missing_{};
   std::array<bool, file_count> empty_{};
+  std::array<std::vector<load_finding>, file_count> findings_;
   std::array<std::uint8_t, 6> key_{};
   std::uint16_t outgoing_ = 0;
   std::uint16_t incoming_ = 0;

@@ -143,7 +143,7 @@ int par_trim::to_radio() { return the_rlink.write_mem(num_, v_, 1); }
 
 int par_trim::from_radio() {
   std::uint8_t b = 0;
-  if (the_rlink.read_mem(num_, &b, 1) != rl_done) return rl_failed;
+  if (const int got = the_rlink.read_mem(num_, &b, 1); got != rl_done) return got;  // a refusal stays one
   mark_changed();
   v_[0] = b;
   return rl_done;
@@ -205,7 +205,7 @@ int par_word::to_radio() {
 
 int par_word::from_radio() {
   std::uint8_t b[2] = {};
-  if (the_rlink.read_mem(num_, b, 2) != rl_done) return rl_failed;
+  if (const int got = the_rlink.read_mem(num_, b, 2); got != rl_done) return got;  // a refusal stays one
   mark_changed();
   if (b[0] == 0xFF && b[1] == 0xFF && ones_unset()) {
     revert();
@@ -272,7 +272,7 @@ int par_dword::to_radio() {
 
 int par_dword::from_radio() {
   std::uint8_t b[4] = {};
-  if (the_rlink.read_mem(num_, b, 4) != rl_done) return rl_failed;
+  if (const int got = the_rlink.read_mem(num_, b, 4); got != rl_done) return got;  // a refusal stays one
   mark_changed();
   if (b[0] == 0xFF && b[1] == 0xFF && b[2] == 0xFF && b[3] == 0xFF && ones_unset()) {
     revert();

@@ -57,6 +57,12 @@ void short_code::parse(qv_str &line, bool full) {
   if (full) commit();
 }
 
+bool short_code::out_of_range() const {
+  for (const char *c = digits(); *c; ++c)
+    if (!is_dial_char(*c)) return true;
+  return false;
+}
+
 void short_code::format_line(qv_str &line, bool full) {
   format_common(line, full);
   append_quoted(line, name());
@@ -247,7 +253,7 @@ int par_sel_table::to_radio() {
 int par_sel_table::from_radio() {
   mark_changed();
   std::uint8_t b[8] = {};
-  if (the_rlink.read_mem(num_, b, 8) != rl_done) return rl_failed;
+  if (const int got = the_rlink.read_mem(num_, b, 8); got != rl_done) return got;  // a refusal stays one
   if (b[2] == 0xFF) {
     revert();
     clear_present();
@@ -301,7 +307,7 @@ int par_quick_code::to_radio() {
 
 int par_quick_code::from_radio() {
   std::uint8_t b[digits_max] = {};
-  if (the_rlink.read_mem(num_, b, digits_max) != rl_done) return rl_failed;
+  if (const int got = the_rlink.read_mem(num_, b, digits_max); got != rl_done) return got;  // a refusal stays one
   mark_changed();
   char d[digits_max + 1] = {};
   for (int k = 0; k < digits_max && b[k] != 0x20; ++k) {

@@ -19,7 +19,8 @@ class short_code : public par_value<char, 43> {
   void format_line(qv_str &line, bool full) override;
   void format_view(qv_str &line) const override;
   int format_print(qv_str &line) const override;
-  bool out_of_range() const override { return false; }
+  // Digits that no dial has.
+  bool out_of_range() const override;
   int to_radio() override;
   int from_radio() override;
 

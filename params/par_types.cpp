@@ -86,3 +86,42 @@ bool assign_parameter(parameter &dst, const parameter &src, bool value_only) {
 bool parameters_differ(const parameter &p, const parameter &radio) {
   return with_class(p, radio, [](const auto &a, const auto &b) { return a.differs(b); });
 }
+
+namespace {
+
+std::string range(long lo, long hi) { return std::to_string(lo) + ".." + std::to_string(hi); }
+std::string chars(int n) { return "up to " + std::to_string(n) + " characters"; }
+const char *const dial_digits = "digits 0-9 # * _";
+
+}  // namespace
+
+std::string bounds_text(const parameter &p) {
+  switch (p.t()) {
+    case t_byte:
+    case t_bit:
+    case t_trim: {
+      const auto &b = static_cast<const par_byte &>(p);
+      return range(b.min(), b.max());
+    }
+    case t_word: {
+      const auto &w = static_cast<const par_word &>(p);
+      return range(w.min(), w.max());
+    }
+    case t_dword: return range(0, 4294967295L);
+    case t_call_nbr: return "prefix 0..127, ident 1..8100";
+    case t_secur: return "0..255, 0..15, 0..262143";
+    case t_channel: return "0..65535, 0..65535";
+    case t_nor_channel: return "channel 0..1023, flag 0..1";
+    case t_aad: return "0..3, 0..32768";
+    case t_ccir: return "0..999999";
+    case t_sel_table: return "0..999, prefix 0..127, ident 0..8100, 0..999";
+    case t_short_code:
+      return std::string("name ") + chars(short_code::name_max) + ", " + dial_digits + ", up to " +
+             std::to_string(short_code::digits_max);
+    case t_status_txt: return chars(status_txt::text_max);
+    case t_data_txt: return chars(data_txt::text_max);
+    case t_quick_code: return std::string(dial_digits) + ", up to " + std::to_string(par_quick_code::digits_max);
+    case t_oper_name: return chars(static_cast<const par_oper_name &>(p).max_len());
+    default: return "";
+  }
+}

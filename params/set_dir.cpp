@@ -87,8 +87,22 @@ int read_des(const std::string &file) {
   return 0;
 }
 
-int write_des(const std::string &file) {
+namespace {
+
+std::string des_text() {
   std::string data;
   for (const auto &l : des_lines) data += l.substr(0, des_line_max) + "\n";
-  return platform::files::write_file(platform::files::name_on_disk(file), data) ? 0 : -1;
+  return data;
+}
+
+}  // namespace
+
+int write_des(const std::string &file) {
+  return platform::files::write_file(platform::files::name_on_disk(file), des_text()) ? 0 : -1;
+}
+
+int create_des(const std::string &file) {
+  bool taken = false;
+  if (platform::files::create_file(platform::files::name_on_disk(file), des_text(), taken)) return 0;
+  return taken ? 2 : -1;
 }

@@ -27,3 +27,6 @@ int read_des(const std::string &file);
 // Writes des_lines to `file`, each followed by a line feed: 0, or -1 when
 // it cannot be written (an old file then stays as it was).
 int write_des(const std::string &file);
+// The same as a new file: 0, -1 when it cannot be written, 2 when a file
+// of that name exists (and is left alone).
+int create_des(const std::string &file);

@@ -104,6 +104,8 @@ bool note_stop(int sig) {
   return true;
 }
 
+bool hold_living() { return g_holds > 0; }
+
 stop_hold::stop_hold() { g_holds = g_holds + 1; }
 
 stop_hold::~stop_hold() {

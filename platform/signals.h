@@ -32,6 +32,8 @@ void set_doomed_file(const char *path);
 
 // The stop signal noted while a hold lives, else 0.
 int stop_signal();
+// True while a stop_hold lives (a transfer is under way).
+bool hold_living();
 // Notes a stop as if `sig` had come, when a hold lives (the terminal went
 // away during a transfer). False when no hold lives.
 bool note_stop(int sig);

@@ -200,6 +200,7 @@ struct terminal_backend::state {
   cursor_shape shape = cursor_shape::underline;
   int shown_cursor = -1;  // last curs_set value sent
   bool small = false;
+  bool quit_asked = false;  // q, Esc or Ctrl-C came while too small
   std::map<int, short> pairs;
   short next_pair = 1;
   key_decoder dec;
@@ -318,6 +319,7 @@ void terminal_backend::state::check_size() {
     char msg[128];
     std::snprintf(msg, sizeof msg, "Please enlarge the terminal to 80 x 25 (it is %d x %d now).", cols, rows);
     mvwaddnstr(stdscr, 0, 0, msg, cols);
+    if (rows > 1) mvwaddnstr(stdscr, 1, 0, "Press q or Esc to quit.", cols);
   }
   mark_all();
 }
@@ -553,14 +555,31 @@ void terminal_backend::flush() {
   doupdate();
 }
 
+namespace {
+
+// The keys that leave the program while the request to enlarge shows.
+bool is_quit_key(std::uint16_t k) { return k == 'q' || k == 'Q' || k == 27 || k == 3; }
+
+}  // namespace
+
+void terminal_backend::quit_small() {
+  end();
+  std::exit(0);
+}
+
 std::uint16_t terminal_backend::read_key() {
   state &s = *s_;
   for (;;) {
     if (s.ended) return 27;
+    if (s.small && s.quit_asked && !hold_living()) quit_small();
     std::uint16_t k;
     if (s.dec.next(k, now_ms())) {
       if (!s.small) return k;
-      continue;  // typed blind while the request to enlarge shows
+      // While the request to enlarge shows, q, Esc and Ctrl-C quit (once
+      // no transfer is under way); other keys were typed blind.
+      if (is_quit_key(k)) s.quit_asked = true;
+      if (s.quit_asked && !hold_living()) quit_small();
+      continue;
     }
     std::int64_t dl = s.dec.deadline();
     int timeout = -1;
@@ -590,8 +609,9 @@ bool terminal_backend::key_waiting() {
   if (g_winch || g_resumed) flush();
   if (s.small) {
     std::uint16_t k;
-    while (s.dec.next(k, now_ms())) {
-    }
+    while (s.dec.next(k, now_ms()))
+      if (is_quit_key(k)) s.quit_asked = true;
+    if (s.quit_asked && !hold_living()) quit_small();
     return false;
   }
   return s.dec.ready(now_ms());

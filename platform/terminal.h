@@ -54,6 +54,9 @@ class terminal_backend : public backend {
 
  private:
   terminal_backend();
+  // q, Esc or Ctrl-C while the terminal is too small: the terminal given
+  // back, the program ended with 0.
+  [[noreturn]] void quit_small();
   std::unique_ptr<state> s_;
 };
 

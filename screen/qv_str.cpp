@@ -19,11 +19,13 @@ void qv_str::clear() {
   text()[0] = 0;
   count_ = 0;
   misses_ = 0;
+  outside_ = 0;
 }
 
 void qv_str::rewind() {
   count_ = 0;
   misses_ = 0;
+  outside_ = 0;
 }
 
 int qv_str::length() const {
@@ -104,12 +106,16 @@ std::int32_t qv_str::read_num(std::int32_t def, std::int32_t lo, std::int32_t hi
   }
   if (neg) v = -v;
   count_ = i;
-  if (v < lo || v > hi) return def;
+  if (v < lo || v > hi) {
+    ++outside_;
+    return def;
+  }
   return static_cast<std::int32_t>(v);
 }
 
 int qv_str::read_quoted(char *out, int size) {
   int n = 0;
+  bool cut = false;
   auto put_end = [&] {
     if (out && size > 0) out[n] = 0;
   };
@@ -121,7 +127,12 @@ int qv_str::read_quoted(char *out, int size) {
   }
   advance();
   while (count_ < cap_ && at() != 0 && at() != '"') {
-    if (out && n < size - 1) out[n++] = at();
+    if (out && n < size - 1)
+      out[n++] = at();
+    else if (out && n == size - 1 && !cut) {
+      cut = true;
+      ++outside_;
+    }
     advance();
   }
   put_end();
@@ -140,4 +151,5 @@ void qv_str::assign(std::string_view s) {
   t[n] = 0;
   count_ = 0;
   misses_ = 0;
+  outside_ = 0;
 }

@@ -53,6 +53,10 @@ class qv_str {
   // read: read_num without digits, read_quoted without a whole quoted text.
   // A line with none gave every column it was asked for.
   int misses() const { return misses_; }
+  // Reads since then that found a value they could not take: a number
+  // outside lo..hi (read as `def`), a quoted text longer than its field
+  // (cut).
+  int outside() const { return outside_; }
   char fill() const { return fill_; }
   int length() const;  // characters before the terminator
   // Clears a read or number flag; a buffer that could not be had keeps 1.
@@ -71,6 +75,7 @@ class qv_str {
   int count_ = 0;
   int flag_ = 0;
   int misses_ = 0;
+  int outside_ = 0;
   char fill_ = ' ';
   char empty_ = 0;  // the text of a buffer that could not be had
 };

@@ -254,16 +254,22 @@ void tran_box::closing_message(int result, bool differs, bool refused) {
       ask_key(xfer_msg_win, txt_radio_refused, txt_radio_refused_hint, 4, 54);
     else
       ask_key(xfer_msg_win, txt_transfer_done, txt_press_any_key, 4, 40);
-  } else if (result == rl_failed) {
-    no_answer();
+  } else if (result == rl_failed || result == rl_in_access) {
+    no_answer(result);
   } else if (result == rl_stopped) {
     ask_key(xfer_msg_win, txt_transfer_stopped, txt_transfer_stopped_hint, 4, 40);
   }
 }
 
 // The radio did not answer, or the port could not be opened: then the
-// device and the reason come first.
-void tran_box::no_answer() {
+// device and the reason come first. A radio that took part but did not
+// acknowledge its access end may be left in its programming mode: that
+// is said instead.
+void tran_box::no_answer(int result) {
+  if (result == rl_in_access) {
+    ask_key(xfer_msg_win, txt_in_access, txt_in_access_hint, 4, 62);
+    return;
+  }
   qv_win why;
   const std::string reason = port_reason_text(the_rlink.port_error());
   if (!reason.empty()) open_reason(why, reason);
@@ -285,7 +291,7 @@ int tran_box::read_info(tran_kind kind, const std::function<int(tran_driver &)> 
   const int r = read(driver);
   keep_record(driver, outcome_of(r, false, -1));
   if (r != rl_done) {
-    no_answer();
+    no_answer(r);
     return r;
   }
   show();

@@ -45,7 +45,7 @@ class tran_box {
  private:
   void closing_message(int result, bool differs, bool refused);
   void report_unkept(const std::vector<int> &files);
-  void no_answer();
+  void no_answer(int result);
   int read_info(tran_kind kind, const std::function<int(tran_driver &)> &read, const std::function<void()> &show);
 
   std::int16_t operation_;

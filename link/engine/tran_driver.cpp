@@ -5,6 +5,11 @@
 #include "params/par_db.h"
 #include "params/tran_listener.h"
 
+int tran_driver::noted(int result) {
+  if (result == rl_in_access) report_.left_in_access = true;
+  return result;
+}
+
 bool tran_driver::ready(std::string &why) { return l_.record_ready(why); }
 
 int tran_driver::run_one(tran_kind kind, int file, const file_options &o, int &code, int &go_on) {
@@ -31,7 +36,7 @@ tran_driver::files_result tran_driver::run_files(tran_kind kind, const std::vect
     if (o.note_files) report_.files.push_back(j);
     int code = 0, go_on = 1;
     l_.file_begins(kind, j);
-    out.result = run_one(kind, j, o, code, go_on);
+    out.result = noted(run_one(kind, j, o, code, go_on));
     l_.file_ends(out.result);
     // The word is logged once it has reached the radio.
     if (kind == tran_kind::write && eng_.wrote_word() && db) note_sent_word(report_, db->outgoing_word());
@@ -46,7 +51,7 @@ tran_driver::files_result tran_driver::run_files(tran_kind kind, const std::vect
 
 int tran_driver::read_word(std::uint16_t &value) {
   l_.file_begins(tran_kind::word, 0);
-  const int r = eng_.read_radio_word(l_, value);
+  const int r = noted(eng_.read_radio_word(l_, value));
   l_.file_ends(r);
   report_.read_word = r == rl_done;
   report_.read = value;
@@ -55,7 +60,7 @@ int tran_driver::read_word(std::uint16_t &value) {
 
 int tran_driver::read_history(radio_record rec[radio_history_count]) {
   l_.file_begins(tran_kind::history, 0);
-  const int r = eng_.read_history(l_, rec);
+  const int r = noted(eng_.read_history(l_, rec));
   l_.file_ends(r);
   return r;
 }

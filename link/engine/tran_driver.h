@@ -56,6 +56,8 @@ class tran_driver {
   bool finish(int outcome, std::string &why);
 
  private:
+  // An engine result, a radio left in its access mode noted in the report.
+  int noted(int result);
   int run_one(tran_kind kind, int file, const file_options &o, int &code, int &go_on);
 
   tran_eng &eng_;

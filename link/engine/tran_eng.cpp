@@ -22,20 +22,20 @@ int step_to(int r, xfer_state next) {
 
 // An operation that ends early for any reason -- a failure, a refusal, a
 // stop -- still ends the access it started: a radio left in access mode is
-// of no use until it is switched off. The access end goes once, with the
-// usual time-out: a radio that answered until the failing step takes it at
-// once, and a line that has stopped answering costs one time-out, not
-// three. On a device that is gone nothing can be sent and nothing is
-// waited for. An access start that went out unanswered counts: the radio
-// may have taken it and lost only its answer.
-void end_access(int st, int result) {
+// of no use until it is switched off. The access end is tried as every
+// step is, three times with the usual time-outs, as long as the radio
+// answered anything in the operation; a line that never answered gets it
+// once, so that a dead line costs one time-out, not three. On a device
+// that is gone nothing can be sent and nothing is waited for. An access
+// start that went out unanswered counts: the radio may have taken it and
+// lost only its answer. `tries_done` are the tries the access end has
+// had already (its own step failing in the operation's loop).
+void end_access(int tries_done) {
   if (!the_rlink.access_sent()) return;
-  // An access end that failed its three tries is not sent a fourth time;
-  // one cut short by a stop is.
-  if (st == xs_access_end && result != rl_stopped) return;
   // The stop has been taken: the access end is waited for as any exchange.
   the_rlink.set_stop_check({});
-  the_rlink.mode_end();
+  const int tries = the_rlink.answered() ? max_tries : 1;
+  for (int k = tries_done; k < tries && the_rlink.access_sent(); ++k) the_rlink.mode_end();
 }
 
 }  // namespace
@@ -86,8 +86,10 @@ int tran_eng::run(run_args &a) {
   int r = the_rlink.open_device(device());
   if (r == rl_done) {
     int tries = 0;
+    xfer_state st_of_end = xs_idle;  // the state the loop ended in
     for (;;) {
       const auto st = static_cast<xfer_state>(the_rlink.get_state());
+      st_of_end = st;
       if (platform::stop_signal()) {
         r = rl_stopped;
         break;
@@ -104,8 +106,12 @@ int tran_eng::run(run_args &a) {
     }
     // A stop inside a parameter's exchange may reach here as its failure.
     if (the_rlink.stopped()) r = rl_stopped;
-    // The operation's own result is reported, not the access end's.
-    if (r != rl_done) end_access(the_rlink.get_state(), r);
+    // The access end's own step that failed has had its tries; one cut
+    // short by a stop has not.
+    if (r != rl_done) end_access(st_of_end == xs_access_end && r != rl_stopped ? tries : 0);
+    // The operation's own result is reported, unless the radio may be left
+    // in its access mode: that is what the user must know first.
+    if (r != rl_done && the_rlink.access_sent() && the_rlink.answered()) r = rl_in_access;
   }
   the_rlink.close_port();
   the_rlink.set_stop_check({});

@@ -21,6 +21,7 @@ int outcome_of(int result, bool refused, int differences) {
       return differences > 0 ? out_differences : out_done;
     case rl_stopped: return out_stopped;
     case rl_refused: return out_refused;
+    case rl_in_access: return out_no_answer;
     default: return out_no_answer;
   }
 }

@@ -31,6 +31,10 @@ struct tran_report {
   bool read_word = false;  // ... or read
   std::uint16_t read = 0;
   int outcome = out_done;
+  // No access end of some operation was acknowledged by the radio that
+  // took part in it (rl_in_access): it may still be in its programming
+  // mode. The outcome is then out_no_answer.
+  bool left_in_access = false;
   int differences = -1;  // parameters found to differ; -1 when none were compared
   std::string port;      // the device of the port the radio was on
   // The radio's identity parameters as read at the start, "20=12 345;24=...";
@@ -47,7 +51,8 @@ struct tran_report {
 void note_sent_word(tran_report &r, std::uint16_t word);
 
 // The outcome of a transfer: the engine's last result (rl_done ...
-// rl_refused), whether the radio refused some parameter, and how many
+// rl_in_access; a radio left in its access mode counts as no answer),
+// whether the radio refused some parameter, and how many
 // differences were found (-1 for none compared).
 int outcome_of(int result, bool refused, int differences);
 

@@ -56,6 +56,7 @@ int qv_rlink::open_port(int port) { return open_device(link_device(port)); }
 int qv_rlink::open_device(const std::string &device) {
   step_activity();
   access_sent_ = false;
+  answered_ = false;
   if (link_open(device) != 0) return rl_failed;
   state_ = xs_opened;
   return rl_done;
@@ -126,6 +127,7 @@ int qv_rlink::mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply, o
   if (sub == sub_access_start) access_sent_ = true;
   int r = wait_ack(addr_pc, asked_);
   if (r == 0) {
+    answered_ = true;
     // The radio's time to leave its access mode is given whole.
     if (wait_before_reply) pause(wait_before_reply, on_stop::wait_out);
     const char dest[2] = {static_cast<char>(addr_pc), 0};
@@ -168,6 +170,7 @@ int qv_rlink::exchange(std::uint8_t dest, std::uint8_t cmd, int len, frame_head 
   if (stopped_) return rl_stopped;
   frame_send(dest, addr_pc, static_cast<std::uint8_t>(len), cmd, cmd_buf);
   int r = wait_ack(addr_pc, asked_);
+  if (r == 0) answered_ = true;
   if (r == 0) r = frame_recv(reply.dest, reply.src, reply.len, reply.cmd, cmd_buf, sizeof cmd_buf, reply.seq, asked_);
   return receive_result(r);
 }

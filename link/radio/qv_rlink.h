@@ -16,6 +16,10 @@ inline constexpr int rl_done = 0;     // success
 inline constexpr int rl_failed = 1;   // no ack, no reply, unexpected reply, port not opened
 inline constexpr int rl_stopped = 2;  // stopped by the user with Esc
 inline constexpr int rl_refused = 3;  // the radio answered a memory command with 7 or 9
+// (transfer operations only) the radio took part in the operation, but no
+// access end it was sent was acknowledged: it may still be in its access
+// (programming) mode.
+inline constexpr int rl_in_access = 4;
 
 // The state word of a transfer: the step the transfer engine takes next.
 // open_port, xfer_start, mode_start, read_word, mode_end and xfer_end set it
@@ -175,6 +179,9 @@ class qv_rlink {
   // no access end has been answered: the radio may be in its access mode,
   // acknowledged or not.
   bool access_sent() const { return access_sent_; }
+  // True once the radio has answered anything (an acknowledgement or a
+  // reply) since the port was opened.
+  bool answered() const { return answered_; }
 
  private:
   int write_text(std::uint8_t cmd, std::uint8_t index, std::string_view text, int field);
@@ -200,6 +207,7 @@ class qv_rlink {
   std::function<bool()> asked_;  // empty while there is no check
   bool stopped_ = false;
   bool access_sent_ = false;
+  bool answered_ = false;
 };
 
 // The program's radio link.

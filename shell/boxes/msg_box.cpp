@@ -122,7 +122,11 @@ key_code show_message(qv_win &win, int row, int rows, int cols, const std::vecto
 }
 
 int ask_key(qv_win &win, int first, int last, int rows, int cols) {
-  const key_code k = show_message(win, 10, rows, cols, text_rows(first, last));
+  return ask_rows(win, 10, rows, cols, text_rows(first, last));
+}
+
+int ask_rows(qv_win &win, int row, int rows, int cols, const std::vector<std::string> &texts) {
+  const key_code k = show_message(win, row, rows, cols, texts);
   const unsigned char c = upper(static_cast<unsigned char>(k & 0xFF));
   const unsigned char yes = upper(static_cast<unsigned char>(text_of(txt_answer_yes)[0]));
   const unsigned char no = upper(static_cast<unsigned char>(text_of(txt_answer_no)[0]));

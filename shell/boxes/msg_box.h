@@ -30,6 +30,8 @@ key_code show_message(qv_win &win, int row, int rows, int cols, const std::vecto
 // when the key is the first letter of txt_answer_yes, 1 for that of
 // txt_answer_no (either case), 2 for any other key.
 int ask_key(qv_win &win, int first, int last, int rows, int cols);
+// The same with rows of text of the caller's, in a window at `row`.
+int ask_rows(qv_win &win, int row, int rows, int cols, const std::vector<std::string> &texts);
 
 // Note box: texts `first` .. `last` in a rows x cols window at row 10,
 // column 10. The box stays on the screen until `note_close`.

@@ -27,6 +27,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "params/par_types.h"
+#include "params/set_dir.h"
 #include "screen/qv_str.h"
 #include "shell/texts/text_numbers.h"
 #include "shell/commands/batch_job.h"
@@ -213,8 +214,10 @@ int batch_job::load_set(const std::string &base) {
 }
 
 // Each loaded file of the set with lines it could not use or parameters of
-// the master it lacks, named with its counts; with `print_whole` the
-// whole ones too, on the standard output. True when every file is whole.
+// the master it lacks, named with its counts, and each of its values out
+// of bounds and lines for parameters the master lacks, named with its
+// line; with `print_whole` the whole ones too, on the standard output.
+// True when every file is whole.
 bool batch_job::set_is_whole(const std::vector<int> &files, bool print_whole) {
   bool whole = true;
   json_out::json found = json_out::json::array();
@@ -227,6 +230,19 @@ bool batch_job::set_is_whole(const std::vector<int> &files, bool print_whole) {
       lines.push_back(text_with(txt_file_unusable_lines,
                                 {name, std::to_string(unused), std::to_string(the_db.first_unused_line(f))}));
     if (missing > 0) lines.push_back(text_with(txt_file_missing, {name, std::to_string(missing)}));
+    // Values the radio must not get as they stand, and lines of another
+    // master's parameters.
+    json_out::json bounds = json_out::json::array(), unknown = json_out::json::array();
+    for (const par_db::load_finding &x : the_db.findings(f)) {
+      const std::string at = std::to_string(x.line), num = printable(x.num), value = printable(x.value);
+      if (x.kind == par_db::load_finding::out_of_bounds) {
+        lines.push_back(text_with(txt_value_out_of_bounds, {name, at, num, value, x.bounds}));
+        bounds.push_back({{"line", x.line}, {"parameter", x.num}, {"value", x.value}, {"bounds", x.bounds}});
+      } else {
+        lines.push_back(text_with(txt_unknown_parameter, {name, at, num}));
+        unknown.push_back({{"line", x.line}, {"parameter", x.num}});
+      }
+    }
     whole = whole && lines.empty();
     int total = 0;
     each_parameter([&](parameter &p) { total += p.sg() == f; });
@@ -240,6 +256,8 @@ bool batch_job::set_is_whole(const std::vector<int> &files, bool print_whole) {
       j["unusable_lines"] = unused;
       j["first_unusable_line"] = unused > 0 ? json_out::json(the_db.first_unused_line(f)) : json_out::json(nullptr);
       j["missing"] = missing;
+      j["out_of_bounds"] = std::move(bounds);
+      j["unknown_parameters"] = std::move(unknown);
       found.push_back(std::move(j));
       continue;
     }
@@ -391,7 +409,9 @@ int batch_job::engine_outcome(int r, int go_on) {
   // Only a refused parameter stops a transfer that went well; the question
   // has named it.
   const int outcome = outcome_of(r, !go_on, -1);
-  if (outcome == out_stopped) {
+  if (r == rl_in_access) {
+    say_in_access();
+  } else if (outcome == out_stopped) {
     say(txt_stopped);
   } else if (r == rl_refused) {
     say(txt_command_refused);
@@ -522,20 +542,53 @@ int batch_job::read_set() {
   // Values that a set file would give back otherwise are named: a write of
   // the set would not restore the radio as it was read.
   int unkept = 0;
+  std::vector<std::string> out_of_bounds;  // "AP1 10=255" for the description
   if (r == out_done)
     each_parameter([&](parameter &p) {
       if (!contains(files, static_cast<int>(p.sg())) || par_db::set_file_keeps(p)) return;
       ++unkept;
+      out_of_bounds.push_back(std::string(par_db::extension(p.sg())) + " " + std::to_string(p.num()) + "=" +
+                              value_text(p));
       qv_str title(200);
       p.title_line(title, true);
       say(txt_unkept, console_text(title.text(), utf8_) + " (" + value_text(p) + ")");
     });
   if (r == out_done) r = save_read(files, names);
+  if (r == out_done && unkept > 0) describe_out_of_bounds(out_of_bounds);
   if (r == out_done && unkept > 0) {
     say(txt_unkept_count, std::to_string(unkept));
     r = out_differences;
   }
   return finish(r);
+}
+
+// The description of a set saved from a radio with values out of bounds
+// says which they were (a write refuses the set as it stands): its first
+// line the heading, the rest "AP1 10=255, AP1 12=65535, ..." as they fit.
+// A description that exists is left alone; one that cannot be made is
+// said, and the set stays saved.
+void batch_job::describe_out_of_bounds(const std::vector<std::string> &values) {
+  des_lines = {};
+  des_lines[0] = text_of(txt_read_out_of_bounds);
+  int row = 1;
+  for (std::size_t k = 0; k < values.size() && row < des_line_count; ++k) {
+    std::string &line = des_lines[static_cast<std::size_t>(row)];
+    const std::string item = (line.empty() ? "" : ", ") + values[k];
+    const bool last_row = row == des_line_count - 1;
+    // The last row keeps room for the mark of what did not fit.
+    const std::size_t room = des_line_max - (last_row && k + 1 < values.size() ? 5 : 0);
+    if (line.size() + item.size() <= room) {
+      line += item;
+    } else if (!last_row) {
+      ++row;
+      --k;
+    } else {
+      line += ", ...";
+      break;
+    }
+  }
+  const std::string file = the_db.set_base() + ".DES";
+  if (create_des(file) == -1) say(txt_set_unsaved, file);
 }
 
 // The files read, made as new files under the first of `names` that no

@@ -84,6 +84,9 @@ class batch_job : public tran_listener {
   void say(int n, const std::string &detail = "") {
     progress_.message("quor: " + text(n) + (detail.empty() ? "" : " " + printable(detail)));
   }
+  // The radio may be left in its programming mode: the two texts as one
+  // sentence.
+  void say_in_access() { plain(text(txt_in_access) + " " + text(txt_in_access_hint)); }
   void plain(const std::string &line) { progress_.message("quor: " + printable(line)); }
   // Results: names in them are made printable by the caller. A standard
   // output that cannot take them (a closed pipe, a full disk) stops the
@@ -119,6 +122,7 @@ class batch_job : public tran_listener {
   int read_set();
   std::vector<std::string> read_names(const std::vector<int> &files);
   int save_read(const std::vector<int> &files, const std::vector<std::string> &names);
+  void describe_out_of_bounds(const std::vector<std::string> &values);
   int write_set();
   int compare_set();
   int service_id();

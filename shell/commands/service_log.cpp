@@ -43,6 +43,8 @@ const char *kind_word(tran_kind k) {
 
 }  // namespace
 
+const char *const in_access_word = "programming-mode";
+
 const char *outcome_word(int outcome) {
   switch (outcome) {
     case out_done: return "done";
@@ -91,7 +93,7 @@ std::string line(const tran_report &r, const std::string &time) {
   for (const std::string &col :
        {std::string(kind_word(r.kind)), printable(r.set), files,
         r.wrote_word ? std::to_string(r.written) : std::string(),
-        r.read_word ? std::to_string(r.read) : std::string(), std::string(outcome_word(r.outcome)),
+        r.read_word ? std::to_string(r.read) : std::string(), std::string(r.left_in_access ? in_access_word : outcome_word(r.outcome)),
         r.differences >= 0 ? std::to_string(r.differences) : std::string(), printable(r.port),
         printable(r.identity), printable(r.identity_row), printable(r.identity_label)}) {
     out += '\t';

@@ -28,6 +28,9 @@ std::string iso_time(std::time_t t);
 // The word of an outcome in the log: done, no-answer, stopped, refused,
 // differences, failed.
 const char *outcome_word(int outcome);
+// The word of a transfer that left the radio perhaps in its programming
+// mode (an access end never acknowledged), whatever its outcome.
+extern const char *const in_access_word;
 
 // Set files as the files column shows them: "AP1,AP6".
 std::string files_text(const std::vector<int> &files);

@@ -127,16 +127,19 @@ void show_bad_install_word(const std::string &why) {
 // Loads the set named with -L or -T: every set file that exists, until one
 // fails; file_flags tells which were found. A file that fails is reported:
 // the technician must not take the half-loaded set for the one on the disk.
+// -T writes only a set that loaded clean: after any report the menu comes
+// instead, and F6 then writes knowingly.
 void load_cmdline_set(start_up &start) {
   qv_info note;
   note_box(note, txt_loading_set, 0, 4, 60);
   start.set(the_db.set_base(), file_flags);
   note_close(note);
   qv_error damaged;
-  report_unused_lines(damaged, start.loaded());
+  if (report_unused_lines(damaged, start.loaded())) start_key = 0;
   if (start.set_found() == set_state::failed) {
     qv_error e;
     ask_key(e, txt_failed, txt_failed_hint, 4, 40);
+    start_key = 0;
   }
   if (start.loaded().empty()) {
     if (start.set_found() == set_state::none_found) {
@@ -167,8 +170,11 @@ std::string run_windows(start_up &start) {
         .text;
   }
   screen_setup();
-  if (!start.texts())
-    return report({"\n\nError: Textfile not found\n", "Please reinstall the program!\n", press_enter}).text;
+  if (!start.texts()) {
+    // A file that is there but damaged says what is wrong with it.
+    const std::string why = the_txt.damage().empty() ? std::string() : the_txt.damage() + "\n";
+    return report({"\n\nError: Textfile not found\n", why, "Please reinstall the program!\n", press_enter}).text;
+  }
 
   the_help.fill_lines(text_of(txt_help_main), text_of(txt_help_main_more), text_of(txt_help_dialog),
                       text_of(txt_help_file_list), text_of(txt_help_editor));

@@ -18,6 +18,7 @@
 #include "shell/texts/run_flags.h"
 #include "shell/texts/txt.h"
 #include "views/file_box.h"
+#include "views/load_report.h"
 #include "views/view_win.h"
 
 namespace {
@@ -320,6 +321,12 @@ void qv_menu::cmd_write_radio() {
     if (ask_key(w, txt_unsaved_changes, txt_unsaved_changes_hint, 4, 40) == 0)
       file_box(txt_menu_save_set, 0).run_file_box();
   }
+  // Values out of bounds, or lines of another master, go in only when the
+  // technician says so, knowing which they are.
+  std::vector<int> loaded;
+  for (int j = 1; j <= file_kinds; ++j)
+    if (the_db.file_loaded(j)) loaded.push_back(j);
+  if (!write_despite_findings(loaded)) return;
   t.run_transfer();
 }
 

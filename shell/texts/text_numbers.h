@@ -157,6 +157,15 @@
   one(txt_no_set_files_named, 534)                                        \
   one(txt_repeated_option, 535)                                           \
   one(txt_stdout_unwritable, 536)                                         \
+  /* a radio that may be left in its programming mode */                  \
+  one(txt_in_access, 540)                                                 \
+  one(txt_in_access_hint, 541)                                            \
+  /* set lines a load took that must not be written as they stand */     \
+  one(txt_value_out_of_bounds, 542)                                       \
+  one(txt_unknown_parameter, 543)                                         \
+  one(txt_read_out_of_bounds, 544)                                        \
+  one(txt_write_findings, 545)                                            \
+  one(txt_write_findings_question, 546)                                   \
   /* several ports at once */                                             \
   one(txt_no_port_matches, 590)                                           \
   one(txt_port_not_started, 591)                                          \

@@ -50,15 +50,35 @@ int txt::load(int lang) {
     data = std::move(raw);
   }
 
+  damage_.clear();
   platform::files::line_reader lines(data);
   std::string_view line;
+  int number = 0;
+  // The first line that is not what a language file holds, for the report
+  // of a file the program cannot run on.
+  const auto damaged = [&](const char *what) {
+    if (damage_.empty()) damage_ = std::string(names[lang_]) + " line " + std::to_string(number) + ": " + what;
+  };
   while (lines.next(line)) {
+    ++number;
+    if (line.find('\0') != std::string_view::npos) damaged("a NUL byte");
+    if (line.size() > max_line) damaged("longer than a text line may be");
     line = line.substr(0, max_line);  // the rest of an overlong line is dropped
-    if (line.empty() || line[0] != '#') continue;
+    if (line.empty() || line[0] != '#') {
+      if (!line.empty() && line[0] != '!' && line.find_first_not_of(" \t\r") != std::string_view::npos)
+        damaged("neither a text (#number,text) nor a comment (!)");
+      continue;
+    }
     const auto comma = line.find(',');
-    if (comma == std::string_view::npos) continue;
+    if (comma == std::string_view::npos) {
+      damaged("a text without the comma after its number");
+      continue;
+    }
     const long num = dec_to_long(line.substr(1, comma - 1));
-    if (num < 0 || num >= max_texts) continue;
+    if (num < 0 || num >= max_texts) {
+      damaged("a text number that is not one of 0 to 999");
+      continue;
+    }
     std::string text(line.substr(comma + 1));
     for (char &c : text)
       if (c == '#') c = ' ';
@@ -70,9 +90,15 @@ int txt::load(int lang) {
 
 bool txt::load_usable(int lang) {
   if (load(lang) != 0) return false;
-  // A file without the program's texts is as good as missing.
+  // A file without the program's texts is as good as missing; what is
+  // wrong with it is said too.
   if (holds_needed_texts()) return true;
+  if (damage_.empty())
+    for (const range &r : needed_texts)
+      for (int n = r.first; n <= r.last && damage_.empty(); ++n)
+        if (!get(n)) damage_ = std::string(names[lang_]) + ": text " + std::to_string(n) + " is missing";
   report_missing();
+  std::fprintf(stderr, "%s\n\n", damage_.c_str());
   return false;
 }
 

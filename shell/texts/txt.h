@@ -54,10 +54,15 @@ class txt {
   // run on it: false when the file is missing or does not hold the needed
   // texts, either way reported once on the error output as a missing file.
   bool load_usable(int lang);
+  // What the last load found wrong in the file ("QV_TXT.ENG line 12: a NUL
+  // byte"; after load_usable failed on a file that lacks some text,
+  // "QV_TXT.ENG: text 500 is missing"); empty for a file in order.
+  const std::string &damage() const { return damage_; }
 
  private:
   std::array<const char *, max_texts> table_{};
   std::deque<std::string> pool_;  // owns every text; never shrinks
+  std::string damage_;
   int lang_ = 0;
   std::string dir_;
 };

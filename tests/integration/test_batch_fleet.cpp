@@ -261,6 +261,11 @@ TEST_F(batch_run, AWordThatNeverReachedTheRadioIsNotLogged) {
   const auto log = log_records();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0][col_written], "");
-  EXPECT_EQ(log[0][col_result], "no-answer");
-  EXPECT_EQ(silent.requests().back(), "access end") << "the access it started is ended, once";
+  // The radio that answered the access start may be in its access mode:
+  // the access end is tried three times, and the log says so.
+  EXPECT_EQ(log[0][col_result], "programming-mode");
+  const std::vector<std::string> sent = silent.requests();
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(sent.end() - 3, sent.end()),
+            (std::vector<std::string>{"access end", "access end", "access end"}));
 }

@@ -93,7 +93,8 @@ TEST_F(batch_run, CheckAsADocument) {
   ASSERT_EQ(doc["files"].size(), 2u);
   EXPECT_EQ(doc["files"][0], (json{{"file", "AP1"}, {"name", set + ".AP1"}, {"whole", false}, {"parameters", 12},
                                    {"empty", false}, {"unusable_lines", 1}, {"first_unusable_line", 6},
-                                   {"missing", 0}}));
+                                   {"missing", 0}, {"out_of_bounds", json::array()},
+                                   {"unknown_parameters", json::array()}}));
   EXPECT_EQ(doc["files"][1]["whole"], false);
   EXPECT_EQ(doc["files"][1]["missing"], 3);
   EXPECT_EQ(doc["files"][1]["first_unusable_line"], nullptr);

@@ -82,6 +82,55 @@ TEST_F(batch_run, DamagedSetFilesAreRefusedBeforeTheRadioIsTouched) {
   EXPECT_TRUE(has(lacking.out, "short.AP1: 11 parameters of the master file missing")) << lacking.out;
 }
 
+// A value outside its parameter's bounds or its type's range, and a line
+// for a parameter the master lacks: --check names each with its file,
+// line, parameter, value and bounds; --write refuses the set with 5 before
+// a frame is sent. The fleet's master: 10 a byte 0..3, 12 a word 10..600,
+// 20 a call number, 1 of AP3 a short code, 950 of AP6 an address.
+TEST_F(batch_run, ValuesOutOfBoundsAndLinesOfAnotherMasterAreRefused) {
+  const auto replaced = [](std::string text, const std::string &from, const std::string &to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const struct {
+    const char *what;
+    std::string file;  // AP1, AP3 or AP6
+    std::string text;
+    const char *said;
+  } cases[] = {
+      {"a byte beyond the master's bounds", "AP1", replaced(fleet_ap1, "> 1  10  1   1", "> 1  10  1  99"),
+       "van.AP1 line 1: parameter 10 holds 99, outside 0..3"},
+      {"a word below the master's bounds", "AP1", replaced(fleet_ap1, "> 3  12  3   300", "> 3  12  3   5"),
+       "van.AP1 line 2: parameter 12 holds 5, outside 10..600"},
+      {"a call number's ident", "AP1", replaced(fleet_ap1, "> 4  20  1  12  346", "> 4  20  1  12  9346"),
+       "van.AP1 line 3: parameter 20 holds 12  9346, outside prefix 0..127, ident 1..8100"},
+      {"a short code's digits", "AP3", ">10   1  1 \"DEPOT\" \"20X1\"\n",
+       "van.AP3 line 1: parameter 1 holds \"DEPOT\" \"20X1\", outside name up to 20 characters"},
+      {"an address", "AP6", replaced(fleet_ap6, "> 8 950  1   1  1007", "> 8 950  1   9  1007"),
+       "van.AP6 line 2: parameter 950 holds 9  1007, outside 0..3, 0..32768"},
+      {"a parameter the master lacks", "AP1", std::string(fleet_ap1) + "> 1 9999 1 2\n",
+       "van.AP1 line 13: the master file has no parameter 9999"},
+      {"a number of another master", "AP1", std::string(fleet_ap1) + "> 1 555 1 2\n",
+       "van.AP1 line 13: the master file has no parameter 555"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    radio &a = add_radio(2001, 21, 7);
+    const std::string set = put_set("van");
+    std::filesystem::remove(work / "fleet/van.AP3");
+    work.put("fleet/van." + c.file, c.text);
+    const quor_result k = quor({"--check", set});
+    EXPECT_EQ(k.code, 5) << k.out << k.err;
+    EXPECT_TRUE(has(k.out, c.said)) << k.out;
+    const quor_result w = quor({"--write", set, "--port", a.link()});
+    EXPECT_EQ(w.code, 5) << w.err;
+    EXPECT_TRUE(has(w.err, said(txt_set_not_written))) << w.err;
+    EXPECT_TRUE(has(w.err, c.said)) << w.err;
+    EXPECT_TRUE(a.frames().empty()) << "nothing is sent";
+  }
+  EXPECT_TRUE(log_records().empty()) << "no transfer took place";
+}
+
 // A master that is not whole stops every command at its start, as a
 // missing one does; the radio's own addresses are kept free of parameters
 // but for each network file's own selector.
@@ -265,6 +314,23 @@ TEST_F(batch_run, AReadOfAnErasedRadioNamesWhatTheSetCannotKeep) {
   const auto log = log_records();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0][col_result], "differences");
+  // The description says which values were out of bounds, five lines of
+  // at most 60 characters.
+  const std::vector<std::string> des = lines_of(work.get("erased.DES"));
+  ASSERT_EQ(des.size(), 5u) << work.get("erased.DES");
+  EXPECT_EQ(des[0], said(txt_read_out_of_bounds));
+  EXPECT_EQ(des[1].rfind("AP1 ", 0), 0u) << des[1];
+  for (const std::string &l : des) EXPECT_LE(l.size(), 60u) << l;
+  EXPECT_TRUE(has(work.get("erased.DES"), "AP1 104=")) << work.get("erased.DES");
+  // Such a set is refused before a radio is touched: the 255s of the
+  // erased radio do not go back into one.
+  const quor_result check = quor({"--check", work / "erased"});
+  EXPECT_EQ(check.code, 5) << check.out;
+  EXPECT_TRUE(has(check.out, "erased.AP1 line ")) << check.out;
+  radio &other = add_radio(2001, 21, 7);
+  const quor_result write = quor({"--write", work / "erased", "--port", other.link()});
+  EXPECT_EQ(write.code, 5) << write.err;
+  EXPECT_TRUE(other.frames().empty());
 }
 
 // The README's loop, taken from the README as it stands, against two

@@ -51,15 +51,24 @@ TEST_F(command_run, ReadEditSaveLoadWriteCompareWordAndHistory) {
     EXPECT_EQ(value(10), 2);
     b.push_key(K_ENTER);
   });
+  // The values the read could not keep are out of bounds in the set: the
+  // load report names them, in place of the closing message.
   script.then([](frame_backend &b) {
-    EXPECT_TRUE(b.showing(T(880))) << b.dump();
+    EXPECT_TRUE(b.showing(T(txt_unused_lines))) << b.dump();
+    EXPECT_TRUE(b.showing("AP1 line 14: parameter 104 holds 32767")) << b.dump();
     EXPECT_EQ(value(10), 1) << "loaded from the set";
     b.push_keys({K_ENTER, K_ESC});
   });
-  // F6: nothing unsaved, so straight to the write box.
+  // F6: nothing unsaved; the question names the values out of bounds, and
+  // yes goes on to the write box.
   key(K_F6);
   script.then([&](frame_backend &b) {
     EXPECT_FALSE(b.showing(T(864))) << b.dump();
+    EXPECT_TRUE(b.showing(T(txt_write_findings))) << b.dump();
+    EXPECT_TRUE(b.showing("AP1 line 14: parameter 104 holds 32767")) << b.dump();
+    b.push_key(T(txt_answer_yes)[0]);
+  });
+  script.then([&](frame_backend &b) {
     EXPECT_TRUE(b.showing("car1")) << b.dump();  // the set's name above the files
     b.push_key(K_ENTER);
   });

@@ -335,3 +335,35 @@ TEST_F(command_run, AWriteThatNeverReachedTheRadioLogsNoServiceIdWritten) {
   EXPECT_EQ(log[0][col_written], "");
   EXPECT_EQ(log[0][col_result], "no-answer");
 }
+
+// The screen's transfers end their access as the commands do: a radio that
+// does not acknowledge its access end three times is said to be perhaps in
+// programming mode, and logged so.
+class access_end_run : public command_run {
+ protected:
+  void expect_in_access(std::vector<std::string> faults, std::uint16_t command) {
+    start_sim(std::move(faults));
+    key(command);
+    if (command == K_F6) script.keys({K_ENTER});
+    script.then([](frame_backend &b) {
+      EXPECT_TRUE(b.showing(T(txt_in_access))) << b.dump();
+      EXPECT_TRUE(b.showing(T(txt_in_access_hint))) << b.dump();
+      EXPECT_FALSE(b.showing(T(txt_no_answer))) << b.dump();
+      b.push_keys({K_ENTER, K_ESC});
+    });
+    quit(false);
+    ASSERT_TRUE(run_quor());
+    const auto log = log_records(work);
+    ASSERT_EQ(log.size(), 1u) << work.get("service.log");
+    EXPECT_EQ(log[0][col_result], "programming-mode");
+    EXPECT_TRUE(sim->model().access()) << "the radio is indeed still in its access mode";
+  }
+};
+
+// The service ID read: access start, word, then the access end lost.
+TEST_F(access_end_run, ServiceIdWhoseAccessEndIsLost) { expect_in_access({"--skip", "2", "--no-ack", "3"}, K_F8); }
+
+// A write that the radio stops answering after the word.
+TEST_F(access_end_run, WriteToARadioThatFallsSilent) {
+  expect_in_access({"--skip", "2", "--no-ack", "100000"}, K_F6);
+}

@@ -247,8 +247,7 @@ TEST_P(faults, on_a_write_a_read_and_a_comparison) {
 // parameters, access end; of a read or comparison: access start, the
 // parameters, access end. --skip 3 puts a fault on a parameter; without it
 // the fault meets the access start. In file 1, 110 is a call number and 118
-// a selective-call number; a refused read of a call number counts as a
-// failed read, of a selective-call number as a refusal.
+// a selective-call number; a refused read of either is a refusal.
 const fault_case cases[] = {
     {"a clean line", 1, {}, {0, 0, 0}, {0, 0, 0}, true},
     {"one missing acknowledgement", 1, {"--skip", "3", "--no-ack", "1"}, {0, 0, 0}, {0, 0, 0}, true},
@@ -257,7 +256,7 @@ const fault_case cases[] = {
     {"one missing reply", 1, {"--skip", "3", "--no-reply", "1"}, {0, 0, 0}, {0, 0, 0}, true},
     {"a parameter never answered", 1, {"--skip", "3", "--no-reply", "3"}, {1, 1, 1}, {0, 0, 0}, false},
     {"a refused selective-call number", 1, {"--refuse", "118=7"}, {0, 0, 0}, {3, 3, 3}, false},
-    {"a refused call number", 1, {"--refuse", "110=9"}, {0, 1, 1}, {3, 0, 0}, false},
+    {"a refused call number", 1, {"--refuse", "110=9"}, {0, 0, 0}, {3, 3, 3}, false},
     {"repeated replies", 1, {"--skip", "3", "--repeat", "4"}, {0, 0, 0}, {0, 0, 0}, true},
     {"bad checksums", 1, {"--skip", "3", "--bad-sum", "4"}, {0, 0, 0}, {0, 0, 0}, true},
     {"stray bytes", 1, {"--skip", "3", "--stray", "ff30"}, {0, 0, 0}, {0, 0, 0}, true},

@@ -166,4 +166,30 @@ TEST_P(TmuxQuor, InvalidSwitchesStayInTheTerminalAfterTheEnd) {
   EXPECT_LT(hello, s.find("DONE-MARK"));
 }
 
+// At 80 x 24 the program asks for a larger terminal and says how to quit;
+// q, Esc and Ctrl-C quit at once with 0 and the terminal as it was, and a
+// terminal made larger goes on to the menu.
+TEST_P(TmuxQuor, TooSmallATerminalSaysHowToQuitAndQuits) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  for (const char *key : {"q", "Escape", "C-c", "enlarge"}) {
+    SCOPED_TRACE(key);
+    temp_dir dir;
+    ASSERT_NO_FATAL_FAILURE(prepare(dir, GetParam()));
+    tmux_session t(dir, dir / "run.sh", 24);
+    ASSERT_TRUE(t.wait_for("Please enlarge the terminal to 80 x 25 (it is 80 x 24 now).")) << t.screen();
+    EXPECT_TRUE(t.wait_for("Press q or Esc to quit.")) << t.screen();
+    if (std::string(key) == "enlarge") {
+      t.resize(25);
+      ASSERT_TRUE(t.wait_for(utf8(653))) << t.screen();
+      EXPECT_TRUE(t.wait_for("Press q or Esc to quit.", false)) << t.screen();
+      t.keys("M-x");
+    } else {
+      t.keys(key);
+    }
+    ASSERT_TRUE(t.wait_for("DONE-MARK")) << t.screen();
+    EXPECT_EQ(dir.get("rc"), "0\n");
+    EXPECT_EQ(dir.get("stty_after"), dir.get("stty_before"));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, TmuxQuor, terminal_types, terminal_test_name);

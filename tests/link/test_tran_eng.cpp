@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -324,9 +325,10 @@ TEST_F(TranEng, AFailedFileStepEndsTheOperationAtOnce) {
                                words{"write 100 05", "write 100 05", "write 100 05", "access end"}));
 }
 
-// However an operation inside the access fails part-way, the radio gets
-// one access end and the operation gives its own result. A line that has
-// stopped answering costs that one try; a device that has gone costs none.
+// However an operation inside the access fails part-way, a radio that
+// answers gets one access end and the operation gives its own result; one
+// that has fallen silent gets the access end three times, and the result
+// says it may be left in its access mode.
 TEST_F(TranEng, AnOperationThatFailsPartWaySendsOneAccessEnd) {
   const struct {
     const char *what;
@@ -342,9 +344,9 @@ TEST_F(TranEng, AnOperationThatFailsPartWaySendsOneAccessEnd) {
        words{"access start", "read 100 1", "read 100 1", "read 100 1", "access end"}},
       {"the word refused", {"--refuse", "600=7"}, true, 3,
        words{"access start"} + word_written + word_written + word_written + words{"access end"}},
-      {"a radio that falls silent", {"--skip", "2", "--no-ack", "1000"}, true, 1,
+      {"a radio that falls silent", {"--skip", "2", "--no-ack", "1000"}, true, rl_in_access,
        words{"access start"} + word_written +
-           words{"write 100 05", "write 100 05", "write 100 05", "access end"}},
+           words{"write 100 05", "write 100 05", "write 100 05", "access end", "access end", "access end"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -363,11 +365,76 @@ TEST_F(TranEng, AnAccessEndOnAVanishedDeviceCostsNoTime) {
   // access start (with its pause of 0.2 s) and the word.
   line->sim().go_away_at(1765);
   int refusal = 0, go_on = 1;
-  EXPECT_EQ(eng.write_radio(test_listener, 1, false, true, refusal, go_on), 1);
+  EXPECT_EQ(eng.write_radio(test_listener, 1, false, true, refusal, go_on), rl_in_access)
+      << "the radio, in its access mode when the line went, may be left in it";
   EXPECT_EQ(line->requests(), (words{"access start"} + word_written));
-  // Three tries of the parameter and the access end, each sent into the
+  // Three tries of the parameter and of the access end, each sent into the
   // void: no time-out, and no access end pause.
   EXPECT_LT(line->sim().now_ms(), 1900) << "nothing was waited for on a device that is gone";
+}
+
+// The access end after any end of an operation -- a normal one, Esc, a
+// parameter that failed three times -- is tried as every step is: up to
+// three times, until the radio acknowledges it, as long as the radio
+// answered anything in the operation. When no try is acknowledged the
+// operation ends with rl_in_access, and the radio is indeed still in its
+// access mode.
+TEST_F(TranEng, TheAccessEndIsTriedThreeTimesAfterAnyEnd) {
+  enum how { normal, esc, failed_parameter, word };
+  const struct {
+    const char *what;
+    how kind;
+    std::vector<std::string> args;
+    int result;
+    int access_ends;
+  } cases[] = {
+      // File 1's write: access start, word, 100, 110, access end.
+      {"normal end, acknowledgement lost once", normal, {"--skip", "4", "--no-ack", "1"}, rl_done, 2},
+      {"normal end, acknowledgement lost twice", normal, {"--skip", "4", "--no-ack", "2"}, rl_done, 3},
+      {"normal end, reply lost once", normal, {"--skip", "4", "--no-reply", "1"}, rl_done, 2},
+      {"normal end, lost three times", normal, {"--skip", "4", "--no-ack", "3"}, rl_in_access, 3},
+      // Esc after parameter 100: access start, word, 100, access end.
+      {"Esc, acknowledgement lost once", esc, {"--skip", "3", "--no-ack", "1"}, rl_stopped, 2},
+      {"Esc, reply lost twice", esc, {"--skip", "3", "--no-reply", "2"}, rl_stopped, 3},
+      {"Esc, lost three times", esc, {"--skip", "3", "--no-ack", "3"}, rl_in_access, 3},
+      // Parameter 100 gets no acknowledgement three times; then the access
+      // end's reply is lost once, or the radio falls silent.
+      {"a failed parameter, reply lost once", failed_parameter,
+       {"--skip", "2", "--no-ack", "3", "--no-reply", "1"}, rl_failed, 2},
+      {"a failed parameter, lost three times", failed_parameter, {"--skip", "2", "--no-ack", "6"}, rl_in_access, 3},
+      // The word read: access start, read 600, access end.
+      {"word read, lost twice", word, {"--skip", "2", "--no-ack", "2"}, rl_done, 3},
+      {"word read, lost three times", word, {"--skip", "2", "--no-ack", "3"}, rl_in_access, 3},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir own;
+    radio_line radio(own, c.args);
+    polls = 0;
+    test_listener.key_poll = c.kind == esc ? &esc_in_a_file_step : &no_key;
+    int code = 0, go_on = 1;
+    std::uint16_t v = 0;
+    const int r = c.kind == word ? eng.read_radio_word(test_listener, v)
+                                 : eng.write_radio(test_listener, 1, false, true, code, go_on);
+    EXPECT_EQ(r, c.result);
+    const words sent = radio.requests();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "access end"), c.access_ends);
+    EXPECT_EQ(sent.back(), "access end") << "nothing follows the access end";
+    EXPECT_EQ(radio.sim().model().access(), c.result == rl_in_access);
+  }
+}
+
+// A line on which nothing ever answered gets the access end once: a dead
+// line costs the three tries of the access start and one time-out more,
+// and the operation ends as no answer, not as a radio left in access.
+TEST_F(TranEng, ADeadLineGetsOneAccessEndAndOneTimeOut) {
+  start({"--no-ack", "1000000"});
+  int refusal = 0, go_on = 1;
+  EXPECT_EQ(eng.write_radio(test_listener, 1, false, true, refusal, go_on), rl_failed);
+  EXPECT_EQ(line->requests(), (words{"access start", "access start", "access start", "access end"}));
+  // The start pause, then four waits for an acknowledgement.
+  const std::int64_t one_wait = 3000;
+  EXPECT_LT(line->sim().now_ms(), 1500 + 4 * one_wait + one_wait / 2);
 }
 
 TEST_F(TranEng, RefusalsPassThroughAndTheOperationGoesOn) {

@@ -550,4 +550,105 @@ TEST_F(ParDb, ScratchObjectsOnePerClass) {
   EXPECT_EQ(db.scratch(-1), nullptr);
 }
 
+
+// A master with a parameter of every type family in file 1.
+const std::string every_type_master = std::string(header) +
+                                      "> 1  0  1  1  10 300  1   0   2   0   3\n"
+                                      "> 2  0  1  1  11 301  1   0  23   0 127 100 101 102 103 104 105 106 107\n"
+                                      "> 3  0  1  1  12 302  3   0   120    10   600\n"
+                                      "> 4  0  2  1  20 306  1   0  12  345\n"
+                                      "> 6  0  4  1 100 310  1   0   200   479\n"
+                                      "> 7  0  4  1 104 311  5   0   101     1\n"
+                                      "> 8  0  1  1 950 348  1   0   0  1001\n"
+                                      ">10  0  8  1   1 331  1   1 \"DEPOT\" \"2001\"\n"
+                                      ">11  0  9  1 200 332  1   1 \"AT BASE\"\n"
+                                      ">13  0  2  1  28 308  1   0 012345\n"
+                                      ">14  0 17  1 500 341  1   1   100    12  2001   200\n"
+                                      ">16  0  1  1 910 303  1   0     5208364\n"
+                                      ">17  0 13  1 400 337  1   1 \"0800123456\"\n"
+                                      ">18  0 15  1 300 339  1   1  16 \"DISPATCH NORTH\"\n";
+
+// Each set line that must not go into a radio as it stands is named by the
+// load with its line, number, value and bounds: values beyond the master's
+// bounds or the type's range in every family, and lines for parameters the
+// master does not have. Lines in bounds are not named.
+TEST_F(ParDb, ValuesOutOfBoundsAndUnknownParametersAreNamed) {
+  using kind = par_db::load_finding::kind_t;
+  const struct {
+    const char *what;
+    std::string line;
+    bool found;
+    kind k;
+    const char *num, *value, *bounds;
+  } cases[] = {
+      {"a byte in bounds", "> 1  10  1   3", false, kind::out_of_bounds, "", "", ""},
+      {"a byte beyond the master's bounds", "> 1  10  1  99", true, kind::out_of_bounds, "10", "99", "0..3"},
+      {"a byte beyond its type", "> 1  10  1 300", true, kind::out_of_bounds, "10", "300", "0..3"},
+      {"a bit mask beyond the master's bounds", "> 2  11  1 200", true, kind::out_of_bounds, "11", "200", "0..127"},
+      {"a word below the master's bounds", "> 3  12  3   5", true, kind::out_of_bounds, "12", "5", "10..600"},
+      {"a word beyond its type", "> 3  12  3 70000", true, kind::out_of_bounds, "12", "70000", "10..600"},
+      {"a call number's prefix", "> 4  20  1 200  345", true, kind::out_of_bounds, "20", "200  345",
+       "prefix 0..127, ident 1..8100"},
+      {"a call number's ident", "> 4  20  1  12 9000", true, kind::out_of_bounds, "20", "12 9000",
+       "prefix 0..127, ident 1..8100"},
+      {"a channel beyond its type", "> 6 100  1 70000 479", true, kind::out_of_bounds, "100", "70000 479",
+       "0..65535, 0..65535"},
+      {"a channel number beyond 1023", "> 7 104  5 1024  1", true, kind::out_of_bounds, "104", "1024  1",
+       "channel 0..1023, flag 0..1"},
+      {"an address type", "> 8 950  1   4 1001", true, kind::out_of_bounds, "950", "4 1001", "0..3, 0..32768"},
+      {"a short code with a letter among its digits", ">10   1  1 \"DEPOT\" \"20A1\"", true,
+       kind::out_of_bounds, "1", "\"DEPOT\" \"20A1\"", "name up to 20 characters, digits 0-9 # * _, up to 21"},
+      {"a short code's name too long", ">10   1  1 \"TWENTY ONE CHARACTERS\" \"2001\"", true, kind::out_of_bounds,
+       "1", "\"TWENTY ONE CHARACTERS\" \"2001\"", "name up to 20 characters, digits 0-9 # * _, up to 21"},
+      {"a status text too long", ">11 200  1 \"EIGHTEEN CHARACTER\"", true, kind::out_of_bounds, "200",
+       "\"EIGHTEEN CHARACTER\"", "up to 17 characters"},
+      {"a selcall number of seven digits", ">13  28  1 1234567", true, kind::out_of_bounds, "28", "1234567",
+       "0..999999"},
+      {"a selection table entry", ">14 500  1  1000  12  2001  200", true, kind::out_of_bounds, "500",
+       "1000  12  2001  200", "0..999, prefix 0..127, ident 0..8100, 0..999"},
+      {"a double word beyond its type", ">16 910  1 99999999999", true, kind::out_of_bounds, "910", "99999999999",
+       "0..4294967295"},
+      {"a dialling string with a letter", ">17 400  1 \"08A\"", true, kind::out_of_bounds, "400", "\"08A\"",
+       "digits 0-9 # * _, up to 21"},
+      {"a dialling string too long", ">17 400  1 \"0123456789012345678901\"", true, kind::out_of_bounds, "400",
+       "\"0123456789012345678901\"", "digits 0-9 # * _, up to 21"},
+      {"a name longer than the master allows", ">18 300  1 \"SEVENTEEN CHARS!!\"", true, kind::out_of_bounds,
+       "300", "\"SEVENTEEN CHARS!!\"", "up to 16 characters"},
+      {"a number no parameter can have", "> 1 9999  1   2", true, kind::unknown_parameter, "9999", "2", ""},
+      {"a number the master lacks", "> 1 555  1   2", true, kind::unknown_parameter, "555", "2", ""},
+      {"a number of another type", "> 3  10  3  300", true, kind::unknown_parameter, "10", "300", ""},
+  };
+  put_master(every_type_master);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    par_db fresh;
+    fresh.set_master_base(dir / "QUOR_PAR");
+    fresh.set_set_base(dir / "SET");
+    ASSERT_EQ(fresh.load(0), 0);
+    ASSERT_EQ(fresh.unused_lines(0), 0);
+    dir.put("SET.AP1", "! by hand\n" + c.line + "\n");
+    ASSERT_EQ(fresh.load(1), 0);
+    EXPECT_EQ(fresh.unused_lines(1), 0) << "a whole line";
+    const auto &found = fresh.findings(1);
+    ASSERT_EQ(found.size(), c.found ? 1u : 0u);
+    if (!c.found) continue;
+    EXPECT_EQ(found[0].kind, c.k);
+    EXPECT_EQ(found[0].line, 2);
+    EXPECT_EQ(found[0].num, c.num);
+    EXPECT_EQ(found[0].value, c.value);
+    EXPECT_EQ(found[0].bounds, c.bounds);
+    EXPECT_EQ(fresh.count_findings(1, c.k), 1);
+  }
+  // A load of the file again starts afresh.
+  par_db again;
+  again.set_master_base(dir / "QUOR_PAR");
+  again.set_set_base(dir / "SET");
+  ASSERT_EQ(again.load(0), 0);
+  dir.put("SET.AP1", "> 1  10  1  99\n");
+  ASSERT_EQ(again.load(1), 0);
+  dir.put("SET.AP1", "> 1  10  1   1\n");
+  ASSERT_EQ(again.load(1), 0);
+  EXPECT_TRUE(again.findings(1).empty());
+}
+
 }  // namespace

@@ -248,11 +248,12 @@ TEST_F(ParRadio, FailuresAndRefusals) {
     int to, from;
     bool changed_after_failed_read;
   } cases[] = {
-      {"> 1 0 1 1 100 300 1 0 5 0 15", 3, 3, false},   // the read's own code
-      {"> 3 0 1 1 110 302 1 0 5 0 100", 3, 1, false},  // every failure is 1, not even marked
-      {"> 4 0 1 1 130 303 1 0 1 2", 3, 1, true},       // marked before reading
-      {">13 0 1 1 160 312 1 0 5", 3, 3, true},         // the read's own code
-      {">18 0 1 1 300 316 1 0 24 \"X\"", 3, 3, true}, {">14 0 1 1 140 313 1 0 1 2 3 4", 3, 1, true},
+      // A refused read gives the refusal, whatever the class.
+      {"> 1 0 1 1 100 300 1 0 5 0 15", 3, 3, false},
+      {"> 3 0 1 1 110 302 1 0 5 0 100", 3, 3, false},  // not even marked
+      {"> 4 0 1 1 130 303 1 0 1 2", 3, 3, true},       // marked before reading
+      {">13 0 1 1 160 312 1 0 5", 3, 3, true},
+      {">18 0 1 1 300 316 1 0 24 \"X\"", 3, 3, true}, {">14 0 1 1 140 313 1 0 1 2 3 4", 3, 3, true},
   };
   for (auto &c : cases) {
     auto p = make_from(c.line, true);

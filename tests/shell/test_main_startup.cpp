@@ -134,15 +134,35 @@ TEST(StartUp, MasterFileThatIsNotWholeCountsAsMissing) {
   }
 }
 
+// A language file without the program's texts counts as missing: the
+// start-up says so as for a missing one, and adds what is wrong with it
+// (its first damaged line, or the first text it lacks).
 TEST(StartUp, LanguageFileWithoutTheProgramsTextsCountsAsMissing) {
   std::string binary;
   for (int i = 0; i < 2000; ++i) binary += static_cast<char>(i * 131 % 256);
-  for (const std::string &content : {std::string(), std::string("! texts\n#1,one\n"), binary}) {
+  std::string shipped;
+  ASSERT_TRUE(platform::files::read_file(std::string(QUOR_DATA_DIR) + "QV_TXT.ENG", shipped));
+  std::string nul_in_menu = shipped;
+  nul_in_menu[nul_in_menu.find("#650,") + 2] = '\0';
+  const std::size_t nul_line =
+      1 + static_cast<std::size_t>(std::count(shipped.begin(), shipped.begin() + shipped.find("#650,"), '\n'));
+  const struct {
+    std::string content, why;
+  } cases[] = {
+      {"", "QV_TXT.ENG: text 500 is missing"},
+      {"! texts\n#1,one\n", "QV_TXT.ENG: text 500 is missing"},
+      {binary, "QV_TXT.ENG line 1: a NUL byte"},
+      {nul_in_menu, "QV_TXT.ENG line " + std::to_string(nul_line) + ": a NUL byte"},
+      {"! texts\n#1 one\n#2,two\n", "QV_TXT.ENG line 2: a text without the comma after its number"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.why);
     quor_script s;
-    s.home.put("QV_TXT.ENG", content);
+    s.home.put("QV_TXT.ENG", c.content);
     testing::internal::CaptureStderr();
-    expect_failure(s, "\n\nError: Textfile not found\nPlease reinstall the program!\n" + press_enter);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Text file not found \n\n"), std::string::npos);
+    expect_failure(s, "\n\nError: Textfile not found\n" + c.why + "\nPlease reinstall the program!\n" + press_enter);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Text file not found \n\n" + c.why + "\n"), std::string::npos) << err;
   }
 }
 

@@ -1,5 +1,5 @@
 // Test scaffolding for programs in a real terminal: a tmux server on a
-// private socket running one script in an 80 x 25 pane, its screen read
+// private socket running one script in an 80 x 25 pane (or fewer rows), its screen read
 // back as text, keys sent to it, and waits for what it shows.
 #pragma once
 #include <cstdio>
@@ -14,9 +14,12 @@ inline bool have_tmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
 class tmux_session {
  public:
-  tmux_session(const temp_dir &dir, const std::string &script) : sock_(dir / "tmux.sock") {
-    command_output("tmux -S " + sock_ + " -f /dev/null new-session -d -x 80 -y 25 'sh " + script + "' 2>&1");
+  tmux_session(const temp_dir &dir, const std::string &script, int rows = 25) : sock_(dir / "tmux.sock") {
+    command_output("tmux -S " + sock_ + " -f /dev/null new-session -d -x 80 -y " + std::to_string(rows) + " 'sh " +
+                   script + "' 2>&1");
   }
+  // The pane becomes `rows` rows high (the program gets SIGWINCH).
+  void resize(int rows) const { command_output("tmux -S " + sock_ + " resize-window -y " + std::to_string(rows)); }
   ~tmux_session() { close(); }
 
   std::string screen() const { return command_output("tmux -S " + sock_ + " capture-pane -p 2>/dev/null"); }
