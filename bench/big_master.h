@@ -72,3 +72,38 @@ inline std::string big_master_text(int count, int only_file = 0) {
   }
   return text;
 }
+
+// The same master with another default for every byte, byte of texts and
+// number with a range (types 1, 2 and 3): its maximum, or its minimum where the
+// default already is the maximum. Every value stays within its range, and
+// a set saved from it differs from one of `master` in each of those.
+inline std::string big_master_variant(const std::string &master) {
+  std::string out;
+  platform::files::line_reader lines(master);
+  std::string_view v;
+  while (lines.next(v)) {
+    std::string l(v);
+    // The fields after '>': t fg vg sg num txt e i def min max (and for
+    // type 2 the numbers of its texts).
+    std::vector<std::pair<std::size_t, std::size_t>> at;  // start, length
+    for (std::size_t i = l.rfind('>', 0) == 0 ? 1 : l.size(); i < l.size();) {
+      if (l[i] == ' ') {
+        ++i;
+        continue;
+      }
+      const std::size_t s = i;
+      while (i < l.size() && l[i] != ' ') ++i;
+      at.emplace_back(s, i - s);
+    }
+    const std::string t = at.empty() ? std::string() : l.substr(at[0].first, at[0].second);
+    if (at.size() >= 11 && (t == "1" || t == "2" || t == "3")) {
+      const std::string def = l.substr(at[8].first, at[8].second), max = l.substr(at[10].first, at[10].second);
+      const std::string other = def == max ? l.substr(at[9].first, at[9].second) : max;
+      // Right-aligned where the default stood.
+      std::string field = other.size() < def.size() ? std::string(def.size() - other.size(), ' ') + other : other;
+      l.replace(at[8].first, at[8].second, field);
+    }
+    out += l + "\n";
+  }
+  return out;
+}

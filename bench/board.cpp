@@ -30,6 +30,7 @@
 
 #include "bench/figures.h"
 #include "bench/process_cpu.h"
+#include "bench/program_run.h"
 #include "params/par_db.h"
 #include "tests/support/radiosim_spawn.h"
 
@@ -58,7 +59,7 @@ struct run {
 };
 
 run quor_on_terminal(std::vector<std::string> args, const std::string &dir) {
-  args.insert(args.begin(), std::string(QUOR_BIN_DIR) + "quor");
+  args.insert(args.begin(), quor_program());
   run r;
   winsize ws{};
   ws.ws_row = 50;

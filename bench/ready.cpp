@@ -30,6 +30,7 @@
 #include "bench/big_master.h"
 #include "bench/figures.h"
 #include "bench/process_cpu.h"
+#include "bench/program_run.h"
 #include "params/par_db.h"
 #include "platform/files.h"
 #include "tests/support/radiosim_spawn.h"
@@ -69,7 +70,7 @@ class quor_pty {
       setenv("QUOR_HOME", home.c_str(), 1);
       setenv("QUOR_COM1", com1.c_str(), 1);
       if (chdir(cwd.c_str()) != 0) _exit(126);
-      const std::string prog = std::string(QUOR_BIN_DIR) + "quor";
+      const std::string prog = quor_program();
       execl(prog.c_str(), prog.c_str(), static_cast<char *>(nullptr));
       _exit(127);
     }
@@ -167,20 +168,6 @@ class quor_pty {
   clock_type::time_point started_, last_read_;
 };
 
-// A program directory: the shipped files, with `master` as QUOR_PAR.AP0
-// when it is not empty.
-std::string make_home(const std::string &root, const std::string &name, const std::string &master) {
-  const std::string home = root + "/" + name + "/";
-  std::filesystem::create_directories(home);
-  for (const char *f : {"QUOR.CFG", "QV_TXT.ENG", "QV_TXT.FIN", "QV_TXT.SWE", "QV_TXT.GER", "QUOR_PAR.AP0"}) {
-    std::string data;
-    if (platform::files::read_file(std::string(QUOR_BIN_DIR) + f, data))
-      platform::files::write_file(home + f, data);
-  }
-  if (!master.empty()) platform::files::write_file(home + "QUOR_PAR.AP0", master);
-  return home;
-}
-
 // The menu bar's last title: drawn when the menu loop takes over.
 const char *const menu_ready = "Options";
 
@@ -225,7 +212,7 @@ std::string program_radio(const std::string &home, const std::string &cwd, const
     }
     return "radiosim cannot be started";
   }
-  const std::string prog = std::string(QUOR_BIN_DIR) + "quor";
+  const std::string prog = quor_program();
   const std::string cmd = "QUOR_HOME='" + home + "' QUOR_LOG='" + cwd + "/service.log' '" + prog + "' --write '" +
                           set + "' --files 1,6 --port '" + device + "' >'" + cwd + "/program.out' 2>&1";
   const int rc = std::system(cmd.c_str());
