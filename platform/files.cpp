@@ -188,6 +188,34 @@ bool read_file(const std::string &path, std::string &out) {
   return true;
 }
 
+bool read_part(const std::string &path, std::uint64_t from, std::size_t max, std::string &out,
+               std::uint64_t &size) {
+  const std::string real = find_file(path);
+  if (real.empty()) return false;
+  fd_guard f;
+  f.fd = open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (f.fd < 0) return false;
+  struct stat st;
+  if (fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const auto file_size = static_cast<std::uint64_t>(st.st_size);
+  std::string data;
+  if (from < file_size) data.resize(static_cast<std::size_t>(std::min<std::uint64_t>(max, file_size - from)));
+  std::size_t got = 0;
+  while (got < data.size()) {
+    const ssize_t n = ::pread(f.fd, data.data() + got, data.size() - got, static_cast<off_t>(from + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;  // the file was cut meanwhile
+    got += static_cast<std::size_t>(n);
+  }
+  data.resize(got);
+  out = std::move(data);
+  size = file_size;
+  return true;
+}
+
 bool line_reader::next(std::string_view &line) {
   if (rest_.empty()) return false;
   const auto end = rest_.find_first_of("\r\n");
