@@ -5,7 +5,9 @@
 #pragma once
 #include <cstddef>
 #include <ctime>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/engine/tran_report.h"
@@ -45,8 +47,12 @@ bool ready(std::string &why);
 bool append(const tran_report &r, std::string &why);
 
 // The header and the last `n` lines after it; no lines when there is no
-// log yet. False, saying why, when the log exists but cannot be read.
-bool tail(std::size_t n, std::vector<std::string> &out, std::string &why);
+// log yet. False, saying why, when the log exists but cannot be read. The
+// log is read from its end, as far back as those lines go: the time does
+// not grow with the log. With `keep`, only the lines it takes count (and
+// come out); the header is never given to it.
+bool tail(std::size_t n, std::vector<std::string> &out, std::string &why,
+          const std::function<bool(std::string_view)> &keep = {});
 
 // The log as the keeper of the transfer box's records.
 tran_record &record();
