@@ -2,7 +2,7 @@
 // with radiosim at 9600-baud pace, and of waits on a line flooded with
 // random bytes at the line's full rate (the wrong device on the port, until
 // each reply time-out): waiting for the radio must cost (near) nothing.
-// Target: below 2 % each.
+// Target: below 2 % each. --smoke: 30 exchanges and one wait.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/figures.h"
 #include "link/radio/frame.h"
 #include "link/radio/qv_rlink.h"
 #include "tests/support/radiosim_spawn.h"
@@ -71,27 +72,23 @@ link_run run_reads(std::vector<std::string> args, int exchanges) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  const int exchanges = argc > 1 ? std::atoi(argv[1]) : 300;
+  bench_figures fig("bench_link_cpu", argc, argv);
+  int exchanges = fig.count(300, 30);
+  for (int i = 1; i < argc; ++i)
+    if (std::atoi(argv[i]) > 0) exchanges = std::atoi(argv[i]);
   const link_run reads = run_reads({"--pace", "--mem", "0x200=00112233445566778899aabbccddeeff"}, exchanges);
-  std::printf(
-      "link CPU over wall time, %d exchanges of 16 bytes at 9600 baud: %.2f %% "
-      "(cpu %.3f s, wall %.2f s; target < 2 %%)\n",
-      exchanges, reads.share(), reads.cpu, reads.wall);
-  if (!reads.ran) std::printf("  the exchanges could not run\n");
+  const std::string what = std::to_string(exchanges) + " exchanges of 16 bytes at 9600 baud, CPU / wall";
   const int failures = exchanges - reads.answered;
-  if (reads.ran && failures) std::printf("  %d exchanges failed\n", failures);
+  if (!reads.ran) fig.unmeasured(what, "the exchanges could not run");
+  else if (failures) fig.unmeasured(what, std::to_string(failures) + " exchanges failed");
+  else fig.at_most(what, reads.share(), "%", 2);
 
   // Each wait lasts its reply time-out of 3 s; every one must fail.
-  const int waits = 2;
+  const int waits = fig.count(2, 1);
   const link_run flood = run_reads({"--pace", "--noise", "960", "--no-ack", "1000000"}, waits);
-  std::printf(
-      "link CPU over wall time, %d waits on a line of random bytes at 960 a second: %.2f %% "
-      "(cpu %.3f s, wall %.2f s; target < 2 %%)\n",
-      waits, flood.share(), flood.cpu, flood.wall);
-  if (!flood.ran) std::printf("  the waits could not run\n");
-  if (flood.answered) std::printf("  %d waits ended with an answer\n", flood.answered);
-  return reads.ran && failures == 0 && flood.ran && flood.answered == 0 && reads.share() < 2.0 &&
-                 flood.share() < 2.0
-             ? 0
-             : 1;
+  const std::string flooded = std::to_string(waits) + " waits on 960 random bytes a second, CPU / wall";
+  if (!flood.ran) fig.unmeasured(flooded, "the waits could not run");
+  else if (flood.answered) fig.unmeasured(flooded, std::to_string(flood.answered) + " waits ended with an answer");
+  else fig.at_most(flooded, flood.share(), "%", 2);
+  return fig.finish();
 }

@@ -1,7 +1,7 @@
 // Time to load and to save a master file of 5000 parameters (every class,
 // spread over the eleven set files), and to save and load all its set
 // files. Targets: each below 100 ms, the eleven set files loaded in 10 ms
-// or less.
+// or less. --smoke: the same (it takes milliseconds).
 #include <unistd.h>
 
 #include <chrono>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/big_master.h"
+#include "bench/figures.h"
 #include "params/par_db.h"
 #include "params/par_types.h"
 #include "platform/files.h"
@@ -24,15 +25,16 @@ double ms_since(std::chrono::steady_clock::time_point t0) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  bench_figures fig("bench_params_file", argc, argv);
   const int count = 5000;
   const std::string dir = std::filesystem::temp_directory_path() / ("quor_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
 
   const std::string text = big_master_text(count);
   if (text.empty()) {
-    std::fprintf(stderr, "bench_params_file: no master file in %s\n", QUOR_BIN_DIR);
-    return 1;
+    fig.unmeasured("every figure", std::string("no master file in ") + QUOR_BIN_DIR);
+    return fig.finish();
   }
   platform::files::write_file(dir + "/QUOR_PAR.AP0", text);
 
@@ -56,12 +58,15 @@ int main() {
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 
-  std::printf("master file of %d parameters (%zu bytes):\n", count, text.size());
-  std::printf("  load %.1f ms, save %.1f ms (target < 100 ms each)\n", load_ms, save_ms);
-  std::printf("  all eleven set files: save %.1f ms (target < 100 ms), load %.1f ms (target <= 10 ms)\n",
-              set_save_ms, set_load_ms);
-  if (again != text) std::printf("  the saved master differs from the one loaded\n");
-  const bool ok =
-      r == 0 && again == text && load_ms < 100 && save_ms < 100 && set_save_ms < 100 && set_load_ms <= 10;
-  return ok ? 0 : 1;
+  fig.heading("master file of " + std::to_string(count) + " parameters (" + std::to_string(text.size()) +
+              " bytes):");
+  if (r != 0 || again != text) {
+    fig.unmeasured("load and save", r != 0 ? "a load or a save failed" : "the saved master differs from the one loaded");
+    return fig.finish();
+  }
+  fig.at_most("load", load_ms, "ms", 100, 1);
+  fig.at_most("save", save_ms, "ms", 100, 1);
+  fig.at_most("all eleven set files: save", set_save_ms, "ms", 100, 1);
+  fig.at_most("all eleven set files: load", set_load_ms, "ms", 10, 1);
+  return fig.finish();
 }

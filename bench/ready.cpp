@@ -7,6 +7,9 @@
 //   CPU time of the program over the wall time while it reads and compares
 //   the radio's files AP1 and AP6 through radiosim at 9600 baud (< 2 %);
 //   peak memory of the program over these sessions (< 20 MB).
+// The radio read is programmed first with the set of the master's
+// defaults: a blank radio holds erased bytes no set can keep. --smoke: one
+// start each, fewer scroll steps.
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -25,6 +28,10 @@
 #include <vector>
 
 #include "bench/big_master.h"
+#include "bench/figures.h"
+#include "bench/process_cpu.h"
+#include "bench/program_run.h"
+#include "params/par_db.h"
 #include "platform/files.h"
 #include "tests/support/radiosim_spawn.h"
 
@@ -63,7 +70,7 @@ class quor_pty {
       setenv("QUOR_HOME", home.c_str(), 1);
       setenv("QUOR_COM1", com1.c_str(), 1);
       if (chdir(cwd.c_str()) != 0) _exit(126);
-      const std::string prog = std::string(QUOR_BIN_DIR) + "quor";
+      const std::string prog = quor_program();
       execl(prog.c_str(), prog.c_str(), static_cast<char *>(nullptr));
       _exit(127);
     }
@@ -99,21 +106,23 @@ class quor_pty {
     return ms_between(started_, last_read_);
   }
 
-  // CPU seconds quor has used so far (user and system).
-  double cpu_seconds() const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // Fields after the command name in parentheses; utime and stime are the
-    // 12th and 13th of them.
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream f(text.substr(close + 2));
-    std::string field;
-    double ticks = 0;
-    for (int i = 1; i <= 13 && (f >> field); ++i)
-      if (i >= 12) ticks += std::stod(field);
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+  // What the program sent since the last keys, its escape sequences
+  // removed: enough to tell which box stands on the screen.
+  std::string text_since_keys() const {
+    std::string t;
+    for (std::size_t i = seen_; i < out_.size(); ++i) {
+      if (out_[i] == '\x1b') {
+        while (++i < out_.size() && !(out_[i] >= '@' && out_[i] <= '~' && out_[i] != '['))
+          ;
+        continue;
+      }
+      if (static_cast<unsigned char>(out_[i]) >= ' ') t += out_[i];
+    }
+    return t;
   }
+
+  // CPU seconds quor has used so far (user and system).
+  double cpu_seconds() const { return process_cpu_seconds(pid_); }
 
   // Ends quor and gives its peak memory in KiB (0 when unknown).
   long stop() {
@@ -159,20 +168,6 @@ class quor_pty {
   clock_type::time_point started_, last_read_;
 };
 
-// A program directory: the shipped files, with `master` as QUOR_PAR.AP0
-// when it is not empty.
-std::string make_home(const std::string &root, const std::string &name, const std::string &master) {
-  const std::string home = root + "/" + name + "/";
-  std::filesystem::create_directories(home);
-  for (const char *f : {"QUOR.CFG", "QV_TXT.ENG", "QV_TXT.FIN", "QV_TXT.SWE", "QV_TXT.GER", "QUOR_PAR.AP0"}) {
-    std::string data;
-    if (platform::files::read_file(std::string(QUOR_BIN_DIR) + f, data))
-      platform::files::write_file(home + f, data);
-  }
-  if (!master.empty()) platform::files::write_file(home + "QUOR_PAR.AP0", master);
-  return home;
-}
-
 // The menu bar's last title: drawn when the menu loop takes over.
 const char *const menu_ready = "Options";
 
@@ -196,26 +191,58 @@ double start_up_ms(const std::string &home, const std::string &cwd, int runs, lo
   return median(times);
 }
 
-// radiosim at 9600-baud pace, its device linked to `link`; its pid or -1.
-// radiosim makes the link before it prints its device.
-pid_t start_paced_radiosim(const std::string &link) {
+// Writes files AP1 and AP6 of the master's defaults into the radio whose
+// contents `state` keeps (radiosim at full speed); why not, or "". The
+// security code, which no program writes, is the one the radio came with:
+// the sample master's (12345, first 1, second 5, most significant first).
+const char *const factory_security_code = "900=00003039010500";
+std::string program_radio(const std::string &home, const std::string &cwd, const std::string &state) {
+  const std::string set = cwd + "/programmed";
+  par_db db;
+  db.set_master_base(home + "QUOR_PAR");
+  db.set_set_base(set);
+  if (db.load(0) != 0 || db.save(1, false) != 0 || db.save(6, false) != 0)
+    return "the set of the master's defaults cannot be made";
   std::string device;
-  const pid_t pid = start_radiosim({"--pace", "--link", link}, device);
-  if (pid > 0 && device.empty()) {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    return -1;
+  const pid_t sim = start_radiosim({"--state", state, "--mem", factory_security_code}, device);
+  if (sim < 0 || device.empty()) {
+    if (sim > 0) {
+      kill(sim, SIGTERM);
+      waitpid(sim, nullptr, 0);
+    }
+    return "radiosim cannot be started";
   }
-  return pid;
+  const std::string prog = quor_program();
+  const std::string cmd = "QUOR_HOME='" + home + "' QUOR_LOG='" + cwd + "/service.log' '" + prog + "' --write '" +
+                          set + "' --files 1,6 --port '" + device + "' >'" + cwd + "/program.out' 2>&1";
+  const int rc = std::system(cmd.c_str());
+  kill(sim, SIGTERM);
+  waitpid(sim, nullptr, 0);
+  if (rc != 0) return "the radio cannot be programmed: see " + cwd + "/program.out";
+  return {};
 }
 
 // Share of CPU over wall time of quor during a read and a comparison of
-// the files ticked at start (AP1 and AP6), in per cent.
-double transfer_cpu_share(const std::string &home, const std::string &cwd, long &peak_kib, double &wall_s) {
+// the files ticked at start (AP1 and AP6), in per cent; -1, saying why,
+// when they did not complete.
+double transfer_cpu_share(const std::string &home, const std::string &cwd, long &peak_kib, double &wall_s,
+                          std::string &why) {
+  const std::string state = cwd + "/radio.state";
+  why = program_radio(home, cwd, state);
+  if (!why.empty()) return -1;
   const std::string link = cwd + "/radio";
-  const pid_t sim = start_paced_radiosim(link);
-  if (sim < 0) return -1;
+  std::string device;
+  const pid_t sim = start_radiosim({"--pace", "--state", state, "--link", link}, device);
+  if (sim < 0 || device.empty()) {
+    why = "radiosim cannot be started";
+    if (sim > 0) {
+      kill(sim, SIGTERM);
+      waitpid(sim, nullptr, 0);
+    }
+    return -1;
+  }
   double share = -1;
+  why = "the program did not reach its menu";
   {
     quor_pty q;
     if (q.start(home, cwd, link) && q.wait_for(menu_ready, 5000)) {
@@ -228,7 +255,13 @@ double transfer_cpu_share(const std::string &home, const std::string &cwd, long 
         const double c0 = q.cpu_seconds();
         const auto t0 = clock_type::now();
         q.send("\r");  // Start
-        done = done && q.wait_for("Transfer completed.", 180000);
+        const bool completed = q.wait_for("Transfer completed.", 60000);
+        if (!completed && done) {
+          why = "a transfer did not end with \"Transfer completed.\"; see " + cwd + "/screen.txt";
+          platform::files::write_file(cwd + "/screen.txt", q.text_since_keys());
+        }
+        done = done && completed;
+        if (!done) break;
         wall += ms_between(t0, clock_type::now()) / 1000;
         cpu += q.cpu_seconds() - c0;
         q.send(" ");  // the closing message
@@ -247,31 +280,37 @@ double transfer_cpu_share(const std::string &home, const std::string &cwd, long 
 }  // namespace
 
 int main(int argc, char **argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  bench_figures fig("bench_ready", argc, argv);
+  int runs = fig.count(7, 1);
+  for (int i = 1; i < argc; ++i)
+    if (std::atoi(argv[i]) > 0) runs = std::atoi(argv[i]);
   const std::string root =
       std::filesystem::temp_directory_path() / ("quor_bench_ready_" + std::to_string(getpid()));
   std::filesystem::create_directories(root);
+  setenv("QUOR_LOG", (root + "/service.log").c_str(), 1);
   const std::string big = big_master_text(5000);
   if (big.empty()) {
-    std::fprintf(stderr, "bench_ready: no master file in %s\n", QUOR_BIN_DIR);
-    return 1;
+    fig.unmeasured("every figure", std::string("no master file in ") + QUOR_BIN_DIR);
+    return fig.finish();
   }
   const std::string sample_home = make_home(root, "sample", "");
   const std::string big_home = make_home(root, "big", big);
   long peak_kib = 0;
-  bool ok = true;
 
   const double sample_ms = start_up_ms(sample_home, root, runs, peak_kib);
   const double big_ms = start_up_ms(big_home, root, runs, peak_kib);
-  std::printf("start-up to the menu, median of %d starts:\n", runs);
-  std::printf("  sample master file       %7.1f ms (target < 50 ms)\n", sample_ms);
-  std::printf("  5000 parameters          %7.1f ms (target < 50 ms)\n", big_ms);
-  ok = ok && sample_ms >= 0 && big_ms >= 0 && sample_ms < 50 && big_ms < 50;
+  fig.heading("start-up to the menu, median of " + std::to_string(runs) + " starts:");
+  const char *no_menu = "the menu did not come within 5 s";
+  if (sample_ms < 0) fig.unmeasured("sample master file", no_menu);
+  else fig.at_most("sample master file", sample_ms, "ms", 50, 1);
+  if (big_ms < 0) fig.unmeasured("5000 parameters", no_menu);
+  else fig.at_most("5000 parameters", big_ms, "ms", 50, 1);
 
   // Scrolling: the first group of the 5000-parameter file holds a few
   // hundred parameters; once the bar stands on the window's last row every
   // further step scrolls the window by one line.
   double per_step = -1;
+  const int steps = fig.count(100, 20);
   {
     quor_pty q;
     if (q.start(big_home, root) && q.wait_for(menu_ready, 5000)) {
@@ -282,7 +321,6 @@ int main(int argc, char **argv) {
         q.send(key_down);
         q.settle(30);
       }
-      const int steps = 100;
       std::size_t bytes = 0;
       for (int i = 0; i < steps; ++i) {
         q.send(key_down);
@@ -292,22 +330,26 @@ int main(int argc, char **argv) {
     }
     peak_kib = std::max(peak_kib, q.stop());
   }
-  std::printf("parameter view, one scroll step (Down on the last row), mean of 100:\n");
-  std::printf("  terminal bytes           %7.1f (target < 300)\n", per_step);
-  ok = ok && per_step > 0 && per_step < 300;
+  fig.heading("parameter view, one scroll step (Down on the last row), mean of " + std::to_string(steps) + ":");
+  if (per_step <= 0) fig.unmeasured("terminal bytes", per_step < 0 ? no_menu : "a step sent nothing");
+  else fig.at_most("terminal bytes", per_step, "B", 300, 1);
 
   double transfer_s = 0;
-  const double share = transfer_cpu_share(sample_home, root, peak_kib, transfer_s);
-  std::printf("read and compare of AP1 and AP6 through radiosim at 9600 baud (%.1f s):\n", transfer_s);
-  std::printf("  CPU over wall time       %7.2f %% (target < 2 %%)\n", share);
-  ok = ok && share >= 0 && share < 2;
+  std::string why;
+  const double share = transfer_cpu_share(sample_home, root, peak_kib, transfer_s, why);
+  fig.heading("read and compare of AP1 and AP6 through radiosim at 9600 baud:");
+  if (share < 0) {
+    fig.unmeasured("CPU over wall time", why);
+  } else {
+    fig.note("wall time", transfer_s, "s", 1);
+    fig.at_most("CPU over wall time", share, "%", 2);
+  }
 
-  const double peak_mb = peak_kib / 1024.0;
-  std::printf("peak memory of quor over these sessions:\n");
-  std::printf("  resident                 %7.1f MB (target < 20 MB)\n", peak_mb);
-  ok = ok && peak_kib > 0 && peak_mb < 20;
+  fig.heading("peak memory of quor over these sessions:");
+  if (peak_kib <= 0) fig.unmeasured("resident", "no session ended to tell it");
+  else fig.at_most("resident", peak_kib / 1024.0, "MB", 20, 1);
 
   std::error_code ec;
-  std::filesystem::remove_all(root, ec);
-  return ok ? 0 : 1;
+  if (fig.exit_code() == 0) std::filesystem::remove_all(root, ec);
+  return fig.finish();
 }

@@ -1,11 +1,13 @@
 // Counts the bytes the terminal backend sends on a pseudo-terminal for
 // typical screen changes: a full redraw, opening a 10 x 40 window on a full
 // screen, moving a highlight bar one row, closing the window again, and a
-// parameter view scrolled by one line and paged down.
+// parameter view scrolled by one line and paged down. --smoke: the same
+// (it takes milliseconds).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bench/figures.h"
 #include "platform/headless.h"
 #include "platform/terminal_capture.h"
 #include "screen/qv_win.h"
@@ -17,14 +19,14 @@ struct figure {
   std::size_t bytes;
 };
 
-int run(const char *term, const char *locale) {
+void run(bench_figures &fig, const char *term, const char *locale) {
   setenv("LC_ALL", locale, 1);
   platform::use_headless(3);
   std::string err;
   auto cap = platform::terminal_capture::open(term, 25, 80, err);
   if (!cap) {
-    std::printf("%s: %s\n", term, err.c_str());
-    return 1;
+    fig.unmeasured(std::string(term) + ": every figure", err);
+    return;
   }
   platform::the_compositor().set_backend(cap->share_backend());
   auto sent = [&] {
@@ -110,26 +112,28 @@ int run(const char *term, const char *locale) {
                          {"close the window", close_bytes},
                          {"view scroll step", scroll},
                          {"view page down", page}};
-  std::printf("%s, %s\n", term, locale);
-  for (const figure &f : figs) std::printf("  %-22s %6zu bytes\n", f.what, f.bytes);
+  fig.heading(std::string(term) + ", " + locale);
+  for (const figure &f : figs) fig.note(f.what, static_cast<double>(f.bytes), "bytes", 0);
+  platform::use_headless(3);
+  if (full == 0 || page == 0 || bar == 0 || scroll == 0) {
+    fig.unmeasured("the targets", "a change sent no bytes");
+    return;
+  }
   // The terminal scrolls the view's lines itself: a step sends the two
   // lines that change, not every line of the page.
-  const bool scroll_ok = 2 * scroll < page;
-  bool ok = open_bytes < full && bar <= 300 && scroll_ok;
-  std::printf(
-      "  targets: window < full redraw (%s), bar <= 300 bytes (%s), scroll step < page down / 2 (%s)\n",
-      open_bytes < full ? "met" : "MISSED", bar <= 300 ? "met" : "MISSED", scroll_ok ? "met" : "MISSED");
-  platform::use_headless(3);
-  return ok ? 0 : 1;
+  fig.at_most("open the window / full redraw", static_cast<double>(open_bytes) / static_cast<double>(full), "x",
+              0.99);
+  fig.at_most("bar one row down", static_cast<double>(bar), "bytes", 300, 0);
+  fig.at_most("view scroll step / page down", static_cast<double>(scroll) / static_cast<double>(page), "x", 0.5);
 }
 
 }  // namespace
 
-int main() {
-  int bad = 0;
-  bad += run("xterm-256color", "C.UTF-8");
-  bad += run("xterm", "C.UTF-8");
-  bad += run("tmux-256color", "C.UTF-8");
-  bad += run("linux", "C");
-  return bad == 0 ? 0 : 1;
+int main(int argc, char **argv) {
+  bench_figures fig("bench_screen_bytes", argc, argv);
+  run(fig, "xterm-256color", "C.UTF-8");
+  run(fig, "xterm", "C.UTF-8");
+  run(fig, "tmux-256color", "C.UTF-8");
+  run(fig, "linux", "C");
+  return fig.finish();
 }

@@ -1,7 +1,8 @@
 // Writing the whole sample parameter set into radiosim at 9600-baud pace and
 // reading it back, eleven files each way, against the floor the protocol
 // itself sets: the fixed pauses of the commands and the bytes on the line at
-// 9600 baud. Target: below 1.05 of the floor.
+// 9600 baud. Target: below 1.05 of the floor. The radio is written before
+// it is read. --smoke: the short file AP5 alone.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/figures.h"
 #include "tests/support/poll_listener.h"
 #include "link/engine/tran_eng.h"
 #include "params/par_db.h"
@@ -65,24 +67,30 @@ line_use count(const std::string &log) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  bench_figures fig("bench_transfer", argc, argv);
+  const std::vector<int> files = fig.smoke() ? std::vector<int>{5} : std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
   const std::string dir = std::filesystem::temp_directory_path() / ("quor_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string log = dir + "/sim.log";
   std::string device;
   const pid_t pid = start_radiosim({"--pace", "--log", log}, device);
   if (pid < 0 || device.empty()) {
-    std::fprintf(stderr, "bench_transfer: cannot start radiosim\n");
-    return 1;
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+    fig.unmeasured("ratio to the floor", "cannot start radiosim");
+    return fig.finish();
   }
   setenv("QUOR_COM1", device.c_str(), 1);
 
   the_db.set_master_base(std::string(QUOR_BIN_DIR) + "QUOR_PAR");
   if (the_db.load(0) != 0) {
-    std::fprintf(stderr, "bench_transfer: no master file in %s\n", QUOR_BIN_DIR);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
-    return 1;
+    fig.unmeasured("ratio to the floor", std::string("no master file in ") + QUOR_BIN_DIR);
+    return fig.finish();
   }
   test_listener.key_poll = &no_key;
   the_eng.set_db(&the_db);
@@ -91,7 +99,7 @@ int main() {
   int failures = 0, operations = 0;
   const auto t0 = std::chrono::steady_clock::now();
   for (int pass = 0; pass < 2; ++pass)
-    for (int f = 1; f <= 11; ++f) {
+    for (int f : files) {
       int code = 0, go_on = 1;
       int r = pass == 0 ? the_eng.write_radio(test_listener, f, false, false, code, go_on)
                         : the_eng.read_radio(test_listener, f, false, code, go_on);
@@ -119,11 +127,18 @@ int main() {
   int params = 0, pos = 0;
   the_db.select_list(0);
   the_db.list_position(pos, params);
-  std::printf("write and read of the sample set (%d parameters, %d operations) at 9600 baud:\n", params,
-              operations);
-  std::printf("  wall %.0f ms; floor %.0f ms (pauses %.0f ms, %ld + %ld bytes on the line)\n", wall_ms,
-              floor_ms, fixed_ms, u.program_bytes, u.radio_bytes);
-  std::printf("  ratio to the floor %.3f; without the unpaced program bytes %.3f (target < 1.05)\n", ratio,
-              strict);
-  return failures == 0 && strict < 1.05 ? 0 : 1;
+  fig.heading("write and read of the sample set (" + std::to_string(params) + " parameters, " +
+              std::to_string(operations) + " operations) at 9600 baud:");
+  if (failures > 0 || u.program_frames == 0) {
+    fig.unmeasured("ratio to the floor", failures > 0 ? std::to_string(failures) + " operations failed"
+                                                      : "radiosim logged no frame");
+    return fig.finish();
+  }
+  fig.note("wall time", wall_ms, "ms", 0);
+  fig.note("floor: pauses " + std::to_string(static_cast<long>(fixed_ms)) + " ms, " +
+               std::to_string(u.program_bytes) + " + " + std::to_string(u.radio_bytes) + " bytes on the line",
+           floor_ms, "ms", 0);
+  fig.note("ratio to the floor", ratio, "x", 3);
+  fig.at_most("ratio without the unpaced program bytes", strict, "x", 1.05, 3);
+  return fig.finish();
 }

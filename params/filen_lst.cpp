@@ -1,7 +1,10 @@
 // The file name list: sets in name order, then directories, with a cursor.
 #include "params/filen_lst.h"
 
+#include <algorithm>
 #include <cctype>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -16,6 +19,13 @@ int compare_names(const std::string &a, const std::string &b) {
   }
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
   return a.compare(b) < 0 ? -1 : a.compare(b) > 0 ? 1 : 0;
+}
+
+// The name as compare_names and same_name see its letters.
+std::string folded(const std::string &name) {
+  std::string out = name;
+  for (char &c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
 }
 
 bool same_name(const std::string &a, const std::string &b) {
@@ -53,6 +63,30 @@ void filen_lst::insert_sorted(const std::string &name, std::uint8_t attr) {
   e.attr = attr;
   items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), std::move(e));
   cur_ = at;
+}
+
+void filen_lst::fill_sets(const std::vector<std::pair<std::string, int>> &files) {
+  clear_list();
+  // Each set once, by its folded name; then in the order of compare_names,
+  // which is that of the folded names, then of the names themselves.
+  std::vector<std::pair<std::string, entry>> sets;
+  std::unordered_map<std::string, std::size_t> at;
+  for (const auto &[name, kind] : files) {
+    std::string key = folded(name);
+    auto [it, added] = at.try_emplace(key, sets.size());
+    if (added) {
+      entry e;
+      e.name = name;
+      sets.emplace_back(std::move(key), std::move(e));
+    }
+    if (kind >= 0 && kind < file_kinds) sets[it->second].second.present[static_cast<std::size_t>(kind)] = 1;
+  }
+  std::sort(sets.begin(), sets.end(), [](const auto &a, const auto &b) {
+    return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
+  });
+  items_.reserve(sets.size() + 1);
+  for (auto &s : sets) items_.push_back(std::move(s.second));
+  cur_ = items_.size() - 1;
 }
 
 bool filen_lst::find(const std::string &name) {

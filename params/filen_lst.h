@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <utility>
 
 class filen_lst {
  public:
@@ -27,6 +28,13 @@ class filen_lst {
   // (letters compared without regard to case, then byte by byte), at the
   // end when there is none; it becomes current.
   void insert_sorted(const std::string &name, std::uint8_t attr);
+  // Makes the list the sets of `files` (each a set base name and a file
+  // kind 0..11, in any order), as insert_sorted and mark_file would for
+  // each, one entry for the names equal without regard to case (spelt as
+  // the first of them); the cursor goes to the last. In time that grows
+  // with the files as their sort does, where one insert at a time grows
+  // with their square.
+  void fill_sets(const std::vector<std::pair<std::string, int>> &files);
   // Makes the entry whose name equals `name` without regard to case current.
   // False (cursor unchanged) when there is none.
   bool find(const std::string &name);

@@ -7,7 +7,9 @@
 
 #include "params/par_db.h"
 #include "params/parameter.h"
+#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/keyboard.h"
 #include "platform/paths.h"
 #include "platform/printer.h"
 #include "screen/key_codes.h"
@@ -27,6 +29,29 @@ constexpr unsigned char form_feed_char = 0x0C;
 std::string last_error;
 
 bool esc_key_waiting() { return poll_keyboard() == K_ESC; }
+
+// Esc looked for while the listing walks its parameters: by time, not at
+// every parameter, since a look at the keyboard costs more than listing
+// one. The first look comes at once and brings the screen up to date (the
+// box that says how to stop shows); the later ones, every 50 ms or so,
+// leave the screen as it is.
+class esc_watch {
+ public:
+  bool pressed() {
+    const std::int64_t now = platform::monotonic_ms();
+    if (looked_ && now < next_ms_) return false;
+    next_ms_ = now + interval_ms;
+    const bool first = !looked_;
+    looked_ = true;
+    if (!(first ? platform::keys_waiting() : platform::keys_waiting_quietly())) return false;
+    return platform::read_key() == K_ESC;
+  }
+
+ private:
+  static constexpr std::int64_t interval_ms = 50;
+  bool looked_ = false;
+  std::int64_t next_ms_ = 0;
+};
 
 int digit_value(char ch, int base) {
   int v = -1;
@@ -156,7 +181,7 @@ class listing_run {
         if (n_ == 1) page_header();
         print_line(*par);
       }
-      if (esc_key_waiting() || out_.stop_asked()) result_ = list_stopped;
+      if (esc_.pressed() || out_.stop_asked()) result_ = list_stopped;
       if (result_ != list_done) break;
     }
     if (!headed) return;
@@ -171,7 +196,23 @@ class listing_run {
   void print_line(const parameter &par) {
     qv_str line(line_capacity);
     int v = par.format_print(line);
-    for (const char *s = line.text(); *s; ++s) {
+    // A line that fits goes out whole; a longer one wraps under its value
+    // column, character by character.
+    const std::string_view text(line.text());
+    if (c_ - 1 + static_cast<int>(text.size()) <= width_) {
+      out_.write(text);
+      c_ += static_cast<int>(text.size());
+    } else {
+      wrapped_line(line.text(), v);
+    }
+    send('\n');
+    c_ = 1;
+    ++n_;
+    if (n_ > lines_) form_feed();
+  }
+
+  void wrapped_line(const char *text, int v) {
+    for (const char *s = text; *s; ++s) {
       if (c_ > width_) {
         send('\n');
         ++n_;
@@ -186,10 +227,6 @@ class listing_run {
       send(static_cast<unsigned char>(*s));
       ++c_;
     }
-    send('\n');
-    c_ = 1;
-    ++n_;
-    if (n_ > lines_) form_feed();
   }
 
   platform::print_dest &out_;
@@ -203,6 +240,7 @@ class listing_run {
   int n_ = 1, p_ = 1, c_ = 1;
   bool des_pending_ = true;
   int result_ = list_done;
+  esc_watch esc_;
 };
 
 }  // namespace

@@ -20,9 +20,10 @@ void append_text(qv_str &line, const char *s, int max_chars) {
 int line_length(const qv_str &line) { return static_cast<int>(std::strlen(line.text())); }
 
 void pad_to(qv_str &line, int column) {
+  const char *text = line.text();
   for (int n = line_length(line); n < column; ++n) {
     line.append_char(' ');
-    if (line_length(line) == n) break;  // the buffer is full
+    if (text[n] == 0) break;  // the buffer is full: the line is still n long
   }
 }
 

@@ -48,14 +48,15 @@ void scan_dir(const std::string &w) {
   if (dot != std::string::npos) name.erase(dot);
   std::vector<platform::files::dir_entry> found;
   if (platform::files::dir_search(dir, name + ".AP?", true, found)) {
+    std::vector<std::pair<std::string, int>> files;
     for (const auto &e : found) {
       if (e.is_dir || e.name.size() < 5) continue;
       int k = kind_of(e.name.back());
       std::string base = e.name.substr(0, e.name.size() - 4);
       if (k < 0 || base.empty()) continue;
-      if (!lst.find(base)) lst.insert_sorted(base, 0);
-      lst.mark_file(k);
+      files.emplace_back(std::move(base), k);
     }
+    lst.fill_sets(files);
   }
   lst.to_last();
   found.clear();

@@ -46,6 +46,12 @@ std::string cursor_up(int n) { return n > 0 ? "\x1b[" + std::to_string(n) + "A" 
 
 std::string clear_line() { return "\r\x1b[K"; }
 
+std::string cursor_down(int n) { return n > 0 ? "\x1b[" + std::to_string(n) + "B" : std::string(); }
+
+std::string cursor_to_column(int col) { return col > 0 ? "\r\x1b[" + std::to_string(col) + "C" : "\r"; }
+
+std::string clear_rest() { return "\x1b[K"; }
+
 void catch_stop_signals() {
   // The signals that still end the program (SIGXFSZ, the crashes)
   // remove the temporary file of a save they cut, as in the screen program.

@@ -25,6 +25,12 @@ bool dumb_terminal();
 // type in use understands) that lines drawn again in place need.
 std::string cursor_up(int n);
 std::string clear_line();
+// What moves the cursor `n` lines down, what puts it in column `col` (0 the
+// first) of its line, and what clears its line from the cursor on: for
+// lines that are drawn again only where they changed.
+std::string cursor_down(int n);
+std::string cursor_to_column(int col);
+std::string clear_rest();
 
 // From now on SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE do not end the
 // program: each one only sets the stop request, and the command ends by it

@@ -165,14 +165,23 @@ std::string name_on_disk(const std::string &path) {
   return found.empty() ? path : found;
 }
 
-bool read_file(const std::string &path, std::string &out) {
+namespace {
+
+// Opens the regular file `find_file` finds for `path` to read; its status
+// into `st`. False when there is none or it cannot be opened.
+bool open_regular(const std::string &path, fd_guard &f, struct stat &st) {
   const std::string real = find_file(path);
   if (real.empty()) return false;
-  fd_guard f;
   f.fd = open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (f.fd < 0) return false;
+  return f.fd >= 0 && fstat(f.fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+bool read_file(const std::string &path, std::string &out) {
+  fd_guard f;
   struct stat st;
-  if (fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (!open_regular(path, f, st)) return false;
   std::string data;
   data.reserve(static_cast<std::size_t>(st.st_size));
   char buf[65536];
@@ -186,6 +195,30 @@ bool read_file(const std::string &path, std::string &out) {
     data.append(buf, static_cast<std::size_t>(n));
   }
   out = std::move(data);
+  return true;
+}
+
+bool read_part(const std::string &path, std::uint64_t from, std::size_t max, std::string &out,
+               std::uint64_t &size) {
+  fd_guard f;
+  struct stat st;
+  if (!open_regular(path, f, st)) return false;
+  const auto file_size = static_cast<std::uint64_t>(st.st_size);
+  std::string data;
+  if (from < file_size) data.resize(static_cast<std::size_t>(std::min<std::uint64_t>(max, file_size - from)));
+  std::size_t got = 0;
+  while (got < data.size()) {
+    const ssize_t n = ::pread(f.fd, data.data() + got, data.size() - got, static_cast<off_t>(from + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;  // the file was cut meanwhile
+    got += static_cast<std::size_t>(n);
+  }
+  data.resize(got);
+  out = std::move(data);
+  size = file_size;
   return true;
 }
 

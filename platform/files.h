@@ -26,6 +26,12 @@ std::string name_on_disk(const std::string &path);
 // `out`. Returns false, leaving `out` untouched, when it cannot be read.
 bool read_file(const std::string &path, std::string &out);
 
+// Reads at most `max` bytes of a regular file (looked up as `find_file`
+// does) from byte `from` on into `out`, and the file's size into `size`.
+// Returns false, leaving `out` untouched, when it cannot be read.
+bool read_part(const std::string &path, std::uint64_t from, std::size_t max, std::string &out,
+               std::uint64_t &size);
+
 // Splits file contents into lines. A line ends at LF, at CR LF or at a CR
 // alone (the line ends of old Macintosh editors); a last line without a
 // line end is still a line; nothing follows a final line end.

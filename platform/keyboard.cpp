@@ -23,6 +23,11 @@ bool keys_waiting() {
   return c.out().key_waiting();
 }
 
+bool keys_waiting_quietly() {
+  if (stop_signal()) return true;
+  return the_compositor().out().key_waiting();
+}
+
 void drain_keys() { the_compositor().out().drain_keys(); }
 
 bool esc_among_waiting_keys() {

@@ -10,6 +10,10 @@ std::uint16_t read_key();
 // True when a key can be read without waiting (the screen is brought up to
 // date first, so long operations that poll show their progress).
 bool keys_waiting();
+// The same, but the screen is left as it is: for a loop that looks often
+// and has drawn nothing new since its last look (a screen update there
+// would cost more than the loop's own work).
+bool keys_waiting_quietly();
 // Throws away every key typed but not yet read.
 void drain_keys();
 // Reads every key waiting, throwing the others away: true when Esc was

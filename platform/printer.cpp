@@ -1,6 +1,7 @@
 // Print destinations: the spooler for the printer names, a file otherwise.
 #include "platform/printer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -210,7 +211,14 @@ void print_dest::put(unsigned char c) {
 }
 
 void print_dest::write(std::string_view bytes) {
-  for (char c : bytes) put(static_cast<unsigned char>(c));
+  // In pieces as large as the buffer takes, as put would one at a time.
+  while (!bytes.empty() && fd_ >= 0 && !stopped_) {
+    if (used_ == sizeof buf_) flush();
+    const std::size_t n = std::min(bytes.size(), sizeof buf_ - used_);
+    std::memcpy(buf_ + used_, bytes.data(), n);
+    used_ += n;
+    bytes.remove_prefix(n);
+  }
 }
 
 bool print_dest::close() {

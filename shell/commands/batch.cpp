@@ -698,7 +698,7 @@ int batch_job::show_log() {
   std::vector<std::string> lines;
   std::string why;
   std::size_t torn = 0;
-  if (!service_log::tail(a_.log_lines, lines, why, &torn)) {
+  if (!service_log::tail(a_.log_lines, lines, why, {}, &torn)) {
     say(txt_log_unreadable, why);
     return out_failed;
   }

@@ -121,16 +121,18 @@ int batch_job::diff_sets() {
   if (found > 0) say(txt_differences, std::to_string(found));
 
   if (a_.json) {
-    json_out::json doc = json_out::document("diff");
-    doc["set_a"] = a_.set;
-    doc["set_b"] = a_.set_b;
-    doc["files"] = json_out::files(compared);
-    doc["only_in_a"] = json_out::files(only_a);
-    doc["only_in_b"] = json_out::files(only_b);
-    doc["differences"] = json_out::json::array();
-    for (const auto &[a, b] : differing) doc["differences"].push_back(json_out::difference(*a, *b, "a", "b"));
-    doc["count"] = found;
-    result(json_out::text(doc));
+    // Tens of thousands of differences: each becomes text as it comes.
+    json_out::doc_text doc("diff");
+    doc.add("set_a", a_.set);
+    doc.add("set_b", a_.set_b);
+    doc.add("files", json_out::files(compared));
+    doc.add("only_in_a", json_out::files(only_a));
+    doc.add("only_in_b", json_out::files(only_b));
+    doc.begin_array("differences");
+    for (const auto &[a, b] : differing) doc.element(json_out::difference(*a, *b, "a", "b"));
+    doc.end_array();
+    doc.add("count", found);
+    result(doc.finish());
   } else {
     for (const auto &[a, b] : differing) result(difference_line(*a, *b, utf8_));
   }

@@ -45,7 +45,7 @@ int port_board::add(const std::string &port) {
   return static_cast<int>(rows_.size()) - 1;
 }
 
-void port_board::show() { redraw(); }
+void port_board::show() { paint(true); }
 
 void port_board::set_identity(int row, const std::string &identity) {
   rows_[row].identity = printable(identity);
@@ -75,7 +75,8 @@ void port_board::file_ends(int row) {
 void port_board::finished(int row, const std::string &word) {
   rows_[row].result = word;
   rows_[row].end_ms = clock_();
-  redraw();
+  // Drawn at once: the last port's end is the board's final state.
+  paint(true);
 }
 
 void port_board::message(int row, const std::string &line) { above(err_, rows_[row].port + ": " + line); }
@@ -112,20 +113,41 @@ std::string port_board::row_text(int row, int columns) const {
   return cut(head + label + tail, room);
 }
 
-std::string port_board::board_text() const {
-  std::string out;
-  for (std::size_t i = 0; i < rows_.size(); ++i)
-    out += platform::clear_line() + row_text(static_cast<int>(i), columns_) + "\n";
-  return out;
-}
+void port_board::redraw() { paint(false); }
 
-void port_board::redraw() {
+void port_board::paint(bool force) {
   if (!live_) return;
+  const std::int64_t now = clock_();
+  if (!force && !shown_.empty() && now - painted_ms_ < redraw_gap_ms) return;
   columns_ = platform::terminal_columns(fileno(err_));
-  const std::string text = platform::cursor_up(drawn_) + board_text();
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < rows_.size(); ++i) lines.push_back(row_text(static_cast<int>(i), columns_));
+  // The cursor stands at the start of the line below the board.
+  std::string text;
+  if (shown_.size() != lines.size()) {
+    text = platform::cursor_up(static_cast<int>(shown_.size()));
+    for (const std::string &l : lines) text += platform::clear_line() + l + "\n";
+  } else {
+    const int n = static_cast<int>(lines.size());
+    int at = n;  // the line the cursor is on
+    for (int i = 0; i < n; ++i) {
+      const std::string &was = shown_[static_cast<std::size_t>(i)], &is = lines[static_cast<std::size_t>(i)];
+      if (was == is) continue;
+      text += i < at ? platform::cursor_up(at - i) : platform::cursor_down(i - at);
+      // From the first character that differs (never inside one).
+      std::size_t same = std::mismatch(was.begin(), was.end(), is.begin(), is.end()).first - was.begin();
+      while (same > 0 && (static_cast<unsigned char>(is[same]) & 0xC0) == 0x80) --same;
+      text += platform::cursor_to_column(static_cast<int>(width(is.substr(0, same)))) + is.substr(same) +
+              platform::clear_rest() + "\n";
+      at = i + 1;
+    }
+    text += platform::cursor_down(n - at);
+  }
+  shown_ = std::move(lines);
+  painted_ms_ = now;
+  if (text.empty()) return;
   std::fputs(text.c_str(), err_);
   std::fflush(err_);
-  drawn_ = static_cast<int>(rows_.size());
 }
 
 void port_board::above(std::FILE *to, const std::string &line) {
@@ -136,12 +158,13 @@ void port_board::above(std::FILE *to, const std::string &line) {
   }
   // The board's lines are cleared first: a long line that wraps would
   // otherwise leave parts of them showing.
-  std::string clear = platform::cursor_up(drawn_);
-  for (int i = 0; i < drawn_; ++i) clear += platform::clear_line() + "\n";
-  std::fputs((clear + platform::cursor_up(drawn_)).c_str(), err_);
+  const int drawn = static_cast<int>(shown_.size());
+  std::string clear = platform::cursor_up(drawn);
+  for (int i = 0; i < drawn; ++i) clear += platform::clear_line() + "\n";
+  std::fputs((clear + platform::cursor_up(drawn)).c_str(), err_);
   std::fflush(err_);
   std::fprintf(to, "%s\n", line.c_str());
   std::fflush(to);
-  drawn_ = 0;
-  redraw();
+  shown_.clear();
+  paint(true);
 }

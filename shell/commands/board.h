@@ -36,8 +36,13 @@ class port_board {
   void message(int row, const std::string &line);
   void result(int row, const std::string &line);
 
-  // Draws the board again (the times go on); only a live board changes.
+  // Draws the board again (the times go on); only a live board changes,
+  // at most a few times a second, and only where its lines changed.
   void redraw();
+
+  // The least time between two drawings of the board that are not forced
+  // (a port's end and the first drawing are).
+  static constexpr std::int64_t redraw_gap_ms = 250;
 
   // Milliseconds since the port was added (until it finished).
   std::int64_t elapsed_ms(int row) const;
@@ -54,12 +59,16 @@ class port_board {
   // A line put above the board: the board is taken up, the line written,
   // the board drawn again below it.
   void above(std::FILE *to, const std::string &line);
-  std::string board_text() const;
+  // Brings the board on the terminal up to date: the whole of it when it
+  // is not there, else only the lines that changed, each from its first
+  // changed character. `force` draws even if the last drawing was just now.
+  void paint(bool force);
 
   std::FILE *err_, *out_;
   bool live_, out_on_terminal_;
   clock_fn clock_;
   std::vector<port_row> rows_;
-  int drawn_ = 0;  // lines of the board on the terminal now
+  std::vector<std::string> shown_;  // the board's lines on the terminal now
+  std::int64_t painted_ms_ = 0;     // when it was last drawn
   int columns_ = 80;
 };

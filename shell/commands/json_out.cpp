@@ -17,6 +17,38 @@ json document(std::string_view command) {
 
 std::string text(const json &doc) { return doc.dump(-1, ' ', false, json::error_handler_t::replace); }
 
+doc_text::doc_text(std::string_view command) : out_(1, '{') { add("command", std::string(command)); }
+
+void doc_text::key(std::string_view k) {
+  if (out_.size() > 1) out_.push_back(',');  // after the opening brace, the first key
+  out_.append(text(std::string(k)));
+  out_.push_back(':');
+}
+
+void doc_text::add(std::string_view k, const json &value) {
+  key(k);
+  out_.append(text(value));
+}
+
+void doc_text::begin_array(std::string_view k) {
+  key(k);
+  out_.push_back('[');
+  first_element_ = true;
+}
+
+void doc_text::element(const json &value) {
+  if (!first_element_) out_.push_back(',');
+  first_element_ = false;
+  out_.append(text(value));
+}
+
+void doc_text::end_array() { out_.push_back(']'); }
+
+const std::string &doc_text::finish() {
+  out_.push_back('}');
+  return out_;
+}
+
 json files(const std::vector<int> &files) {
   json out = json::array();
   for (int f : files) out.push_back(par_db::extension(f));

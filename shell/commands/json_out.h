@@ -20,6 +20,29 @@ json document(std::string_view command);
 // The document as one line of text, without a line end.
 std::string text(const json &doc);
 
+// A command's document written as text while it is built, key by key:
+// the elements of a long array become text one at a time, so that they are
+// never held as JSON values and as text at once. The text is the one
+// `text` gives for the same document.
+class doc_text {
+ public:
+  // {"command": "<name>" begun.
+  explicit doc_text(std::string_view command);
+  // A key and its value.
+  void add(std::string_view key, const json &value);
+  // A key whose value is an array, its elements one at a time.
+  void begin_array(std::string_view key);
+  void element(const json &value);
+  void end_array();
+  // The whole document; nothing is added afterwards.
+  const std::string &finish();
+
+ private:
+  void key(std::string_view k);
+  std::string out_;
+  bool first_element_ = true;
+};
+
 // Set files as their extensions: ["AP1", "AP6"].
 json files(const std::vector<int> &files);
 

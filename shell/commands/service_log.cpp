@@ -154,7 +154,16 @@ std::size_t drop_torn(const std::string &header, std::vector<std::string> &lines
   return torn;
 }
 
-bool tail(std::size_t n, std::vector<std::string> &out, std::string &why, std::size_t *torn) {
+namespace {
+
+// The bytes read from the end of the log at first; doubled while they do
+// not hold the lines asked for.
+constexpr std::size_t tail_window = 64 * 1024;
+
+}  // namespace
+
+bool tail(std::size_t n, std::vector<std::string> &out, std::string &why,
+          const std::function<bool(std::string_view)> &keep, std::size_t *torn) {
   out.clear();
   if (torn) *torn = 0;
   const std::string file = path();
@@ -164,24 +173,64 @@ bool tail(std::size_t n, std::vector<std::string> &out, std::string &why, std::s
     return false;
   }
   if (!platform::files::file_exists(file)) return true;
-  std::vector<std::string> lines;
-  if (!platform::files::read_lines(file, lines)) {
+  // The first line: the header, unless the log was begun by hand. A header
+  // of fewer columns is one of an older program: its lines still read, the
+  // new columns come at the end.
+  std::string head;
+  std::uint64_t size = 0;
+  if (!platform::files::read_part(file, 0, 4096, head, size)) {
     why = file + ": cannot be read";
     return false;
   }
-  std::size_t from = lines.empty() ? 0 : 1;
-  // A header of fewer columns is one of an older program: its lines still
-  // read, the new columns come at the end.
-  if (!lines.empty() && lines[0].rfind("time\toperation\t", 0) != 0) from = 0;  // a file begun by hand
-  if (from == 1) {
-    out.push_back(lines[0]);
-    lines.erase(lines.begin());
-    const std::size_t dropped = drop_torn(out[0], lines);
-    if (torn) *torn = dropped;
-    from = 0;
+  if (size == 0) return true;
+  std::string_view first;
+  platform::files::line_reader(head).next(first);
+  const bool headed = first.rfind("time\toperation\t", 0) == 0;
+  // The header's bytes and its line end, which no line of the tail takes.
+  std::uint64_t body = 0;
+  if (headed) {
+    body = first.size();
+    if (body < head.size() && head[body] == '\r') ++body;
+    if (body < head.size() && head[body] == '\n') ++body;
   }
-  if (lines.size() - from > n) from = lines.size() - n;
-  out.insert(out.end(), lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end());
+
+  // With `torn`, lines torn by a full disk are skipped and counted: those
+  // that lack the header's columns or its time.
+  const std::size_t columns = static_cast<std::size_t>(std::count(first.begin(), first.end(), '\t')) + 1;
+  std::vector<std::string_view> lines;
+  std::string data;
+  for (std::size_t window = tail_window;; window *= 2) {
+    const std::uint64_t span = size - body;
+    const std::uint64_t from = span > window ? size - window : body;
+    std::uint64_t now = 0;
+    if (!platform::files::read_part(file, from, static_cast<std::size_t>(size - from), data, now)) {
+      why = file + ": cannot be read";
+      return false;
+    }
+    std::string_view rest(data);
+    // Read from the middle of the log: the first line may be cut, and the
+    // bytes up to its end are left to a larger window.
+    if (from > body) {
+      const std::size_t end = rest.find_first_of("\r\n");
+      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+      if (!rest.empty() && rest[0] == '\n' && data[rest.data() - data.data() - 1] == '\r') rest.remove_prefix(1);
+    }
+    lines.clear();
+    if (torn) *torn = 0;
+    platform::files::line_reader r(rest);
+    std::string_view l;
+    while (r.next(l)) {
+      if (torn && headed && !whole_line(l, columns)) {
+        ++*torn;
+        continue;
+      }
+      if (!keep || keep(l)) lines.push_back(l);
+    }
+    if (lines.size() >= n || from <= body) break;
+  }
+  if (headed) out.emplace_back(first);
+  const std::size_t skip = lines.size() > n ? lines.size() - n : 0;
+  for (std::size_t i = skip; i < lines.size(); ++i) out.emplace_back(lines[i]);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,9 +47,13 @@ bool ready(std::string &why);
 bool append(const tran_report &r, std::string &why);
 
 // The header and the last `n` lines after it; no lines when there is no
-// log yet. False, saying why, when the log exists but cannot be read.
-// Torn lines (see whole_line) are left out and counted in `torn`.
-bool tail(std::size_t n, std::vector<std::string> &out, std::string &why, std::size_t *torn = nullptr);
+// log yet. False, saying why, when the log exists but cannot be read. The
+// log is read from its end, as far back as those lines go: the time does
+// not grow with the log. With `keep`, only the lines it takes count (and
+// come out); the header is never given to it. With `torn`, lines torn by a
+// full disk (see whole_line) are left out and counted there.
+bool tail(std::size_t n, std::vector<std::string> &out, std::string &why,
+          const std::function<bool(std::string_view)> &keep = {}, std::size_t *torn = nullptr);
 
 // Whether `s` is a time as iso_time writes it.
 bool is_iso_time(std::string_view s);

@@ -15,6 +15,7 @@
 
 #include "platform/console.h"
 #include "tests/integration/fleet_run.h"
+#include "tests/support/board_screen.h"
 #include "tests/support/poll_until.h"
 #include "tests/support/terminal_child.h"
 #include "tests/support/wait_child.h"
@@ -348,20 +349,20 @@ TEST_F(board_run, OnATerminalTheBoardIsDrawnInPlace) {
       for (const radio *r : {&a, &b})
         EXPECT_TRUE(has(shown, r->link() + "  " + label + "  4/4  ")) << shown;
     } else {
-      // Both lines drawn again from the top of the board, each cleared
-      // first; the last drawing shows both ports done.
-      const std::string up = platform::cursor_up(2), clear = platform::clear_line();
-      EXPECT_TRUE(has(shown, up + clear + a.link() + "  12 345  " + label + "  [")) << shown;
-      const auto last = shown.rfind(up);
-      ASSERT_NE(last, std::string::npos) << shown;
-      const std::string board = shown.substr(last + up.size());
-      std::size_t at = 0;
-      for (const radio *r : {&a, &b}) {
-        ASSERT_EQ(board.find(clear + r->link(), at), at) << board;
-        const std::string row = board.substr(at, board.find('\n', at) - at);
+      // Drawn again in place, where the lines changed: the terminal ends
+      // with one line per port, each showing its port done.
+      EXPECT_TRUE(has(shown, platform::cursor_up(2))) << shown;
+      const std::vector<std::string> screen = board_screen(shown);
+      ASSERT_GE(screen.size(), 2u) << shown;
+      for (std::size_t i = 0; i < 2; ++i) {
+        const radio &r = i == 0 ? a : b;
+        const std::string &row = screen[screen.size() - 2 + i];
+        EXPECT_EQ(row.rfind(r.link() + "  ", 0), 0u) << row;
         EXPECT_TRUE(has(row, label + "  [####################]  4/4  ")) << row;
-        EXPECT_TRUE(has(row, "  done\r")) << row;
-        at += row.size() + 1;
+        EXPECT_TRUE(row.size() > 6 && row.substr(row.size() - 6) == "  done") << row;
+        EXPECT_EQ(std::count_if(screen.begin(), screen.end(), [&](const std::string &l) { return has(l, r.link()); }),
+                  1)
+            << shown;
       }
     }
   }

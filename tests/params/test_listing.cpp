@@ -324,6 +324,22 @@ TEST_F(Listing, EscStopsAfterTheCurrentParameterButEndsThePage) {
   EXPECT_EQ(r, list_done);
 }
 
+// A long listing looks at the keyboard by time, not at every parameter,
+// and brings the screen up to date once, at its first look: afterwards the
+// screen has nothing new to show, and its updates would cost more than the
+// listing itself. The listing stays whole.
+TEST_F(Listing, ALongListingBringsTheScreenUpToDateOnce) {
+  std::vector<std::string> lines;
+  for (int k = 0; k < 400; ++k) lines.push_back(byte_line(1, 1, k, k % 200));
+  master(lines);
+  const int before = kb->flushes();
+  int r = -1;
+  const std::string out = listing(1, false, &r);
+  EXPECT_EQ(r, list_done);
+  EXPECT_EQ(kb->flushes() - before, 1);
+  for (int k : {0, 199, 399}) EXPECT_NE(out.find(print_of(k)), std::string::npos) << k;
+}
+
 // Keys for a listing into a pipe whose reader holds back: once the pipe is
 // full, and the listing therefore waits, Esc arrives and the reader is let
 // go on.

@@ -15,6 +15,7 @@
 #include "shell/commands/batch_args.h"
 #include "shell/commands/board.h"
 #include "shell/commands/port_children.h"
+#include "tests/support/board_screen.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -189,6 +190,123 @@ TEST(PortBoard, ALiveBoardIsDrawnAgainInPlaceAndMessagesGoAboveIt) {
   const std::string row0 = b.row_text(u0, 80), row1 = b.row_text(u1, 80);
   const std::string board = clr + row0 + "\n" + clr + row1 + "\n";
   EXPECT_EQ(written(err), board + up + clr + "\n" + clr + "\n" + up + "B: quor: hello\n" + board);
+  std::fclose(err);
+  std::fclose(out);
+}
+
+// What a live board writes: only the lines that changed, each from its
+// first changed character, and nothing when nothing changed.
+TEST(PortBoard, ALiveBoardRedrawsOnlyWhatChanged) {
+  std::FILE *err = std::tmpfile(), *out = std::tmpfile();
+  now_ms = 0;
+  port_board b(err, out, true, false, &test_clock);
+  const int u0 = b.add("A"), u1 = b.add("B");
+  b.file_begins(u0, "Writing AP1", 12);
+  b.file_begins(u1, "Writing AP1", 12);
+  b.show();
+  std::size_t seen = written(err).size();
+  const auto since = [&] {
+    const std::string all = written(err);
+    const std::string now = all.substr(seen);
+    seen = all.size();
+    return now;
+  };
+  since();
+  // From the first character that differs: the bar and the count of B.
+  const auto redrawn_from = [](const std::string &was, const std::string &is) {
+    std::size_t p = 0;
+    while (p < was.size() && p < is.size() && was[p] == is[p]) ++p;
+    return platform::cursor_to_column(static_cast<int>(p)) + is.substr(p) + platform::clear_rest() + "\n";
+  };
+  const struct {
+    std::int64_t at;
+    int row, done;  // -1: no change
+    bool drawn;
+  } steps[] = {
+      {300, u1, 6, true},    // B's count
+      {400, u1, 7, false},   // too soon after the last drawing: left for the next
+      {700, -1, 0, true},    // that next one shows it
+      {900, -1, 0, true},    // nothing changed: nothing written
+      {1300, u0, 12, true},  // A's count, and the time of both
+      {1600, u0, 11, true},  // A's count alone: B's line left as it is
+  };
+  std::string was_a = b.row_text(u0, 80), was_b = b.row_text(u1, 80);
+  for (const auto &st : steps) {
+    now_ms = st.at;
+    if (st.row >= 0) b.step(st.row, st.done);
+    b.redraw();
+    const std::string is_a = b.row_text(u0, 80), is_b = b.row_text(u1, 80);
+    std::string want;
+    if (st.drawn && is_a != was_a)
+      want += platform::cursor_up(2) + redrawn_from(was_a, is_a) + (is_b == was_b ? platform::cursor_down(1) : "");
+    if (st.drawn && is_b != was_b) want += (want.empty() ? platform::cursor_up(1) : "") + redrawn_from(was_b, is_b);
+    EXPECT_EQ(since(), want) << st.at;
+    if (st.drawn) was_a = is_a, was_b = is_b;
+  }
+  std::fclose(err);
+  std::fclose(out);
+}
+
+// However often it is asked to, and however often its lines change, a live
+// board is drawn at most a few times a second; a port's end at once.
+TEST(PortBoard, ALiveBoardIsDrawnAtMostAFewTimesASecond) {
+  std::FILE *err = std::tmpfile(), *out = std::tmpfile();
+  now_ms = 0;
+  port_board b(err, out, true, false, &test_clock);
+  const int u0 = b.add("A");
+  b.file_begins(u0, "Writing AP1", 1000);
+  b.show();
+  int drawings = 0;
+  std::size_t seen = written(err).size();
+  for (int t = 1; t <= 1000; ++t) {
+    now_ms = t;
+    b.step(u0, t);
+    b.redraw();
+    const std::size_t size = written(err).size();
+    drawings += size != seen;
+    seen = size;
+  }
+  EXPECT_EQ(drawings, 1000 / static_cast<int>(port_board::redraw_gap_ms));
+  b.finished(u0, "done");
+  EXPECT_GT(written(err).size(), seen) << "the end is drawn at once";
+  std::fclose(err);
+  std::fclose(out);
+}
+
+// A board drawn in pieces leaves the terminal as the board drawn whole
+// would: the messages above it in their order, then one line per port as
+// it stands at the end.
+TEST(PortBoard, DrawnInPiecesTheBoardEndsAsDrawnWhole) {
+  std::FILE *err = std::tmpfile(), *out = std::tmpfile();
+  now_ms = 0;
+  port_board b(err, out, true, true, &test_clock);
+  const int rows[] = {b.add("/dev/ttyUSB0"), b.add("/dev/ttyUSB1"), b.add("COM1")};
+  b.show();
+  std::vector<std::string> above;
+  for (int t = 0; t <= 40000; t += 37) {
+    now_ms = t;
+    const int r = rows[(t / 37) % 3];
+    if (t % 5000 < 37) b.file_begins(r, t < 20000 ? "Writing AP1" : "Writing AP10", 300);
+    if (t == 1998) b.set_identity(r, "20=12 3" + std::to_string(r));
+    b.step(r, (t % 5000) / 17);
+    if (t % 7000 < 37) {
+      b.message(r, "quor: note " + std::to_string(t));
+      above.push_back(std::string(r == 0 ? "/dev/ttyUSB0" : r == 1 ? "/dev/ttyUSB1" : "COM1") + ": quor: note " +
+                      std::to_string(t));
+    }
+    if (t == 33300) b.finished(rows[1], "done");
+    b.redraw();
+  }
+  now_ms = 41000;
+  b.finished(rows[0], "done");
+  b.finished(rows[2], "failed");
+  std::vector<std::string> want = above;
+  for (int r : rows) {
+    std::string l = b.row_text(r, 80);
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+    want.push_back(l);
+  }
+  EXPECT_EQ(board_screen(written(err)), want);
   std::fclose(err);
   std::fclose(out);
 }

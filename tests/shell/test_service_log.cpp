@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -271,7 +272,7 @@ TEST(ServiceLog, ALineAfterATornOneStandsOnItsOwn) {
   EXPECT_EQ(tab_fields(lines[3]).size(), tab_fields(service_log::header).size()) << lines[3];
   std::vector<std::string> out;
   std::size_t torn = 9;
-  ASSERT_TRUE(service_log::tail(10, out, why, &torn));
+  ASSERT_TRUE(service_log::tail(10, out, why, {}, &torn));
   EXPECT_EQ(out, (std::vector<std::string>{service_log::header, whole, lines[3]}));
   EXPECT_EQ(torn, 1u);
   // Lines cut anywhere are torn; whole ones of any time zone are not.
@@ -281,6 +282,41 @@ TEST(ServiceLog, ALineAfterATornOneStandsOnItsOwn) {
   EXPECT_FALSE(service_log::whole_line("2022027-01-02T10:15:00+02:00" + whole.substr(25), columns));
   EXPECT_TRUE(service_log::whole_line("2026-06-01T01:00:00-05:30" + whole.substr(25), columns));
   EXPECT_TRUE(service_log::whole_line(lines[3], columns)) << lines[3];
+}
+
+// The tail is read from the end of the log, as far back as its lines go:
+// on logs far longer than what is read at first, with each kind of line
+// end, it is what the whole log read line by line ends with; and with a
+// test of whole lines, only the lines it takes count.
+TEST(ServiceLog, TheTailOfALongLogIsItsLastLinesWhateverTheLineEnds) {
+  temp_dir dir;
+  env_guard env;
+  env.set("QUOR_LOG", (dir / "service.log").c_str());
+  const auto whole = [](std::string_view l) { return l.find("torn") == std::string_view::npos; };
+  for (const char *end : {"\n", "\r\n", "\r"})
+    for (bool headed : {true, false}) {
+      // About 300 kB: several times what the tail reads first.
+      std::string text = headed ? std::string(service_log::header) + end : "";
+      for (int i = 0; i < 6000; ++i)
+        text += (i % 7 == 3 ? "torn " : "line ") + std::to_string(i) + std::string(40, '.') + end;
+      dir.put("service.log", text);
+      std::vector<std::string> all = lines_of(dir / "service.log"), kept;
+      if (headed) all.erase(all.begin());
+      for (const std::string &l : all)
+        if (whole(l)) kept.push_back(l);
+      for (std::size_t n : {0u, 1u, 20u, 1500u, 5999u, 6000u, 9000u})
+        for (bool filtered : {false, true}) {
+          const std::vector<std::string> &from = filtered ? kept : all;
+          std::vector<std::string> want;
+          if (headed) want.push_back(service_log::header);
+          want.insert(want.end(), from.end() - static_cast<std::ptrdiff_t>(std::min(n, from.size())), from.end());
+          std::vector<std::string> out;
+          std::string why;
+          ASSERT_TRUE(filtered ? service_log::tail(n, out, why, whole) : service_log::tail(n, out, why));
+          EXPECT_EQ(out, want) << "line end " << (end[0] == '\r' ? end[1] ? "CR LF" : "CR" : "LF") << ", header "
+                               << headed << ", n " << n << ", filtered " << filtered;
+        }
+    }
 }
 
 TEST(ServiceLog, InstalledItKeepsALineForEveryReportedTransfer) {

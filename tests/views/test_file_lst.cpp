@@ -95,3 +95,38 @@ TEST(FilenLst, CursorStopsAtBothEndsAndClearKeepsTheHead) {
   l.add_dir("x/", filen_lst::attr_dir);
   EXPECT_EQ(names(l), std::vector<std::string>{"x/"});
 }
+
+// The sets of a directory's files, all at once, come as they would one at
+// a time: one entry per name without regard to case (spelt as the first
+// file of it), sorted, each with the kinds of its files.
+TEST(FilenLst, SetsFilledAtOnceComeAsInsertedOneAtATime) {
+  const std::vector<std::pair<std::string, int>> files = {
+      {"van12", 1}, {"Bus", 6}, {"alpha", 0}, {"VAN12", 6}, {"car", 11}, {"Car2", 1}, {"bus", 1},
+      {"Bus", 3},   {"a_b", 1}, {"aB", 2},    {"a\xc3\xa4", 1}, {"car", 99}, {"alpha", 10}};
+  filen_lst at_once, one_by_one;
+  at_once.fill_sets(files);
+  for (const auto &[name, kind] : files) {
+    if (!one_by_one.find(name)) one_by_one.insert_sorted(name, 0);
+    one_by_one.mark_file(kind);
+  }
+  EXPECT_EQ(names(at_once), names(one_by_one));
+  EXPECT_EQ(names(at_once),
+            (std::vector<std::string>{"a_b", "aB", "alpha", "a\xc3\xa4", "Bus", "car", "Car2", "van12"}));
+  at_once.rewind();
+  one_by_one.rewind();
+  while (!at_once.at_end()) {
+    at_once.next();
+    one_by_one.next();
+    EXPECT_EQ(at_once.current().present, one_by_one.current().present) << at_once.current().name;
+    EXPECT_FALSE(at_once.is_dir());
+  }
+  ASSERT_TRUE(at_once.find("VAN12"));
+  for (int k = 0; k < filen_lst::file_kinds; ++k) EXPECT_EQ(at_once.has_file(k), k == 1 || k == 6) << k;
+  // The cursor ends on the last entry, ready for the directories after it.
+  at_once.fill_sets(files);
+  EXPECT_EQ(at_once.current().name, "van12");
+  at_once.fill_sets({});
+  int pos = -1, count = -1;
+  at_once.list_pos(pos, count);
+  EXPECT_EQ(count, 0);
+}
