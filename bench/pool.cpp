@@ -67,6 +67,7 @@ bool claim_all(pg_server &server, int takers, const std::vector<ledger::table_ro
                double &slowest_ms, std::size_t &taken, std::string &why) {
   const std::string dir = std::filesystem::temp_directory_path() / ("quor_bench_pool_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
+  std::fflush(stdout);
   std::vector<pid_t> kids;
   int go[2];
   if (pipe(go) != 0) return false;
@@ -144,6 +145,7 @@ bool claim_all(pg_server &server, int takers, const std::vector<ledger::table_ro
 // pool: the wall time until the last ends. False when any fails.
 bool stations_write(pg_server &server, int stations, const std::vector<std::string> &devices, int ports,
                     const std::string &set, const std::string &dir, double &wall_ms, std::string &why) {
+  std::fflush(stdout);
   std::vector<pid_t> kids;
   const auto t0 = clock_type::now();
   for (int s = 0; s < stations; ++s) {
@@ -236,14 +238,18 @@ int main(int argc, char **argv) {
     devices.push_back(device);
   }
   // A table of the shipped master's identity: own numbers 20 and 24, and
-  // the selcall number 28.
-  std::string csv = "label,20,24,28\n";
-  for (int n = 1; n <= stations * ports * 2; ++n)
-    csv += "Radio " + std::to_string(n) + ",12 " + std::to_string(1000 + n) + ",12 " + std::to_string(3000 + n) +
-           "," + std::to_string(100000 + n) + "\n";
-  platform::files::write_file(dir + "/radios.csv", csv);
+  // the selcall number 28; each run its own numbers, so that no radio
+  // holds a row of the run before.
+  auto table = [&](int from) {
+    std::string csv = "label,20,24,28\n";
+    for (int n = from; n < from + stations * ports; ++n)
+      csv += "Radio " + std::to_string(n) + ",12 " + std::to_string(1000 + n) + ",12 " + std::to_string(3000 + n) +
+             "," + std::to_string(100000 + n) + "\n";
+    platform::files::write_file(dir + "/radios.csv", csv);
+  };
   double one = 0, all = 0;
-  auto fresh_pool = [&]() {
+  auto fresh_pool = [&](int from) {
+    table(from);
     auto c = identity_pool::open(server.uri(), why);
     if (!c || !c->exec("TRUNCATE quor_pool_events, quor_pool_identity, quor_pool_rows, quor_pool_table, "
                        "quor_service_log")
@@ -254,8 +260,8 @@ int main(int argc, char **argv) {
     if (r.code != 0) platform::files::read_file(dir + "/load.err", why);
     return r.code == 0;
   };
-  ok = ok && fresh_pool() && stations_write(server, 1, devices, ports, set, dir, one, why);
-  ok = ok && fresh_pool() && stations_write(server, stations, devices, ports, set, dir, all, why);
+  ok = ok && fresh_pool(1) && stations_write(server, 1, devices, ports, set, dir, one, why);
+  ok = ok && fresh_pool(1 + stations * ports) && stations_write(server, stations, devices, ports, set, dir, all, why);
   for (pid_t pid : sims) kill(pid, SIGTERM);
   for (pid_t pid : sims) waitpid(pid, nullptr, 0);
   if (!ok) {
