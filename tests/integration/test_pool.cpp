@@ -131,6 +131,29 @@ TEST_F(pool_run, APasswordIsNeverTakenFromTheCommandLine) {
   EXPECT_FALSE(has(work.get("service.log"), pg_server::password));
 }
 
+// The server goes away after the write's start, before its claim: the
+// radio is read, nothing is written, and no row is given.
+TEST_F(pool_run, AClaimThePoolCannotRecordStartsNoWrite) {
+  ASSERT_EQ(load(four_identity_rows).code, 0);
+  radio &a = add_radio(2001, 21, 0x0101);
+  bool stopped = false;
+  line.watch([&] {
+    if (!stopped && !a.frames().empty()) {
+      server.stop();
+      stopped = true;
+    }
+  });
+  const quor_result q = quor({"--write", put_set(), "--identities", server.uri(), "--port", a.link()});
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ(q.code, 1) << q.err;
+  EXPECT_TRUE(has(q.err, said(txt_pool_unreachable))) << q.err;
+  EXPECT_FALSE(wrote(a));
+  EXPECT_EQ(a.requests().back(), "access end");
+  ASSERT_TRUE(server.start());
+  const nlohmann::json doc = ledger_doc();
+  EXPECT_EQ(doc["counts"]["free"], 4) << "no row given";
+}
+
 // The server goes away while a radio is being written: the write ends as
 // it would, its outcome waits on this station, and --sync sends it.
 TEST_F(pool_run, AnOutcomeThePoolMissedIsKeptAndSentLater) {
