@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "platform/cp437.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -102,18 +101,6 @@ class transaction {
 
 std::string utf8_of(const std::string &cp437) { return console_text(cp437, true); }
 
-bool cp437_of(std::string_view in, std::string &out) {
-  out.clear();
-  while (!in.empty()) {
-    char32_t u = 0;
-    const int n = platform::cp437::decode_utf8(in, u);
-    const int c = n > 0 ? platform::cp437::from_unicode(u) : -1;
-    if (c < 0) return false;
-    out += static_cast<char>(c);
-    in.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 const std::string &text_of(const value &v) {
   static const std::string none;
@@ -313,7 +300,7 @@ bool read_table(connection &c, const std::string &name, identity_table &t, table
     r.label = text_of(f[1]);
     for (const auto &cell : nlohmann::json::parse(text_of(f[2]))) {
       std::string cp;
-      if (!cp437_of(cell.get<std::string>(), cp)) {
+      if (!to_cp437(cell.get<std::string>(), cp)) {
         p.text = txt_table_bad_value;
         p.detail = t.where(r);
         return false;

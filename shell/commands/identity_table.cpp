@@ -34,21 +34,6 @@ bool same_nocase(std::string_view a, std::string_view b) {
          });
 }
 
-// UTF-8 as code page 437; false for bad UTF-8 or a character that code
-// page 437 lacks, which the radio could not show.
-bool to_cp437(std::string_view in, std::string &out) {
-  std::string got;
-  while (!in.empty()) {
-    char32_t u = 0;
-    const int n = platform::cp437::decode_utf8(in, u);
-    const int c = n > 0 ? platform::cp437::from_unicode(u) : -1;
-    if (c < 0) return false;
-    got += static_cast<char>(c);
-    in.remove_prefix(static_cast<std::size_t>(n));
-  }
-  out = std::move(got);
-  return true;
-}
 
 // The words of a value in a set file's line, each number in its shortest
 // form, so that two spellings of one value compare equal: "12 01201" and
@@ -129,6 +114,20 @@ bool problem(table_problem &p, int text, std::string detail) {
 }
 
 }  // namespace
+
+bool to_cp437(std::string_view in, std::string &out) {
+  std::string got;
+  while (!in.empty()) {
+    char32_t u = 0;
+    const int n = platform::cp437::decode_utf8(in, u);
+    const int c = n > 0 ? platform::cp437::from_unicode(u) : -1;
+    if (c < 0) return false;
+    got += static_cast<char>(c);
+    in.remove_prefix(static_cast<std::size_t>(n));
+  }
+  out = std::move(got);
+  return true;
+}
 
 const identity_table::row *identity_table::find(int number) const {
   for (const row &r : rows)

@@ -45,6 +45,10 @@ struct identity_table {
   std::string values_text(const row &r) const;
 };
 
+// UTF-8 as code page 437, as a table's values become; false for bad UTF-8
+// or a character that code page 437 lacks, which the radio could not show.
+bool to_cp437(std::string_view in, std::string &out);
+
 // The delimiter the first line of `text` shows: the one of comma,
 // semicolon and tab it has most of outside quotes; a comma when it has none.
 char csv_delimiter(std::string_view text);
