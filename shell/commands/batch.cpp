@@ -579,11 +579,17 @@ int batch_job::compare_set() {
   if (int r = load_set(); r != out_done) return r;
   const std::vector<int> files = a_.files_given ? a_.files : set_files();
   if (!files_in_set(files)) return out_failed;
+  if (!a_.identities.empty()) {
+    if (int r = check_identities(files); r != out_done) return r;
+  }
   if (!log_ready()) return out_failed;
   report_.kind = tran_kind::compare;
   report_.set = a_.set;
   report_.files = files;
   int r = read_identity();
+  // With an identity table the radio is compared with the set and its own
+  // row.
+  if (r == out_done && !a_.identities.empty()) r = own_row(files);
   if (r == out_done) r = count_differences(files);
   if (a_.json && (r == out_done || r == out_differences)) {
     json_out::json doc = json_out::document("compare");

@@ -58,7 +58,7 @@ constexpr option_word options[] = {
     {"--alignment", opt::alignment, false, bit(batch_cmd::write)},
     {"--port", opt::port, true, radio_cmds},
     {"--lang", opt::lang, true, radio_cmds | bit(batch_cmd::log) | json_cmds | bit(batch_cmd::check) | bit(batch_cmd::ledger)},
-    {"--identities", opt::identities, true, bit(batch_cmd::write)},
+    {"--identities", opt::identities, true, bit(batch_cmd::write) | bit(batch_cmd::compare)},
     {"--row", opt::row, true, bit(batch_cmd::write)},
     {"--reassign", opt::reassign, false, bit(batch_cmd::write)},
     {"--release", opt::release, true, bit(batch_cmd::ledger)},

@@ -4,6 +4,7 @@
 // given back when nothing of it was written; and --dry-run, which says what
 // a write would do without opening the port; and --ledger, which shows
 // which row went where.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,7 @@ int batch_job::check_identities(const std::vector<int> &files) {
     say(text, detail);
     return out_failed;
   }
+  if (a_.cmd == batch_cmd::compare) return out_done;
   // What a dry run names: the row asked for, or the next free one.
   if (a_.row > 0) {
     row_ = table_.find(a_.row);
@@ -152,6 +154,43 @@ int batch_job::claim_row(const std::vector<int> &files) {
   report_.identity_row = table_.path + ":" + std::to_string(row_->number);
   report_.identity_label = row_->label;
   say(claim_.kind == identity_ledger::how::repeat ? txt_row_repeat : txt_table_row, row_name(*row_));
+  progress_.row(row_->number, row_->label);
+  return out_done;
+}
+
+// --compare --identities: the radio's own row, found by the identity just
+// read as a write would find it (the ledger only read: nothing is claimed
+// or recorded); its values go in place of the set's for the comparison. A
+// radio that holds no row's identity has nothing to be compared with.
+int batch_job::own_row(const std::vector<int> &files) {
+  identity_ledger::view v;
+  std::string why;
+  if (!ledger_->rows(v, why)) {
+    say(txt_ledger_unreadable, why);
+    return out_failed;
+  }
+  identity_ledger::request q;
+  q.table = ledger_rows();
+  q.radio = identity_read_;
+  q.identity = console_text(report_.identity, true);
+  q.port = port_name();
+  const identity_ledger::decision d = identity_ledger::decide(q, v);
+  if (d.kind == identity_ledger::how::refused) {
+    say(d.text, d.detail);
+    return out_failed;
+  }
+  const auto held = std::find_if(q.table.begin(), q.table.end(), [&](const identity_ledger::table_row &t) {
+    return t.number == d.row && identity_ledger::holds_all(q.radio, t.identity);
+  });
+  if (d.kind != identity_ledger::how::repeat && held == q.table.end()) {
+    say(txt_radio_holds_no_row, report_.identity.empty() ? "-" : report_.identity);
+    return out_failed;
+  }
+  row_ = table_.find(d.row);
+  apply_identity_row(table_, *row_, files);
+  report_.identity_row = table_.path + ":" + std::to_string(row_->number);
+  report_.identity_label = row_->label;
+  say(txt_compared_with_row, row_name(*row_));
   progress_.row(row_->number, row_->label);
   return out_done;
 }

@@ -101,6 +101,10 @@ struct decision {
 };
 decision decide(const request &r, const view &v);
 
+// Whether the radio's identity `radio` holds the whole of a row's
+// `identity`: each value of it that the radio was read for.
+bool holds_all(const number_values &radio, const number_values &identity);
+
 // Where the ledger is kept. Each call is whole: a claim decides and is
 // recorded with no other program between.
 class store {

@@ -71,7 +71,7 @@ constexpr required_text required_texts[] = {
     {530, 533, 52, false, "transfer box: the service log cannot be written, before or after (4 x 54)"},
     {534, 536, 110, false, "commands without the screen: more messages on the error output"},
     {550, 554, 110, false, "commands without a radio (ports, sets, diff): messages on the error output"},
-    {555, 557, 110, false, "the identity table of --write and its ledger: messages on the error output"},
+    {555, 559, 110, false, "the identity table of --write and its ledger: messages on the error output"},
     {570, 589, 110, false, "the identity table of --write and its ledger: messages on the error output"},
     {590, 592, 110, false, "several ports at once: messages on the error output"},
     {593, 599, 110, false, "the identity table and its ledger: messages on the error output"},
