@@ -673,7 +673,9 @@ int batch_main(int argc, char **argv) {
   for (int i = 1; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
   batch_args a = parse_batch(words);
   a.board_port = join_board();
-  if (!a.board_port && several_ports(a)) return stdout_outcome(run_ports(argv[0] ? argv[0] : "quor", words, a));
+  // A dry run opens no port: on several it says once what each radio
+  // would be sent, and the rows the radios would take.
+  if (!a.board_port && several_ports(a) && !a.dry_run) return stdout_outcome(run_ports(argv[0] ? argv[0] : "quor", words, a));
   batch_job job(std::move(a));
   const int code = stdout_outcome(job.run());
   std::fflush(stderr);
