@@ -643,11 +643,17 @@ int batch_job::compare_set() {
   if (int r = load_set(); r != out_done) return r;
   const std::vector<int> files = a_.files_given ? a_.files : set_files();
   if (!files_in_set(files)) return out_failed;
+  if (!a_.identities.empty()) {
+    if (int r = check_identities(files); r != out_done) return r;
+  }
   if (!log_ready()) return out_failed;
   report_.kind = tran_kind::compare;
   report_.set = a_.set;
   report_.files = files;
   int r = read_identity();
+  // With an identity table the radio is compared with the set and its own
+  // row.
+  if (r == out_done && !a_.identities.empty()) r = own_row(files);
   if (r == out_done) r = count_differences(files);
   if (a_.json && (r == out_done || r == out_differences)) {
     json_out::json doc = json_out::document("compare");
@@ -732,7 +738,9 @@ int batch_main(int argc, char **argv) {
   for (int i = 1; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
   batch_args a = parse_batch(words);
   a.board_port = join_board();
-  if (!a.board_port && several_ports(a)) return stdout_outcome(run_ports(argv[0] ? argv[0] : "quor", words, a));
+  // A dry run opens no port: on several it says once what each radio
+  // would be sent, and the rows the radios would take.
+  if (!a.board_port && several_ports(a) && !a.dry_run) return stdout_outcome(run_ports(argv[0] ? argv[0] : "quor", words, a));
   batch_job job(std::move(a));
   const int code = stdout_outcome(job.run());
   std::fflush(stderr);

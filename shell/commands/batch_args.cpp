@@ -66,7 +66,7 @@ constexpr option_word options[] = {
     {"--lang", opt::lang, true,
      radio_cmds | bit(batch_cmd::log) | json_cmds | bit(batch_cmd::check) | bit(batch_cmd::ledger) |
          bit(batch_cmd::identities_load)},
-    {"--identities", opt::identities, true, bit(batch_cmd::write)},
+    {"--identities", opt::identities, true, bit(batch_cmd::write) | bit(batch_cmd::compare)},
     {"--row", opt::row, true, bit(batch_cmd::write)},
     {"--reassign", opt::reassign, false, bit(batch_cmd::write)},
     {"--release", opt::release, true, bit(batch_cmd::ledger)},

@@ -4,11 +4,15 @@
 // given back when nothing of it was written; and --dry-run, which says what
 // a write would do without opening the port; and --ledger, which shows
 // which row went where.
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "link/engine/tran_eng.h"
 #include "link/radio/frame.h"
 #include "platform/files.h"
+#include "platform/serial_ports.h"
 #include "platform/tab_fields.h"
 #include "params/par_db.h"
 #include "params/parameter.h"
@@ -92,6 +96,7 @@ int batch_job::check_identities(const std::vector<int> &files) {
     say(text, detail);
     return out_failed;
   }
+  if (a_.cmd == batch_cmd::compare) return out_done;
   // What a dry run names: the row asked for, or the next free one.
   if (a_.row > 0) {
     row_ = table_.find(a_.row);
@@ -108,14 +113,71 @@ int batch_job::check_identities(const std::vector<int> &files) {
   return out_done;
 }
 
-// What the write would send, keep and give, on the standard output; the
-// port is not opened, the log and the ledger are left alone.
-int batch_job::dry_run(const std::vector<int> &files) {
-  for (int f : files) {
-    int total = 0;
-    each_parameter([&](parameter &p) { total += p.sg() == f ? 1 : 0; });
-    result("write\t" + printable(the_db.file_name(f)) + "\t" + std::to_string(total));
+namespace {
+
+// Ascending numbers as the command line gives them: "10,12,30-31,716".
+std::string number_ranges(std::vector<int> n) {
+  std::sort(n.begin(), n.end());
+  n.erase(std::unique(n.begin(), n.end()), n.end());
+  std::string out;
+  for (std::size_t i = 0; i < n.size();) {
+    std::size_t j = i;
+    while (j + 1 < n.size() && n[j + 1] == n[j] + 1) ++j;
+    out += (out.empty() ? "" : ",") + std::to_string(n[i]) + (j > i ? "-" + std::to_string(n[j]) : "");
+    i = j + 1;
   }
+  return out;
+}
+
+// The parameters of file `f` that `take` accepts and that go over the
+// line: a security code is never sent to a radio nor read back from it.
+std::vector<int> sent_numbers(int f, const std::function<bool(const parameter &)> &take) {
+  std::vector<int> out;
+  each_parameter([&](parameter &p) {
+    if (p.sg() == f && p.t() != t_secur && take(p)) out.push_back(p.num());
+  });
+  return out;
+}
+
+}  // namespace
+
+// What the write would send, read, keep and give, on the standard output,
+// a line each in the order the write does it: the identity read at the
+// start, the reads of the backup and of the kept values, per file the word
+// at radio address 600 (a file written within an access) and the file's
+// parameters, the reads of --verify; then the kept parameters and the row
+// of the identity table with its values. The port is not opened, the log
+// and the ledger are left alone. For several ports the rows the next
+// radios would take, for rows go to the radios as they answer.
+int batch_job::dry_run(const std::vector<int> &files) {
+  using take_fn = std::function<bool(const parameter &)>;
+  auto line = [&](const std::string &what, int f, const std::vector<int> &numbers) {
+    if (!numbers.empty())
+      result(what + "\t" + printable(the_db.file_name(f)) + "\t" + std::to_string(numbers.size()) + "\t" +
+             number_ranges(numbers));
+  };
+  const take_fn all = [](const parameter &) { return true; };
+  const take_fn kept = [this](const parameter &p) { return contains(a_.keep, static_cast<int>(p.num())); };
+  const take_fn identity = [this](const parameter &p) { return contains(a_.identity, static_cast<int>(p.num())); };
+  std::vector<int> identity_files;
+  each_parameter([&](parameter &p) {
+    if (identity(p)) identity_files.push_back(p.sg());
+  });
+  std::sort(identity_files.begin(), identity_files.end());
+  identity_files.erase(std::unique(identity_files.begin(), identity_files.end()), identity_files.end());
+  for (int f : identity_files) line("identity", f, sent_numbers(f, identity));
+  const bool backup = !a_.backup.empty();
+  if (backup) result("read\t600");
+  for (int f : files) line("read", f, sent_numbers(f, backup ? all : kept));
+  if (a_.only_changed)
+    for (int f : files) line("compare", f, sent_numbers(f, all));
+  for (int f : files) {
+    if (file_in_access(f, true)) result("word\t600\t" + std::to_string(the_db.outgoing_word()));
+    // With --only-changed, at most these: those in which the radio differs.
+    line("write", f, sent_numbers(f, all));
+  }
+  if (a_.verify)
+    for (int f : files) line("verify", f, sent_numbers(f, all));
   for (int n : a_.keep) {
     std::string in;
     each_parameter([&](parameter &p) {
@@ -124,12 +186,46 @@ int batch_job::dry_run(const std::vector<int> &files) {
     });
     result("keep\t" + std::to_string(n) + "\t" + in);
   }
-  if (row_) {
-    result("row\t" + printable(table_.path) + "\t" + std::to_string(row_->number) + "\t" + printable(row_->label));
+  if (!row_) return out_done;
+  std::vector<const identity_table::row *> next = {row_};
+  if (const std::size_t radios = dry_run_ports(); radios > 1 && a_.row == 0) {
+    say(txt_rows_as_radios_answer);
+    // The rows as the ledger's rules would give them one after the other
+    // to radios that hold none.
+    identity_ledger::view v;
+    std::string why;
+    if (!ledger_->rows(v, why)) {
+      say(txt_ledger_unreadable, why);
+      return out_failed;
+    }
+    identity_ledger::request none;
+    none.table = ledger_rows();
+    while (next.size() < radios) {
+      identity_ledger::row_state taken;
+      taken.row = next.back()->number;
+      taken.now = identity_ledger::state::claimed;
+      v.rows.push_back(taken);
+      const identity_ledger::decision d = identity_ledger::decide(none, v);
+      if (d.kind != identity_ledger::how::fresh) break;
+      next.push_back(table_.find(d.row));
+    }
+    if (next.size() < radios) say(txt_table_no_row_left, table_.path);
+  }
+  for (const identity_table::row *r : next) {
+    result("row\t" + printable(table_.path) + "\t" + std::to_string(r->number) + "\t" + printable(r->label));
     for (std::size_t k = 0; k < table_.numbers.size(); ++k)
-      result("value\t" + std::to_string(table_.numbers[k]) + "\t" + printable(console_text(row_->cells[k], utf8_)));
+      result("value\t" + std::to_string(table_.numbers[k]) + "\t" + printable(console_text(r->cells[k], utf8_)));
   }
   return out_done;
+}
+
+// The ports a dry run is given: each pattern counts as the ports it
+// matches now.
+std::size_t batch_job::dry_run_ports() const {
+  std::size_t n = 0;
+  for (const std::string &p : a_.ports)
+    n += platform::files::is_pattern(p) ? platform::expand_port_pattern(p).size() : 1;
+  return n;
 }
 
 // The row for the radio whose identity was just read, claimed under the
@@ -165,6 +261,43 @@ int batch_job::claim_row(const std::vector<int> &files) {
   report_.identity_row = table_.path + ":" + std::to_string(row_->number);
   report_.identity_label = row_->label;
   say(claim_.kind == identity_ledger::how::repeat ? txt_row_repeat : txt_table_row, row_name(*row_));
+  progress_.row(row_->number, row_->label);
+  return out_done;
+}
+
+// --compare --identities: the radio's own row, found by the identity just
+// read as a write would find it (the ledger only read: nothing is claimed
+// or recorded); its values go in place of the set's for the comparison. A
+// radio that holds no row's identity has nothing to be compared with.
+int batch_job::own_row(const std::vector<int> &files) {
+  identity_ledger::view v;
+  std::string why;
+  if (!ledger_->rows(v, why)) {
+    say(txt_ledger_unreadable, why);
+    return out_failed;
+  }
+  identity_ledger::request q;
+  q.table = ledger_rows();
+  q.radio = identity_read_;
+  q.identity = console_text(report_.identity, true);
+  q.port = port_name();
+  const identity_ledger::decision d = identity_ledger::decide(q, v);
+  if (d.kind == identity_ledger::how::refused) {
+    say(d.text, d.detail);
+    return out_failed;
+  }
+  const auto held = std::find_if(q.table.begin(), q.table.end(), [&](const identity_ledger::table_row &t) {
+    return t.number == d.row && identity_ledger::holds_all(q.radio, t.identity);
+  });
+  if (d.kind != identity_ledger::how::repeat && held == q.table.end()) {
+    say(txt_radio_holds_no_row, report_.identity.empty() ? "-" : report_.identity);
+    return out_failed;
+  }
+  row_ = table_.find(d.row);
+  apply_identity_row(table_, *row_, files);
+  report_.identity_row = table_.path + ":" + std::to_string(row_->number);
+  report_.identity_label = row_->label;
+  say(txt_compared_with_row, row_name(*row_));
   progress_.row(row_->number, row_->label);
   return out_done;
 }

@@ -143,7 +143,9 @@ class batch_job : public tran_listener {
   // The identity table (batch_identities.cpp).
   int check_identities(const std::vector<int> &files);
   int dry_run(const std::vector<int> &files);
+  std::size_t dry_run_ports() const;
   int claim_row(const std::vector<int> &files);
+  int own_row(const std::vector<int> &files);
   std::vector<identity_ledger::table_row> ledger_rows() const;
   int settle_row(int outcome, const std::vector<int> &files);
   int release_row();

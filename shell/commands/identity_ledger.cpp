@@ -42,21 +42,6 @@ bool known_result(std::string_view r) {
   return false;
 }
 
-// Whether the radio holds the whole of `row`'s identity: each value of it
-// that the radio was read for. Radios fresh from the factory share their
-// values, one of which a row may happen to have: holding a part is not
-// holding the row.
-bool holds_all(const number_values &radio, const number_values &row) {
-  bool any = false;
-  for (const auto &[n, v] : row)
-    for (const auto &[m, w] : radio)
-      if (n == m) {
-        if (v != w) return false;
-        any = true;
-      }
-  return any;
-}
-
 // Whether the radio holds any of `row`'s identity values.
 bool holds(const number_values &radio, const number_values &row) {
   for (const auto &[n, v] : row)
@@ -68,6 +53,19 @@ bool holds(const number_values &radio, const number_values &row) {
 std::string now() { return service_log::iso_time(std::time(nullptr)); }
 
 }  // namespace
+
+// Radios fresh from the factory share their values, one of which a row
+// may happen to have: holding a part is not holding the row.
+bool holds_all(const number_values &radio, const number_values &row) {
+  bool any = false;
+  for (const auto &[n, v] : row)
+    for (const auto &[m, w] : radio)
+      if (n == m) {
+        if (v != w) return false;
+        any = true;
+      }
+  return any;
+}
 
 std::string path_of(const std::string &table) { return table + ".ledger"; }
 

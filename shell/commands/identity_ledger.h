@@ -109,6 +109,10 @@ entry claim_entry(const request &r, const decision &d);
 // write that never ended), and then the line that does it, by `who`.
 decision release_entry(const view &v, int row, const std::string &who, entry &e);
 
+// Whether the radio's identity `radio` holds the whole of a row's
+// `identity`: each value of it that the radio was read for.
+bool holds_all(const number_values &radio, const number_values &identity);
+
 // Where the ledger is kept. Each call is whole: a claim decides and is
 // recorded with no other program between.
 class store {

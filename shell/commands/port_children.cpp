@@ -128,6 +128,7 @@ void channel_event(port_board &board, port_run &r, const std::string &line) {
     const int n = std::atoi(rest.c_str());
     r.end.row = n > 0 ? n : -1;
     r.end.label = sp == std::string::npos ? "" : rest.substr(sp + 1);
+    board.set_row(r.row, n, r.end.label);
   }
 }
 

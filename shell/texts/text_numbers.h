@@ -130,6 +130,8 @@
   one(txt_row_one_port, 555)                                              \
   one(txt_reassign_needs_row, 556)                                        \
   one(txt_radio_holds_no_row, 557)                                        \
+  one(txt_rows_as_radios_answer, 558)                                     \
+  one(txt_compared_with_row, 559)                                         \
   one(txt_torn_lines, 587)                                                \
   one(txt_ledger_row_differs, 588)                                        \
   one(txt_ledger_row_gone, 589)                                           \

@@ -304,17 +304,39 @@ TEST_F(identities, AFaultyTableIsRefusedBeforeTheRadio) {
   EXPECT_EQ(lines_of(work.get("radios.csv.ledger")).size(), 4u) << "nothing claimed";
 }
 
+// A dry run lists, in the order of the write, everything it would send and
+// read: the identity read, the reads of the kept values (or, with a backup,
+// of the service ID and the whole files), the word at address 600 and each
+// file with its parameters, the reads of --verify; the security code, which
+// is never sent, is not among them.
 TEST_F(identities, DryRunSaysWhatWouldBeDoneAndOpensNoPort) {
+  script.home.put("QUOR_PAR.AP0", std::string(fleet_master) + "> 5  0  1  1 900 304  1   0   1   5 012345\n");
   radio &r = add_radio(2001, 21, 7);
-  const std::string set = put_set(), ids = table();
-  for (const std::string &port : {r.link(), work / "no-radio"}) {
-    const quor_result q =
-        quor({"--write", set, "--identities", ids, "--keep", "721-722", "--dry-run", "--port", port});
-    EXPECT_EQ(q.code, 0) << q.err;
-    EXPECT_EQ(q.out, "write\t" + set + ".AP1\t12\n" + "write\t" + set + ".AP6\t4\n" +
-                         "keep\t721\tAP1\nkeep\t722\tAP1\n" + "row\t" + ids + "\t1\tVan 1\n" +
-                         "value\t20\t12 1201\nvalue\t716\t12 3001\nvalue\t720\t21\n");
-  }
+  const std::string set = put_set("van", std::string(fleet_ap1) + "> 5 900  1   1   5 012345\n"), ids = table();
+  const std::string ap1 = set + ".AP1\t", ap6 = set + ".AP6\t";
+  const std::string sent = "word\t600\t4660\nwrite\t" + ap1 + "12\t10,12,20,30-31,716,720-725\n" +
+                           "word\t600\t4660\nwrite\t" + ap6 + "4\t1,761-762,950\n";
+  const std::string row1 = "row\t" + ids + "\t1\tVan 1\nvalue\t20\t12 1201\nvalue\t716\t12 3001\nvalue\t720\t21\n";
+  const struct {
+    std::vector<std::string> more;
+    std::string out;
+  } cases[] = {
+      {{"--keep", "721-722"},
+       "identity\t" + ap1 + "1\t20\nread\t" + ap1 + "2\t721-722\n" + sent + "keep\t721\tAP1\nkeep\t722\tAP1\n" + row1},
+      {{"--verify", "--backup", work / "backups"},
+       "identity\t" + ap1 + "1\t20\nread\t600\nread\t" + ap1 + "12\t10,12,20,30-31,716,720-725\nread\t" + ap6 +
+           "4\t1,761-762,950\n" + sent + "verify\t" + ap1 + "12\t10,12,20,30-31,716,720-725\nverify\t" + ap6 +
+           "4\t1,761-762,950\n" + row1},
+  };
+  for (const auto &c : cases)
+    for (const std::string &port : {r.link(), work / "no-radio"}) {
+      SCOPED_TRACE(c.more[0] + " " + port);
+      std::vector<std::string> args = {"--write", set, "--identities", ids, "--dry-run", "--port", port};
+      args.insert(args.end(), c.more.begin(), c.more.end());
+      const quor_result q = quor(args);
+      EXPECT_EQ(q.code, 0) << q.err;
+      EXPECT_EQ(q.out, c.out);
+    }
   EXPECT_TRUE(r.frames().empty());
   EXPECT_FALSE(work.has("radios.csv.ledger")) << "nothing claimed";
   EXPECT_TRUE(log_records().empty());
@@ -323,6 +345,29 @@ TEST_F(identities, DryRunSaysWhatWouldBeDoneAndOpensNoPort) {
   EXPECT_TRUE(has(quor({"--write", set, "--identities", ids, "--dry-run"}).out, "row\t" + ids + "\t2\t"));
   EXPECT_TRUE(
       has(quor({"--write", set, "--identities", ids, "--row", "4", "--dry-run"}).out, "row\t" + ids + "\t4\t"));
+
+  // On several ports: once what each radio is sent, then the rows the
+  // next radios would take as they answer, here 2, 3 and 4 of the free
+  // ones; a fourth port finds none left.
+  const std::string ledger = work.get("radios.csv.ledger");
+  for (int ports = 3; ports <= 4; ++ports) {
+    SCOPED_TRACE(ports);
+    std::vector<std::string> args = {"--write", set, "--identities", ids, "--dry-run"};
+    for (int i = 0; i < ports; ++i) args.insert(args.end(), {"--port", work / ("port" + std::to_string(i))});
+    const quor_result q = quor(args);
+    EXPECT_EQ(q.code, 0) << q.err;
+    EXPECT_TRUE(has(q.err, said(txt_rows_as_radios_answer))) << q.err;
+    EXPECT_EQ(has(q.err, said(txt_table_no_row_left)), ports == 4) << q.err;
+    std::vector<std::string> rows;
+    for (const auto &l : lines_of(q.out))
+      if (l.rfind("row\t", 0) == 0) rows.push_back(tab_fields(l)[2]);
+    EXPECT_EQ(rows, (std::vector<std::string>{"2", "3", "4"})) << q.out;
+    EXPECT_EQ(q.out.rfind("identity\t" + ap1 + "1\t20\n", 0), 0u) << q.out;
+    EXPECT_TRUE(has(q.out, sent)) << q.out;
+    EXPECT_FALSE(has(q.out, "\t" + r.link())) << "no port's own lines";
+  }
+  EXPECT_EQ(work.get("radios.csv.ledger"), ledger) << "nothing claimed";
+  EXPECT_EQ(log_records().size(), 1u);
 }
 
 // --ledger shows each row of the table with its state and the counts,

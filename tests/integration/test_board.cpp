@@ -318,6 +318,70 @@ TEST_F(board_run, RadiosWrittenAtOnceEachClaimARowOfTheirOwn) {
   EXPECT_EQ(rows[3]["state"], "free");
 }
 
+// After a depot write each radio is compared with the set and its own row
+// of the table, found by the identity it holds: no difference, on several
+// ports or one. One value changed in one radio is found there alone; a
+// radio that holds no row's identity has nothing to be compared with. The
+// ledger is only read.
+TEST_F(board_run, EachRadioIsComparedWithTheSetAndItsOwnRow) {
+  for (int i = 0; i < 3; ++i) add_radio(2001 + i, 21 + 10 * i, 7, own_number(1101 + i));
+  radio &stranger = add_radio(2009, 91, 7, own_number(1109));
+  work.put("radios.csv", four_identity_rows);
+  const std::string set = put_set(), ids = work / "radios.csv";
+  std::vector<std::string> ports;
+  for (std::size_t i = 0; i < 3; ++i) ports.insert(ports.end(), {"--port", radios[i]->link()});
+  auto with = [&](std::vector<std::string> args, const std::vector<std::string> &more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  ASSERT_EQ(quor(with({"--write", set, "--identities", ids}, ports)).code, 0);
+  const std::string ledger = work.get("radios.csv.ledger");
+  // Against the set alone, every radio's own number differs.
+  EXPECT_EQ(quor(with({"--compare", set}, ports)).code, 4);
+
+  const quor_result same = quor(with({"--compare", set, "--identities", ids}, ports));
+  EXPECT_EQ(same.code, 0) << same.out << same.err;
+  const auto sum = summary(same, 3);
+  ASSERT_EQ(sum.size(), 3u) << same.out;
+  std::map<std::string, std::string> row_of;  // port: the row it was compared with
+  for (const auto &f : sum) {
+    ASSERT_EQ(f.size(), 9u) << same.out;
+    EXPECT_EQ(f[1], "done") << same.out;
+    EXPECT_EQ(f[3], "0") << same.out;
+    row_of[f[0]] = f[7];
+  }
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(row_of[radios[i]->link()], std::to_string(call_ident(*radios[i], 20) - 1200)) << "its own row";
+  const radio &a = *radios[0];
+  const quor_result one = quor({"--compare", set, "--identities", ids, "--port", a.link()});
+  EXPECT_EQ(one.code, 0) << one.out << one.err;
+  EXPECT_TRUE(has(one.err, said(txt_compared_with_row) + " " + row_of[a.link()])) << one.err;
+
+  // One value changed in the second radio: its own identity kept, 721
+  // made 99.
+  std::string changed = fleet_ap1;
+  changed.replace(changed.find("721  1  41"), 10, "721  1  99");
+  const std::string other = put_set("van-changed", changed);
+  radio &b = *radios[1];
+  ASSERT_EQ(quor({"--write", other, "--keep", "20,716,720", "--port", b.link()}).code, 0);
+  ASSERT_EQ(b.mem(721), 99);
+  const quor_result differs = quor(with({"--compare", set, "--identities", ids}, ports));
+  EXPECT_EQ(differs.code, 4) << differs.out << differs.err;
+  for (const auto &f : summary(differs, 3)) {
+    ASSERT_EQ(f.size(), 9u) << differs.out;
+    const bool is_b = f[0] == b.link();
+    EXPECT_EQ(f[1], is_b ? "differences" : "done") << differs.out;
+    EXPECT_EQ(f[3], is_b ? "1" : "0") << differs.out;
+  }
+  EXPECT_TRUE(has(differs.out, b.link() + "\tAP1\t721\t")) << differs.out;
+  EXPECT_EQ(quor({"--compare", set, "--identities", ids, "--port", b.link()}).code, 4);
+
+  const quor_result none = quor({"--compare", set, "--identities", ids, "--port", stranger.link()});
+  EXPECT_EQ(none.code, 5) << none.err;
+  EXPECT_TRUE(has(none.err, said(txt_radio_holds_no_row) + " 20=12 1109")) << none.err;
+  EXPECT_EQ(work.get("radios.csv.ledger"), ledger) << "nothing claimed or recorded";
+}
+
 // On a terminal the board is drawn in place, one line per port; where the
 // terminal cannot move its cursor, plain lines, each starting with its port.
 TEST_F(board_run, OnATerminalTheBoardIsDrawnInPlace) {

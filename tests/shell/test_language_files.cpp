@@ -75,7 +75,7 @@ constexpr required_text required_texts[] = {
     {544, 544, 60, false, "the first line of the description of a set read with values out of bounds"},
     {545, 546, 72, false, "before F6: the set holds values out of bounds (a box of 76 columns)"},
     {550, 554, 110, false, "commands without a radio (ports, sets, diff): messages on the error output"},
-    {555, 557, 110, false, "the identity table of --write and its ledger: messages on the error output"},
+    {555, 559, 110, false, "the identity table of --write and its ledger: messages on the error output"},
     {560, 567, 110, false, "the identity pool several stations share: messages on the error output"},
     {570, 589, 110, false, "the identity table of --write and its ledger: messages on the error output"},
     {590, 592, 110, false, "several ports at once: messages on the error output"},
