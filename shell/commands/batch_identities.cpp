@@ -57,6 +57,14 @@ std::vector<identity_ledger::table_row> batch_job::ledger_rows() const {
   return out;
 }
 
+// The ledger's rows as they stand; false (said) when it cannot be read.
+bool batch_job::ledger_view(identity_ledger::view &v) {
+  std::string why;
+  if (ledger_->rows(v, why)) return true;
+  say(txt_ledger_unreadable, why);
+  return false;
+}
+
 // The table read and checked against the master and then against its
 // ledger, all before any radio: a given row that the table no longer has
 // as the ledger has it (a row inserted before it, its cells cleared, a
@@ -84,11 +92,7 @@ int batch_job::check_identities(const std::vector<int> &files) {
   }
   ledger_ = pool_ ? identity_pool::store(pool_, station()) : identity_ledger::file_store(table_.path);
   identity_ledger::view v;
-  std::string why;
-  if (!ledger_->rows(v, why)) {
-    say(txt_ledger_unreadable, why);
-    return out_failed;
-  }
+  if (!ledger_view(v)) return out_failed;
   if (v.torn > 0) say(txt_torn_lines, identity_ledger::path_of(table_.path) + ": " + std::to_string(v.torn));
   int text = 0;
   std::string detail;
@@ -193,11 +197,7 @@ int batch_job::dry_run(const std::vector<int> &files) {
     // The rows as the ledger's rules would give them one after the other
     // to radios that hold none.
     identity_ledger::view v;
-    std::string why;
-    if (!ledger_->rows(v, why)) {
-      say(txt_ledger_unreadable, why);
-      return out_failed;
-    }
+    if (!ledger_view(v)) return out_failed;
     identity_ledger::request none;
     none.table = ledger_rows();
     while (next.size() < radios) {
@@ -271,11 +271,7 @@ int batch_job::claim_row(const std::vector<int> &files) {
 // radio that holds no row's identity has nothing to be compared with.
 int batch_job::own_row(const std::vector<int> &files) {
   identity_ledger::view v;
-  std::string why;
-  if (!ledger_->rows(v, why)) {
-    say(txt_ledger_unreadable, why);
-    return out_failed;
-  }
+  if (!ledger_view(v)) return out_failed;
   identity_ledger::request q;
   q.table = ledger_rows();
   q.radio = identity_read_;

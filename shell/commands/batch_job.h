@@ -144,6 +144,7 @@ class batch_job : public tran_listener {
   int check_identities(const std::vector<int> &files);
   int dry_run(const std::vector<int> &files);
   std::size_t dry_run_ports() const;
+  bool ledger_view(identity_ledger::view &v);
   int claim_row(const std::vector<int> &files);
   int own_row(const std::vector<int> &files);
   std::vector<identity_ledger::table_row> ledger_rows() const;

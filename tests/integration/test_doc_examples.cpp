@@ -168,7 +168,7 @@ TEST_F(depot_day, TheReadmeAndTheManualRunAsWritten) {
   std::string readme;
   ASSERT_TRUE(platform::files::read_file(std::string(QUOR_SOURCE_DIR) + "README.md", readme));
   const std::vector<std::string> day = readme_block(readme, "eight USB adapters and a radio on each");
-  ASSERT_EQ(day.size(), 7u) << "the README's depot day";
+  ASSERT_EQ(day.size(), 8u) << "the README's depot day";
   EXPECT_EQ(manual_block(manual_text(), "A depot day:"), day) << "the manual's depot day is the README's";
 
   // The machine: eight adapters, a radio behind each.
@@ -203,7 +203,7 @@ TEST_F(depot_day, TheReadmeAndTheManualRunAsWritten) {
     EXPECT_EQ(code, 0) << out << work.get("err.txt");
     outs.push_back(out);
   }
-  ASSERT_EQ(outs.size(), 7u);
+  ASSERT_EQ(outs.size(), 8u);
   // The ports, each with the radio that answered.
   const auto ports = lines_in(outs[0]);
   ASSERT_EQ(ports.size(), 8u) << outs[0];
@@ -270,6 +270,17 @@ TEST_F(depot_day, TheReadmeAndTheManualRunAsWritten) {
     EXPECT_EQ(f[6], "done") << log[i];
     EXPECT_EQ(f[10].rfind("radios.csv:", 0), 0u) << log[i];
     EXPECT_EQ(f[11].rfind("Van ", 0), 0u) << log[i];
+  }
+  // Every radio compared with the set and its own row: no difference.
+  const auto compared = lines_in(outs[7]);
+  ASSERT_GE(compared.size(), 9u) << outs[7];
+  EXPECT_EQ(compared.back(),
+            "total\t8\tdone 8\tno-row 0\tstopped 0\tdifferences 0\tno-answer 0\trefused 0\tfailed 0\tkilled 0");
+  for (int i = 0; i < 8; ++i) {
+    const auto f = tab_fields(compared[compared.size() - 9 + i]);
+    ASSERT_EQ(f.size(), 9u) << outs[7];
+    EXPECT_EQ(f[3], "0") << outs[7];
+    EXPECT_EQ(f[7], std::to_string(first[i])) << "its own row";
   }
 }
 
