@@ -173,17 +173,7 @@ TEST_F(depot_day, TheReadmeAndTheManualRunAsWritten) {
 
   // The machine: eight adapters, a radio behind each.
   fake_serial_tree tree;
-  for (int i = 0; i < 8; ++i) {
-    auto r = std::make_unique<radio>();
-    std::filesystem::copy_file(std::string(QUOR_SOURCE_DIR) + "tools/demo.radio", r->dir / "state.txt");
-    start_radio(*r, {"--state", r->dir / "state.txt"});
-    const std::string usb = "pci0000:00/0000:00:14.0/usb1/1-" + std::to_string(i + 1);
-    tree.add_usb({usb, "0403", "6001", "FTDI", "FT232R USB UART", "A10K000" + std::to_string(i)});
-    const std::string name = "ttyUSB" + std::to_string(i);
-    tree.add_tty(name, usb + "/1-" + std::to_string(i + 1) + ":1.0/" + name, "usb-serial", "ftdi_sio", false);
-    std::filesystem::create_symlink(r->link(), tree.dev() + "/" + name);
-    radios.push_back(std::move(r));
-  }
+  demo_radios_on_usb(tree, 8);
   // Before the day: the set, and the table of eight radios whose first
   // rows the README shows.
   std::filesystem::create_directories(work / "fleet");

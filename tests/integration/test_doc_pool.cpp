@@ -90,17 +90,7 @@ TEST_F(doc_pool, TheReadmesSeveralStationsRunAsWritten) {
 
   // The machine: two adapters with a radio each; the set as read before.
   fake_serial_tree tree;
-  for (int i = 0; i < 2; ++i) {
-    auto r = std::make_unique<radio>();
-    std::filesystem::copy_file(std::string(QUOR_SOURCE_DIR) + "tools/demo.radio", r->dir / "state.txt");
-    start_radio(*r, {"--state", r->dir / "state.txt"});
-    const std::string usb = "pci0000:00/0000:00:14.0/usb1/1-" + std::to_string(i + 1);
-    tree.add_usb({usb, "0403", "6001", "FTDI", "FT232R USB UART", "A10K000" + std::to_string(i)});
-    const std::string name = "ttyUSB" + std::to_string(i);
-    tree.add_tty(name, usb + "/1-" + std::to_string(i + 1) + ":1.0/" + name, "usb-serial", "ftdi_sio", false);
-    std::filesystem::create_symlink(r->link(), tree.dev() + "/" + name);
-    radios.push_back(std::move(r));
-  }
+  demo_radios_on_usb(tree, 2);
   std::filesystem::create_directories(work / "fleet");
   ASSERT_EQ(quor({"--read", "fleet/van", "--files", "1", "--port", radios[0]->link()}).code, 0);
   work.put("radios.csv", "label,20,24,28\nVan 1,12 1201,12 2201,100201\nVan 2,12 1202,12 2202,100202\n"
