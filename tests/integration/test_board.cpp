@@ -358,13 +358,13 @@ TEST_F(board_run, EachRadioIsComparedWithTheSetAndItsOwnRow) {
   EXPECT_TRUE(has(one.err, said(txt_compared_with_row) + " " + row_of[a.link()])) << one.err;
 
   // One value changed in the second radio: its own identity kept, 721
-  // made 99.
+  // made 59 (within its bounds, 1 to 60).
   std::string changed = fleet_ap1;
-  changed.replace(changed.find("721  1  41"), 10, "721  1  99");
+  changed.replace(changed.find("721  1  41"), 10, "721  1  59");
   const std::string other = put_set("van-changed", changed);
   radio &b = *radios[1];
   ASSERT_EQ(quor({"--write", other, "--keep", "20,716,720", "--port", b.link()}).code, 0);
-  ASSERT_EQ(b.mem(721), 99);
+  ASSERT_EQ(b.mem(721), 59);
   const quor_result differs = quor(with({"--compare", set, "--identities", ids}, ports));
   EXPECT_EQ(differs.code, 4) << differs.out << differs.err;
   for (const auto &f : summary(differs, 3)) {
