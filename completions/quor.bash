@@ -6,8 +6,8 @@
 # QUOR_TEST_DEV and QUOR_TEST_SYSFS stand in for /dev and /sys in the tests
 # alone, as they do for quor --ports.
 
-_quor_commands='--read --write --compare --check --service-id --history --log --ports --sets --diff --ledger --help --version'
-_quor_options='--files --verify --only-changed --keep --backup --alignment --port --lang --identities --row --dry-run --identity --json --probe'
+_quor_commands='--read --write --compare --check --service-id --history --log --ports --sets --diff --ledger --identities-load --help --version'
+_quor_options='--files --verify --only-changed --keep --backup --alignment --port --lang --identities --row --reassign --release --dry-run --identity --json --probe --into --station --sync'
 
 # Parameter sets whose names begin with $1, and directories.
 _quor_sets() {
@@ -73,8 +73,8 @@ _quor() {
     --lang) mapfile -t COMPREPLY < <(compgen -W 'ENG FIN SWE GER' -- "$cur"); return 0 ;;
     --files) mapfile -t COMPREPLY < <(compgen -W 'all AP1 AP2 AP3 AP4 AP5 AP6 AP7 AP8 AP9 APA APB' -- "$cur"); return 0 ;;
     --backup | --sets) mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return 0 ;;
-    --identities | --ledger) mapfile -t COMPREPLY < <(compgen -f -- "$cur"); return 0 ;;
-    --keep | --row | --identity | --log) return 0 ;;
+    --identities | --ledger | --identities-load) mapfile -t COMPREPLY < <(compgen -f -- "$cur"); return 0 ;;
+    --keep | --row | --release | --identity | --log | --into | --station) return 0 ;;
   esac
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$_quor_commands $_quor_options" -- "$cur")

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <glob.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -361,7 +362,14 @@ bool append_record(const std::string &path, std::string_view header, std::string
   fd_guard f;
   // Without blocking: a pipe that nobody reads, or a terminal without
   // carrier, would hold the open for good.
-  f.fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  // Read as well, for the last byte; a file that may only be written is
+  // appended to without that look.
+  bool readable = true;
+  f.fd = open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (f.fd < 0 && errno == EACCES) {
+    readable = false;
+    f.fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  }
   if (f.fd < 0) return fail();
   if (fstat(f.fd, &st) != 0) return fail();
   if (!S_ISREG(st.st_mode)) {
@@ -369,10 +377,22 @@ bool append_record(const std::string &path, std::string_view header, std::string
     return false;
   }
   if (line.empty()) return true;
+  // A last line torn by a full disk gets its line end first, so that the
+  // new line stands on a line of its own and never glues onto it. The look
+  // and the write are made under the file's lock: a line another program
+  // is writing at that moment may not be readable whole yet.
+  while (flock(f.fd, LOCK_EX) != 0)
+    if (errno != EINTR) return fail();
+  if (fstat(f.fd, &st) != 0) return fail();
+  std::string text;
+  char last = '\n';
+  if (readable && st.st_size > 0 && pread(f.fd, &last, 1, st.st_size - 1) != 1) return fail();
+  if (last != '\n') text += '\n';
+  text.append(line.data(), line.size());
   // One write call: O_APPEND puts it at the end as a whole.
-  const ssize_t n = ::write(f.fd, line.data(), line.size());
+  const ssize_t n = ::write(f.fd, text.data(), text.size());
   if (n < 0) return fail();
-  if (static_cast<std::size_t>(n) != line.size()) {
+  if (static_cast<std::size_t>(n) != text.size()) {
     why = path + ": the disk took only part of the line";
     return false;
   }

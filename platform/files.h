@@ -93,7 +93,9 @@ bool make_dirs(const std::string &dir, unsigned mode = 0777);
 // linked into place, so no reader ever finds it without its header). False,
 // with the system's words for the reason in `why`, when it cannot be done.
 // An empty `line` only makes sure the file exists and can be appended to.
-// As with `append_file`, only a regular file is appended to and nothing
+// A file whose last line was torn (a full disk) gets a line end before
+// `line`, so that a new line never glues onto a torn one. As with
+// `append_file`, only a regular file is appended to and nothing
 // waits.
 bool append_record(const std::string &path, std::string_view header, std::string_view line, std::string &why);
 

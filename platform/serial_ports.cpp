@@ -163,10 +163,39 @@ std::vector<serial_port_info> list_serial_ports() {
   return out;
 }
 
+bool natural_less(const std::string &a, const std::string &b) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (digit(a[i]) && digit(b[j])) {
+      // Two numbers: the one of more digits (leading zeros aside) is the
+      // greater, else the first digit that differs says.
+      std::size_t ei = i, ej = j;
+      while (ei < a.size() && digit(a[ei])) ++ei;
+      while (ej < b.size() && digit(b[ej])) ++ej;
+      std::size_t si = i, sj = j;
+      while (si + 1 < ei && a[si] == '0') ++si;
+      while (sj + 1 < ej && b[sj] == '0') ++sj;
+      if (ei - si != ej - sj) return ei - si < ej - sj;
+      if (const int c = a.compare(si, ei - si, b, sj, ej - sj); c != 0) return c < 0;
+      i = ei;
+      j = ej;
+      continue;
+    }
+    if (a[i] != b[j]) return a[i] < b[j];
+    ++i;
+    ++j;
+  }
+  if (a.size() - i != b.size() - j) return a.size() - i < b.size() - j;
+  return a < b;
+}
+
 std::vector<std::string> expand_port_pattern(const std::string &pattern) {
   const std::string dev = root_of("QUOR_TEST_DEV", "/dev");
-  if (dev != "/dev" && pattern.rfind("/dev/", 0) == 0) return files::expand_pattern(dev + pattern.substr(4));
-  return files::expand_pattern(pattern);
+  std::vector<std::string> out =
+      files::expand_pattern(dev != "/dev" && pattern.rfind("/dev/", 0) == 0 ? dev + pattern.substr(4) : pattern);
+  std::sort(out.begin(), out.end(), natural_less);
+  return out;
 }
 
 }  // namespace platform

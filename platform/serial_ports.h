@@ -41,7 +41,12 @@ struct serial_port_info {
 // for the tests alone, which build a small fake tree of their own.
 std::vector<serial_port_info> list_serial_ports();
 
-// The devices a port pattern such as '/dev/ttyUSB*' matches, sorted; one
+// Port names in their natural order: runs of digits by their value, so
+// that ttyUSB2 comes before ttyUSB10.
+bool natural_less(const std::string &a, const std::string &b);
+
+// The devices a port pattern such as '/dev/ttyUSB*' matches, in natural
+// order (natural_less); one
 // below /dev is looked for below QUOR_TEST_DEV where the tests set it.
 std::vector<std::string> expand_port_pattern(const std::string &pattern);
 

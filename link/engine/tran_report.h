@@ -41,6 +41,7 @@ struct tran_report {
   // empty when none were read.
   std::string identity;
   std::string identity_row;  // the identity table's row written, "TABLE:ROW"; empty for none
+  std::string identity_label;  // that row's label (UTF-8)
 };
 
 // Notes in `r` the word a write of its files sent (the caller saw the

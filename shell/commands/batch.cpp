@@ -34,6 +34,7 @@
 #include "shell/commands/difference_line.h"
 #include "shell/texts/qv_cfg.h"
 #include "shell/texts/run_flags.h"
+#include "shell/commands/identity_pool.h"
 #include "shell/commands/service_log.h"
 #include "shell/commands/set_values.h"
 #include "shell/commands/start_files.h"
@@ -93,7 +94,16 @@ void batch_job::file_ends(int) {
 
 bool batch_job::record_ready(std::string &why) { return service_log::ready(why); }
 
-bool batch_job::keep_record(const tran_report &r, std::string &why) { return service_log::append(r, why); }
+// The service log's line, and with a pool its copy there, for the log of
+// every station; a copy the pool cannot take waits for --sync.
+bool batch_job::keep_record(const tran_report &r, std::string &why) {
+  if (!service_log::append(r, why)) return false;
+  if (!pool_) return true;
+  const std::string line = service_log::line(r, service_log::iso_time(std::time(nullptr)));
+  std::string lost;
+  if (!identity_pool::log_line(*pool_, station(), line, lost, std::nullopt, std::nullopt)) pool_missed("log", line, lost);
+  return true;
+}
 
 bool batch_job::go_on_after(const parameter &p, const parameter *radio) {
   if (!radio) {
@@ -130,7 +140,8 @@ int batch_job::run() {
     case batch_cmd::sets: return list_sets();
     case batch_cmd::diff: return diff_sets();
     case batch_cmd::check: return check_set();
-    case batch_cmd::ledger: return show_ledger();
+    case batch_cmd::ledger: return a_.sync ? sync_pool() : show_ledger();
+    case batch_cmd::identities_load: return load_pool();
     case batch_cmd::none: break;
   }
   say(txt_see_help);
@@ -323,6 +334,7 @@ std::string batch_job::port_short_name() const {
 // for the log.
 int batch_job::read_identity() {
   identity_values_.clear();
+  identity_read_.clear();
   report_.identity.clear();
   if (a_.identity.empty()) return out_done;
   auto wanted = [this](const parameter &p) { return contains(a_.identity, static_cast<int>(p.num())); };
@@ -344,6 +356,7 @@ int batch_job::read_identity() {
       if (p.sg() != f || !wanted(p)) return;
       const std::string v = value_text(p);
       identity_values_.push_back(v);
+      identity_read_.emplace_back(p.num(), console_text(v, true));
       report_.identity += (report_.identity.empty() ? "" : ";") + std::to_string(p.num()) + "=" + v;
     });
     before.put_back([](const parameter &) { return false; });
@@ -630,11 +643,17 @@ int batch_job::compare_set() {
   if (int r = load_set(); r != out_done) return r;
   const std::vector<int> files = a_.files_given ? a_.files : set_files();
   if (!files_in_set(files)) return out_failed;
+  if (!a_.identities.empty()) {
+    if (int r = check_identities(files); r != out_done) return r;
+  }
   if (!log_ready()) return out_failed;
   report_.kind = tran_kind::compare;
   report_.set = a_.set;
   report_.files = files;
   int r = read_identity();
+  // With an identity table the radio is compared with the set and its own
+  // row.
+  if (r == out_done && !a_.identities.empty()) r = own_row(files);
   if (r == out_done) r = count_differences(files);
   if (a_.json && (r == out_done || r == out_differences)) {
     json_out::json doc = json_out::document("compare");
@@ -681,12 +700,15 @@ int batch_job::history() {
 
 // --log: the header and the last lines of the service log.
 int batch_job::show_log() {
+  if (!a_.log_pool.empty()) return show_pool_log();
   std::vector<std::string> lines;
   std::string why;
-  if (!service_log::tail(a_.log_lines, lines, why)) {
+  std::size_t torn = 0;
+  if (!service_log::tail(a_.log_lines, lines, why, {}, &torn)) {
     say(txt_log_unreadable, why);
     return out_failed;
   }
+  if (torn > 0) say(txt_torn_lines, service_log::path() + ": " + std::to_string(torn));
   if (lines.empty()) say(txt_no_log, service_log::path());
   if (a_.json) {
     json_out::json doc = json_out::document("log");
@@ -716,7 +738,9 @@ int batch_main(int argc, char **argv) {
   for (int i = 1; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
   batch_args a = parse_batch(words);
   a.board_port = join_board();
-  if (!a.board_port && several_ports(a)) return stdout_outcome(run_ports(argv[0] ? argv[0] : "quor", words, a));
+  // A dry run opens no port: on several it says once what each radio
+  // would be sent, and the rows the radios would take.
+  if (!a.board_port && several_ports(a) && !a.dry_run) return stdout_outcome(run_ports(argv[0] ? argv[0] : "quor", words, a));
   batch_job job(std::move(a));
   const int code = stdout_outcome(job.run());
   std::fflush(stderr);

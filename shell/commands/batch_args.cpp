@@ -6,6 +6,7 @@
 
 #include "params/par_db.h"
 #include "platform/files.h"
+#include "platform/pg_client.h"
 #include "shell/texts/text_numbers.h"
 
 namespace {
@@ -23,6 +24,7 @@ constexpr command_word commands[] = {
     {"--ports", batch_cmd::ports, 0},         {"--sets", batch_cmd::sets, 1},
     {"--diff", batch_cmd::diff, 2},
     {"--check", batch_cmd::check, 1},         {"--ledger", batch_cmd::ledger, 1},
+    {"--identities-load", batch_cmd::identities_load, 1},
 };
 
 // The commands an option belongs to, as bits of (1 << batch_cmd).
@@ -35,9 +37,13 @@ constexpr unsigned json_cmds = bit(batch_cmd::ports) | bit(batch_cmd::sets) | bi
 // With several ports, --read and --write too: the summary of the ports.
 constexpr unsigned json_doc_cmds = json_cmds | bit(batch_cmd::compare) | bit(batch_cmd::service_id) |
                                    bit(batch_cmd::history) | bit(batch_cmd::log) | bit(batch_cmd::check) |
-                                   bit(batch_cmd::ledger) | bit(batch_cmd::read) | bit(batch_cmd::write);
+                                   bit(batch_cmd::ledger) | bit(batch_cmd::read) | bit(batch_cmd::write) |
+                                   bit(batch_cmd::identities_load);
 
-enum class opt { files, verify, only_changed, keep, backup, alignment, port, lang, identities, row, dry_run, json, probe, identity };
+enum class opt {
+  files, verify, only_changed, keep, backup, alignment, port, lang, identities, row, reassign, release, dry_run, json,
+  probe, identity, into, station, sync
+};
 
 struct option_word {
   const char *name;
@@ -47,6 +53,9 @@ struct option_word {
 };
 
 constexpr option_word options[] = {
+    {"--into", opt::into, true, bit(batch_cmd::identities_load)},
+    {"--station", opt::station, true, bit(batch_cmd::write) | bit(batch_cmd::ledger)},
+    {"--sync", opt::sync, false, bit(batch_cmd::ledger)},
     {"--files", opt::files, true, set_cmds | bit(batch_cmd::diff)},
     {"--verify", opt::verify, false, bit(batch_cmd::read) | bit(batch_cmd::write)},
     {"--only-changed", opt::only_changed, false, bit(batch_cmd::write)},
@@ -54,13 +63,17 @@ constexpr option_word options[] = {
     {"--backup", opt::backup, true, bit(batch_cmd::write)},
     {"--alignment", opt::alignment, false, bit(batch_cmd::write)},
     {"--port", opt::port, true, radio_cmds},
-    {"--lang", opt::lang, true, radio_cmds | bit(batch_cmd::log) | json_cmds | bit(batch_cmd::check) | bit(batch_cmd::ledger)},
-    {"--identities", opt::identities, true, bit(batch_cmd::write)},
+    {"--lang", opt::lang, true,
+     radio_cmds | bit(batch_cmd::log) | json_cmds | bit(batch_cmd::check) | bit(batch_cmd::ledger) |
+         bit(batch_cmd::identities_load)},
+    {"--identities", opt::identities, true, bit(batch_cmd::write) | bit(batch_cmd::compare)},
     {"--row", opt::row, true, bit(batch_cmd::write)},
+    {"--reassign", opt::reassign, false, bit(batch_cmd::write)},
+    {"--release", opt::release, true, bit(batch_cmd::ledger)},
     {"--dry-run", opt::dry_run, false, bit(batch_cmd::write)},
     {"--json", opt::json, false, json_doc_cmds},
     {"--probe", opt::probe, false, bit(batch_cmd::ports)},
-    {"--identity", opt::identity, true, radio_cmds},
+    {"--identity", opt::identity, true, radio_cmds | bit(batch_cmd::identities_load)},
 };
 
 std::string upper(std::string_view s) {
@@ -160,6 +173,9 @@ bool take_option(batch_args &a, const option_word &o, const std::string &word, c
     case opt::identity:
       return (parse_number_list(value, a.identity) && parse_number_items(value, a.identity_items)) ||
              problem(a, txt_bad_numbers, value, word);
+    case opt::into: a.into = value; return !value.empty() || problem(a, txt_needs_value, word);
+    case opt::station: a.station = value; return !value.empty() || problem(a, txt_needs_value, word);
+    case opt::sync: a.sync = true; return true;
     case opt::verify: a.verify = true; return true;
     case opt::only_changed: a.only_changed = true; return true;
     case opt::alignment: a.alignment = true; return true;
@@ -169,6 +185,13 @@ bool take_option(batch_args &a, const option_word &o, const std::string &word, c
       long n = 0;
       if (!number_in(value, 1, 1000000000, n)) return problem(a, txt_table_no_such_row, value);
       a.row = static_cast<int>(n);
+      return true;
+    }
+    case opt::reassign: a.reassign = true; return true;
+    case opt::release: {
+      long n = 0;
+      if (!number_in(value, 1, 1000000000, n)) return problem(a, txt_table_no_such_row, value);
+      a.release = static_cast<int>(n);
       return true;
     }
     case opt::json: a.json = true; return true;
@@ -257,6 +280,15 @@ batch_args parse_batch(const std::vector<std::string> &words) {
       v = words[++i];
       return true;
     };
+    // --history after --ledger (or before it) asks for the ledger's lines.
+    if (w == "--history" && a.cmd == batch_cmd::ledger) {
+      a.ledger_history = true;
+      continue;
+    }
+    if (name_of(w) == "--ledger" && a.cmd == batch_cmd::history) {
+      a.cmd = batch_cmd::none;
+      a.ledger_history = true;
+    }
     if (const command_word *c = command_of(w)) {
       if (a.cmd != batch_cmd::none) {
         problem(a, txt_one_command, w);
@@ -275,6 +307,8 @@ batch_args parse_batch(const std::vector<std::string> &words) {
             a.set_b = words[++i];
         }
       } else if (c->cmd == batch_cmd::log) {
+        // The log of every station is read from a pool: --log POOL [N].
+        if (!inline_value && i + 1 < words.size() && platform::pg::is_uri(words[i + 1])) a.log_pool = words[++i];
         // The number of lines is optional: a word after it that is no
         // option is meant as the number.
         if (inline_value || (i + 1 < words.size() && words[i + 1].rfind("-", 0) != 0)) {
@@ -305,9 +339,14 @@ batch_args parse_batch(const std::vector<std::string> &words) {
   for (const given &g : seen)
     if (a.cmd != batch_cmd::none && !(g.o->cmds & bit(a.cmd))) problem(a, txt_not_for_command, g.word);
   if (a.row > 0 && a.identities.empty()) problem(a, txt_row_needs_table, "");
+  if (a.reassign && a.row == 0) problem(a, txt_reassign_needs_row, "");
+  if (a.cmd == batch_cmd::identities_load && a.into.empty()) problem(a, txt_pool_needs_into, "");
   // A read or a write prints its one document only as the summary of
   // several ports.
   const bool several = a.ports.size() > 1 || (a.ports.size() == 1 && platform::files::is_pattern(a.ports[0]));
+  // One row into one radio: a row by hand on several ports would give
+  // one identity to each of them.
+  if (a.row > 0 && several) problem(a, txt_row_one_port, "");
   if (a.json && (a.cmd == batch_cmd::read || a.cmd == batch_cmd::write) && !several)
     problem(a, txt_not_for_command, "--json");
   return a;

@@ -1,6 +1,7 @@
 // The command line of the commands that run without the screen: one
 // command (--read, --write, --compare, --service-id, --history, --log, and
-// those that need no radio: --ports, --sets, --diff, --check, --ledger)
+// those that need no radio: --ports, --sets, --diff, --check, --ledger,
+// --identities-load)
 // and its options, each
 // as "--name value" or "--name=value".
 #pragma once
@@ -10,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-enum class batch_cmd { none, read, write, compare, service_id, history, log, ports, sets, diff, check, ledger };
+enum class batch_cmd { none, read, write, compare, service_id, history, log, ports, sets, diff, check, ledger, identities_load };
 
 struct batch_args {
   batch_cmd cmd = batch_cmd::none;
@@ -41,6 +42,13 @@ struct batch_args {
   std::size_t log_lines = 10;  // --log N
   std::string identities;      // --identities: the identity table; empty for none
   int row = 0;                 // --row: the table's row taken by hand; 0 for none
+  bool reassign = false;       // --reassign: --row even when that row is another radio's
+  int release = 0;             // --ledger --release: the kept row given back by hand; 0 for none
+  bool ledger_history = false; // --ledger --history: the ledger's lines as stored
+  bool sync = false;           // --ledger POOL --sync: send what the pool did not get
+  std::string into;            // --identities-load TABLE --into POOL
+  std::string station;         // --station: the name a station signs the pool's lines with
+  std::string log_pool;        // --log POOL N: the log of every station, from the pool
   bool dry_run = false;        // --dry-run: say what --write would do, touch no radio
   bool json = false;           // --json: one JSON document on the standard output
   bool probe = false;          // --ports --probe: ask every free port for a radio

@@ -19,11 +19,16 @@
 #include "params/parameter.h"
 #include "shell/commands/batch_args.h"
 #include "shell/commands/batch_progress.h"
+#include "shell/commands/identity_ledger.h"
 #include "shell/commands/identity_table.h"
 #include "shell/texts/run_flags.h"
 #include "shell/texts/txt.h"
 #include "shell/commands/json_out.h"
 #include "shell/commands/start_up.h"
+
+namespace platform::pg {
+class connection;
+}
 
 // The set file of the radio's alignment and two helpers of the walks of
 // the commands.
@@ -138,13 +143,22 @@ class batch_job : public tran_listener {
   // The identity table (batch_identities.cpp).
   int check_identities(const std::vector<int> &files);
   int dry_run(const std::vector<int> &files);
+  std::size_t dry_run_ports() const;
+  bool ledger_view(identity_ledger::view &v);
   int claim_row(const std::vector<int> &files);
-  // Row `n` from the ledger as the current row; false, said on stderr, when
-  // the ledger could not be read or written (`ok` false) or no row is left.
-  bool take_row(bool ok, int n, const std::string &why);
-  void note_identity_before(int file);
+  int own_row(const std::vector<int> &files);
+  std::vector<identity_ledger::table_row> ledger_rows() const;
   int settle_row(int outcome, const std::vector<int> &files);
+  int release_row();
   std::string port_name() const;
+
+  // The identity pool several stations share (batch_pool.cpp).
+  std::string station() const;
+  int open_pool(const std::string &pool);
+  void pool_missed(const std::string &kind, const std::string &line, const std::string &why);
+  int load_pool();
+  int sync_pool();
+  int show_pool_log();
 
   batch_args a_;
   bool utf8_;
@@ -170,7 +184,11 @@ class batch_job : public tran_listener {
   identity_table table_;
   const identity_table::row *row_ = nullptr;  // the row this radio was given
   int tried_ = 0;  // parameters whose write was begun
-  std::vector<std::pair<int, std::string>> before_;  // identity values read from the radio
+  std::unique_ptr<identity_ledger::store> ledger_;
+  identity_ledger::decision claim_;  // how the row was given
+  std::shared_ptr<platform::pg::connection> pool_;  // the pool of --identities POOL; null for a file table
+  identity_ledger::entry pool_entry_;  // the end of the write, kept when the pool could not take it
+  identity_ledger::number_values identity_read_;  // the identity read at the start, as the ledger keeps it
   // --json: the differences printed, gathered for the document.
   json_out::json json_differences_ = json_out::json::array();
 };

@@ -137,6 +137,10 @@ void batch_progress::identity(const std::string &text) {
   if (events) event("identity " + printable(text));
 }
 
+void batch_progress::row(int number, const std::string &label) {
+  if (events) event("row " + std::to_string(number) + " " + printable(label));
+}
+
 void batch_progress::saved_as(const std::string &set) {
   if (events) event("set " + printable(set));
 }

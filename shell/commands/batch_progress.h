@@ -53,6 +53,9 @@ class batch_progress {
   // as, for such a parent (its board and its summary).
   void identity(const std::string &text);
   void saved_as(const std::string &set);
+  // The row of the identity table the radio gets, and its label (UTF-8);
+  // row 0: none was left.
+  void row(int number, const std::string &label);
 
   // From now on the progress of every object goes to `events` as the lines
   // of the channel of a port run by a parent (port_children.h), instead of

@@ -100,7 +100,6 @@ int batch_job::read_before_write(const std::vector<int> &files) {
     set_values kept_values(f);
     const int r = backup ? run_files(tran_kind::read, {f}) : run_files(tran_kind::read, {f}, false, kept);
     if (r != out_done) return r;
-    note_identity_before(f);
     if (backup) texts.emplace_back(f, the_db.file_text(f));
     kept_values.put_back(kept);
   }
@@ -160,15 +159,17 @@ int batch_job::write_set() {
     if (int r = check_identities(files); r != out_done) return r;
   }
   if (a_.dry_run) return dry_run(files);
+  row_ = nullptr;  // the radio's row is its claim's
   if (!log_ready()) return out_failed;
   report_.kind = tran_kind::write;
   report_.set = a_.set;
   report_.files = files;
-  if (!a_.identities.empty()) {
-    if (int r = claim_row(files); r != out_done) return r;
-  }
-
+  // The identity read at the start decides the row.
   int r = read_identity();
+  if (r == out_done && !a_.identities.empty()) {
+    r = claim_row(files);
+    if (r != out_done) return finish(r);
+  }
   if (r == out_done && (!a_.backup.empty() || !a_.keep.empty())) r = read_before_write(files);
   if (r == out_done && a_.only_changed) r = mark_differing(files);
   if (r == out_done) {

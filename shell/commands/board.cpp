@@ -28,6 +28,16 @@ std::string cut(const std::string &s, std::size_t w) {
   return s;
 }
 
+// `s` in `w` characters, its middle given way to "...". The end tells
+// ports apart (an adapter's serial number, its port), so more of it stays.
+std::string shortened(const std::string &s, std::size_t w) {
+  const std::size_t n = width(s);
+  if (n <= w) return s;
+  if (w < 5) return cut(s, w);
+  const std::size_t tail = (w - 3) * 2 / 3, head = w - 3 - tail;
+  return cut(s, head) + "..." + s.substr(cut(s, n - tail).size());
+}
+
 }  // namespace
 
 port_board::port_board(std::FILE *err, std::FILE *out, bool live, bool out_on_terminal, clock_fn clock)
@@ -93,24 +103,50 @@ std::int64_t port_board::elapsed_ms(int row) const {
   return (r.end_ms >= 0 ? r.end_ms : clock_()) - r.start_ms;
 }
 
+void port_board::set_row(int row, int number, const std::string &label) {
+  rows_[row].given = number > 0 ? "#" + std::to_string(number) + (label.empty() ? "" : " " + printable(label)) : "";
+  redraw();
+}
+
 std::string port_board::row_text(int row, int columns) const {
-  std::size_t port_w = 0, id_w = 0, label_w = 0;
+  // The columns line up: each as wide as its widest entry.
+  std::size_t port_w = 0, who_w = 0, label_w = 0, tail_w = 0;
+  auto who_of = [](const port_row &r) { return r.given.empty() ? r.identity : r.given; };
+  auto tail_of = [&](std::size_t i, bool bar, bool time) {
+    const port_row &r = rows_[i];
+    std::string t = progress_text("", r.done, r.total, elapsed_ms(static_cast<int>(i)), bar);
+    if (!time) t = t.substr(0, t.rfind("  "));
+    return t + (r.result.empty() ? "" : "  " + r.result);
+  };
   for (const port_row &r : rows_) {
     port_w = std::max(port_w, width(r.port));
-    id_w = std::max(id_w, width(r.identity));
+    who_w = std::max(who_w, width(who_of(r)));
     label_w = std::max(label_w, width(r.label));
   }
-  const port_row &r = rows_[row];
-  std::string head = padded(r.port, port_w) + "  ";
-  if (id_w > 0) head += padded(r.identity, id_w) + "  ";
-  std::string tail = progress_text("", r.done, r.total, elapsed_ms(row), true);
-  if (!r.result.empty()) tail += "  " + r.result;
   // A line as wide as the terminal would wrap and leave the cursor where
-  // the board does not expect it: the label gives way first.
+  // the board does not expect it. What gives way, in turn: the bar, the
+  // time, the middle of the port's name, the row or identity, the label;
+  // the count and the result stay.
   const std::size_t room = static_cast<std::size_t>(std::max(columns - 1, 1));
-  const std::size_t fixed = width(head) + width(tail);
-  const std::string label = cut(padded(r.label, label_w), room > fixed ? room - fixed : 0);
-  return cut(head + label + tail, room);
+  bool bar = true, time = true;
+  auto widest_tail = [&] {
+    tail_w = 0;
+    for (std::size_t i = 0; i < rows_.size(); ++i) tail_w = std::max(tail_w, width(tail_of(i, bar, time)));
+    return tail_w;
+  };
+  auto need = [&] { return port_w + 2 + (who_w > 0 ? who_w + 2 : 0) + label_w + widest_tail(); };
+  if (need() > room) bar = false;
+  if (need() > room) time = false;
+  const std::size_t port_min = std::min<std::size_t>(port_w, 16);
+  if (need() > room) port_w = std::max(port_min, port_w - std::min(port_w, need() - room));
+  if (need() > room && who_w > 0) who_w = std::max<std::size_t>(8, who_w - std::min(who_w, need() - room));
+  if (need() > room) label_w -= std::min(label_w, need() - room);
+
+  const port_row &r = rows_[row];
+  std::string line = padded(shortened(r.port, port_w), port_w) + "  ";
+  if (who_w > 0) line += padded(cut(who_of(r), who_w), who_w) + "  ";
+  line += padded(cut(r.label, label_w), label_w) + tail_of(static_cast<std::size_t>(row), bar, time);
+  return cut(line, room);
 }
 
 void port_board::redraw() { paint(false); }

@@ -1,7 +1,8 @@
 // The status board of a command run on several ports at once, on the
-// standard error: on a terminal one line per port (the port, the radio's
-// identity when known, the file, a bar, parameters done of all, the time
-// since the port began, its result), drawn again in place; elsewhere, and
+// standard error: on a terminal one line per port (the port, the row of
+// the identity table being written or else the radio's identity, the
+// file, a bar, parameters done of all, the time since the port began, its
+// result), drawn again in place; elsewhere, and
 // on a terminal that cannot move its cursor, one plain line per file as it
 // ends, starting with its port. The ports' messages go above the board on
 // lines of their own, each starting with its port; their results go to
@@ -26,6 +27,9 @@ class port_board {
   void show();
 
   void set_identity(int row, const std::string &identity);
+  // The identity table's row the port's radio is given, and its label: it
+  // takes the identity's place on the board (0: none).
+  void set_row(int row, int number, const std::string &label);
   void file_begins(int row, const std::string &label, int total);
   void step(int row, int done);
   void file_ends(int row);
@@ -47,12 +51,16 @@ class port_board {
   // Milliseconds since the port was added (until it finished).
   std::int64_t elapsed_ms(int row) const;
 
-  // A row as the board shows it, cut to `columns`.
+  // A row as the board shows it in `columns`: the port, the row being
+  // written (or the identity), the file, the bar, the count, the time and
+  // the result; in fewer columns the bar goes first, then the time, then
+  // the middle of a long port's name, then the row's label and the file's.
   std::string row_text(int row, int columns) const;
 
  private:
   struct port_row {
     std::string port, identity, label, result;
+    std::string given;  // the row being written, "#3 Van 3"
     int done = 0, total = 0;
     std::int64_t start_ms = 0, end_ms = -1;
   };

@@ -34,21 +34,6 @@ bool same_nocase(std::string_view a, std::string_view b) {
          });
 }
 
-// UTF-8 as code page 437; false for bad UTF-8 or a character that code
-// page 437 lacks, which the radio could not show.
-bool to_cp437(std::string_view in, std::string &out) {
-  std::string got;
-  while (!in.empty()) {
-    char32_t u = 0;
-    const int n = platform::cp437::decode_utf8(in, u);
-    const int c = n > 0 ? platform::cp437::from_unicode(u) : -1;
-    if (c < 0) return false;
-    got += static_cast<char>(c);
-    in.remove_prefix(static_cast<std::size_t>(n));
-  }
-  out = std::move(got);
-  return true;
-}
 
 // The words of a value in a set file's line, each number in its shortest
 // form, so that two spellings of one value compare equal: "12 01201" and
@@ -130,10 +115,33 @@ bool problem(table_problem &p, int text, std::string detail) {
 
 }  // namespace
 
+bool to_cp437(std::string_view in, std::string &out) {
+  std::string got;
+  while (!in.empty()) {
+    char32_t u = 0;
+    const int n = platform::cp437::decode_utf8(in, u);
+    const int c = n > 0 ? platform::cp437::from_unicode(u) : -1;
+    if (c < 0) return false;
+    got += static_cast<char>(c);
+    in.remove_prefix(static_cast<std::size_t>(n));
+  }
+  out = std::move(got);
+  return true;
+}
+
 const identity_table::row *identity_table::find(int number) const {
   for (const row &r : rows)
     if (r.number == number) return &r;
   return nullptr;
+}
+
+std::string identity_table::where(const row &r) const { return path + ":" + std::to_string(r.line); }
+
+std::string identity_table::values_text(const row &r) const {
+  std::string out;
+  for (std::size_t k = 0; k < numbers.size() && k < r.values.size(); ++k)
+    out += (out.empty() ? "" : ";") + std::to_string(numbers[k]) + "=" + r.values[k];
+  return out;
 }
 
 char csv_delimiter(std::string_view text) {
@@ -152,11 +160,14 @@ char csv_delimiter(std::string_view text) {
   return delimiters[best];
 }
 
-bool split_csv(std::string_view text, char delimiter, std::vector<std::vector<std::string>> &records) {
+bool split_csv(std::string_view text, char delimiter, std::vector<std::vector<std::string>> &records,
+               std::vector<int> *numbers) {
   std::vector<std::vector<std::string>> out;
+  std::vector<int> at;
   std::vector<std::string> fields;
   std::string field;
   bool in_quotes = false, was_quoted = false;
+  int record = 0;
   auto end_field = [&] {
     fields.push_back(std::move(field));
     field.clear();
@@ -164,8 +175,12 @@ bool split_csv(std::string_view text, char delimiter, std::vector<std::vector<st
   };
   auto end_record = [&] {
     end_field();
+    ++record;
     const bool empty = std::all_of(fields.begin(), fields.end(), [](const std::string &f) { return f.empty(); });
-    if (!empty) out.push_back(std::move(fields));
+    if (!empty) {
+      out.push_back(std::move(fields));
+      at.push_back(record);
+    }
     fields.clear();
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -196,18 +211,45 @@ bool split_csv(std::string_view text, char delimiter, std::vector<std::vector<st
   if (in_quotes) return false;
   end_record();
   records = std::move(out);
+  if (numbers) *numbers = std::move(at);
   return true;
 }
+
+namespace {
+
+bool utf8(std::string_view s) {
+  while (!s.empty()) {
+    char32_t u = 0;
+    const int n = platform::cp437::decode_utf8(s, u);
+    if (n <= 0) return false;
+    s.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool all_digits(std::string_view h) {
+  return !h.empty() && std::all_of(h.begin(), h.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
 
 bool read_identity_table(const std::string &path, identity_table &t, table_problem &p) {
   std::string data;
   if (!platform::files::read_file(path, data)) return problem(p, txt_table_unreadable, path);
   if (data.rfind("\xEF\xBB\xBF", 0) == 0) data.erase(0, 3);  // a spreadsheet's byte order mark
   std::vector<std::vector<std::string>> records;
-  if (!split_csv(data, csv_delimiter(data), records) || records.empty())
+  std::vector<int> lines;
+  if (!split_csv(data, csv_delimiter(data), records, &lines) || records.empty())
     return problem(p, txt_table_unreadable, path);
+  auto at = [&](std::size_t i) { return path + ":" + std::to_string(lines[i]); };
+  // The delimiters and quotes are ASCII, so the fields split alike in any
+  // of the spreadsheets' encodings; the text itself must be UTF-8.
+  for (std::size_t i = 0; i < records.size(); ++i)
+    for (const std::string &f : records[i])
+      if (!utf8(f)) return problem(p, txt_table_not_utf8, at(i));
   identity_table got;
   got.path = path;
+  got.header_line = lines[0];
   int label = -1;
   std::vector<int> column_of;  // the header's field: -1 the label, else the index into numbers
   for (const std::string &raw : records[0]) {
@@ -217,20 +259,19 @@ bool read_identity_table(const std::string &path, identity_table &t, table_probl
       column_of.push_back(-1);
       continue;
     }
-    const bool number = !h.empty() && h.size() <= 5 && std::all_of(h.begin(), h.end(), [](char c) {
-      return c >= '0' && c <= '9';
-    });
-    const int n = number ? std::stoi(h) : -1;
-    if (n < 0 || n > 65535 || batch::contains(got.numbers, n)) return problem(p, txt_table_bad_header, h);
+    if (!all_digits(h)) return problem(p, txt_table_unknown_column, at(0) + ": " + h);
+    const int n = h.size() <= 5 ? std::stoi(h) : -1;
+    if (n < 0 || n > 65535 || batch::contains(got.numbers, n)) return problem(p, txt_table_bad_header, at(0) + ": " + h);
     column_of.push_back(static_cast<int>(got.numbers.size()));
     got.numbers.push_back(n);
   }
-  if (got.numbers.empty()) return problem(p, txt_table_bad_header, path);
+  if (got.numbers.empty()) return problem(p, txt_table_bad_header, at(0));
   for (std::size_t i = 1; i < records.size(); ++i) {
     const auto &fields = records[i];
     identity_table::row r;
-    r.number = static_cast<int>(i);
-    if (fields.size() != column_of.size()) return problem(p, txt_table_bad_row, std::to_string(r.number));
+    r.line = lines[i];
+    r.number = lines[i] - lines[0];
+    if (fields.size() != column_of.size()) return problem(p, txt_table_bad_row, at(i));
     r.cells.resize(got.numbers.size());
     for (std::size_t k = 0; k < fields.size(); ++k) {
       if (column_of[k] < 0) {
@@ -240,7 +281,7 @@ bool read_identity_table(const std::string &path, identity_table &t, table_probl
       const int n = got.numbers[static_cast<std::size_t>(column_of[k])];
       std::string &cell = r.cells[static_cast<std::size_t>(column_of[k])];
       if (!to_cp437(trimmed(fields[k]), cell))
-        return problem(p, txt_table_bad_value, std::to_string(r.number) + ": " + std::to_string(n) + "=" + fields[k]);
+        return problem(p, txt_table_bad_value, at(i) + ": " + std::to_string(n) + "=" + fields[k]);
     }
     got.rows.push_back(std::move(r));
   }
@@ -248,20 +289,22 @@ bool read_identity_table(const std::string &path, identity_table &t, table_probl
   return true;
 }
 
-bool check_identity_table(const identity_table &t, const std::vector<int> &keep, const std::vector<int> &files,
+bool check_identity_table(identity_table &t, const std::vector<int> &keep, const std::vector<int> &files,
                           const std::vector<int> &identity, table_problem &p) {
+  for (identity_table::row &r : t.rows) r.values.assign(t.numbers.size(), std::string());
   for (std::size_t k = 0; k < t.numbers.size(); ++k) {
     const int n = t.numbers[k];
-    if (batch::contains(keep, n)) return problem(p, txt_table_and_keep, std::to_string(n));
+    const std::string column = t.path + ":" + std::to_string(t.header_line) + ": " + std::to_string(n);
+    if (batch::contains(keep, n)) return problem(p, txt_table_and_keep, column);
     bool in_master = false;
     batch::each_parameter([&](parameter &q) { in_master = in_master || q.num() == n; });
-    if (!in_master) return problem(p, txt_no_parameter, std::to_string(n));
+    if (!in_master) return problem(p, txt_no_parameter, column);
     const std::vector<parameter *> targets = parameters_of(n, files);
-    if (targets.empty()) return problem(p, txt_table_not_written, std::to_string(n));
+    if (targets.empty()) return problem(p, txt_table_not_written, column);
     // The first row that has each value of an identity column.
-    std::map<std::string, int> seen;
-    for (const identity_table::row &r : t.rows) {
-      const std::string what = std::to_string(r.number) + ": " + std::to_string(n) + "=" + console_text(r.cells[k], true);
+    std::map<std::string, const identity_table::row *> seen;
+    for (identity_table::row &r : t.rows) {
+      const std::string what = t.where(r) + ": " + std::to_string(n) + "=" + console_text(r.cells[k], true);
       std::string first_value;
       for (const parameter *m : targets) {
         reading how;
@@ -270,12 +313,13 @@ bool check_identity_table(const identity_table &t, const std::vector<int> &keep,
         if (how == reading::out_of_bounds) return problem(p, txt_table_out_of_bounds, what);
         if (first_value.empty()) first_value = value_text(*v);
       }
+      r.values[k] = first_value;
       if (!batch::contains(identity, n)) continue;
-      const auto [at, fresh] = seen.emplace(first_value, r.number);
+      const auto [at, fresh] = seen.emplace(first_value, &r);
       if (!fresh)
         return problem(p, txt_table_twice,
-                       std::to_string(n) + "=" + console_text(first_value, true) + ": " + std::to_string(at->second) + ", " +
-                           std::to_string(r.number));
+                       t.where(r) + ": " + std::to_string(n) + "=" + console_text(first_value, true) + " (" +
+                           t.where(*at->second) + ")");
     }
   }
   return true;

@@ -22,16 +22,32 @@ struct table_problem {
 
 struct identity_table {
   struct row {
-    int number = 0;                  // 1 for the first row after the header
+    // 1 for the first row after the header; blank rows count, so that a
+    // row whose cells are cleared moves no other.
+    int number = 0;
+    int line = 0;                    // the row as a spreadsheet numbers it, the header's 1
     std::string label;               // as in the file (UTF-8)
     std::vector<std::string> cells;  // one a column of `numbers`, code page 437
+    // The values as their parameters read them, one a column: filled by
+    // the check, so that two spellings of one value are the same.
+    std::vector<std::string> values;
   };
   std::string path;
+  int header_line = 1;       // the header's line, as a spreadsheet numbers it
   std::vector<int> numbers;  // the parameter of each value column, as the header has them
   std::vector<row> rows;
 
   const row *find(int number) const;
+  // The place of a row for a message: "radios.csv:4".
+  std::string where(const row &r) const;
+  // The checked values of `r` as "20=12 1201;716=12 3001" (code page 437):
+  // what the ledger keeps of the row.
+  std::string values_text(const row &r) const;
 };
+
+// UTF-8 as code page 437, as a table's values become; false for bad UTF-8
+// or a character that code page 437 lacks, which the radio could not show.
+bool to_cp437(std::string_view in, std::string &out);
 
 // The delimiter the first line of `text` shows: the one of comma,
 // semicolon and tab it has most of outside quotes; a comma when it has none.
@@ -40,17 +56,24 @@ char csv_delimiter(std::string_view text);
 // Splits CSV text into records of fields: `delimiter` between fields, line
 // ends (LF or CR LF) between records; a field in double quotes may hold
 // delimiters and line ends, and "" stands for a quote in it. Records
-// without any text are left out. False when a quoted field never ends or a
-// quote stands inside a field that did not begin with one.
-bool split_csv(std::string_view text, char delimiter, std::vector<std::vector<std::string>> &records);
+// without any text are left out; `numbers`, when given, gets the number of
+// each record kept as a spreadsheet numbers its rows (the first 1, blank
+// ones counted). False when a quoted field never ends or a quote stands
+// inside a field that did not begin with one.
+bool split_csv(std::string_view text, char delimiter, std::vector<std::vector<std::string>> &records,
+               std::vector<int> *numbers = nullptr);
 
-// Reads and splits the table. False, saying what is wrong.
+// Reads and splits the table. False, saying what is wrong: every problem
+// names the file and, where it lies in one, its line as a spreadsheet
+// numbers it ("radios.csv:4"). Text that is not UTF-8 (a spreadsheet's
+// Latin-1 export) is refused, never guessed at.
 bool read_identity_table(const std::string &path, identity_table &t, table_problem &p);
 
 // Checks the table against the master list: every column a parameter of a
 // file in `files`, none in `keep`, every value one its parameter reads and
 // within its bounds, and no value of an `identity` column in two rows.
-bool check_identity_table(const identity_table &t, const std::vector<int> &keep, const std::vector<int> &files,
+// Fills each row's `values`.
+bool check_identity_table(identity_table &t, const std::vector<int> &keep, const std::vector<int> &files,
                           const std::vector<int> &identity, table_problem &p);
 
 // The values of `r` in place of the set's, in every parameter of its

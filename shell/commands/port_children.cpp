@@ -83,6 +83,8 @@ std::string summary_document(batch_cmd cmd, const std::vector<port_run> &runs) {
     p["ms"] = r.end.ms;
     p["set"] = r.set.empty() ? json_out::json(nullptr) : json_out::json(r.set);
     p["identity"] = r.end.identity.empty() ? json_out::json(nullptr) : json_out::json(r.end.identity);
+    p["row"] = r.end.row > 0 ? json_out::json(r.end.row) : json_out::json(nullptr);
+    p["label"] = r.end.row > 0 ? json_out::json(r.end.label) : json_out::json(nullptr);
     p["output"] = r.document;
     p["lines"] = r.lines;
     doc["ports"].push_back(std::move(p));
@@ -121,6 +123,12 @@ void channel_event(port_board &board, port_run &r, const std::string &line) {
     board.set_identity(r.row, identity_values(rest));
   } else if (what == "set") {
     r.set = rest;
+  } else if (what == "row") {
+    const auto sp = rest.find(' ');
+    const int n = std::atoi(rest.c_str());
+    r.end.row = n > 0 ? n : -1;
+    r.end.label = sp == std::string::npos ? "" : rest.substr(sp + 1);
+    board.set_row(r.row, n, r.end.label);
   }
 }
 
@@ -237,7 +245,39 @@ std::string port_word(const port_end &e) {
 std::string summary_line(const std::string &port, const port_end &e, const std::string &set) {
   return printable(port) + "\t" + port_word(e) + "\t" + std::to_string(port_code(e)) + "\t" +
          (e.differences >= 0 ? std::to_string(e.differences) : "-") + "\t" + elapsed_text(e.ms) + "\t" +
-         (set.empty() ? "-" : printable(set)) + "\t" + (e.identity.empty() ? "-" : printable(e.identity));
+         (set.empty() ? "-" : printable(set)) + "\t" + (e.identity.empty() ? "-" : printable(e.identity)) + "\t" +
+         (e.row > 0 ? std::to_string(e.row) : "-") + "\t" + (e.row > 0 && !e.label.empty() ? printable(e.label) : "-");
+}
+
+namespace {
+
+// The ways a port ends, from the best to the worst, as the totals line
+// names them.
+constexpr const char *ranked[] = {"done", "no-row", "stopped", "differences", "no-answer", "refused", "failed", "killed"};
+
+}  // namespace
+
+int port_rank(const port_end &e) {
+  const std::string word = e.row < 0 && port_code(e) == out_failed ? "no-row" : port_word(e);
+  for (int i = 0; i < static_cast<int>(std::size(ranked)); ++i)
+    if (word == ranked[i]) return i;
+  return static_cast<int>(std::size(ranked)) - 1;
+}
+
+int worst_code(const std::vector<port_end> &ends) {
+  const port_end *worst = nullptr;
+  for (const port_end &e : ends)
+    if (!worst || port_rank(e) > port_rank(*worst)) worst = &e;
+  return worst ? port_code(*worst) : out_done;
+}
+
+std::string totals_line(const std::vector<port_end> &ends) {
+  std::string out = "total\t" + std::to_string(ends.size());
+  for (int i = 0; i < static_cast<int>(std::size(ranked)); ++i) {
+    const auto n = std::count_if(ends.begin(), ends.end(), [&](const port_end &e) { return port_rank(e) == i; });
+    out += std::string("\t") + ranked[i] + " " + std::to_string(n);
+  }
+  return out;
 }
 
 int run_ports(const std::string &argv0, const std::vector<std::string> &words, const batch_args &a) {
@@ -324,11 +364,13 @@ int run_ports(const std::string &argv0, const std::vector<std::string> &words, c
     }
   }
 
-  int worst = out_done;
+  std::vector<port_end> ends;
   for (const port_run &r : runs) {
     if (!a.json) std::fprintf(stdout, "%s\n", summary_line(r.port, r.end, r.set).c_str());
-    worst = std::max(worst, port_code(r.end));
+    ends.push_back(r.end);
   }
+  const int worst = worst_code(ends);
+  if (!a.json) std::fprintf(stdout, "%s\n", totals_line(ends).c_str());
   if (a.json) std::fprintf(stdout, "%s\n", summary_document(a.cmd, runs).c_str());
   std::fflush(stdout);
   std::fflush(stderr);

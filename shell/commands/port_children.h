@@ -14,6 +14,7 @@
 //                        command found (-1: none compared)
 //   identity TEXT        the radio's identity, as the service log has it
 //   set NAME             the set a read saved the radio as
+//   row N LABEL          the identity table's row the radio got (0: none left)
 // Its standard output and error go to the parent on pipes of their own,
 // and the parent shows each line with its port before it; with --json it
 // gathers the output instead and prints one document for all the ports.
@@ -66,12 +67,30 @@ struct port_end {
   int differences = -1;
   long long ms = 0;
   std::string identity;  // "20=12 1201;24=..."; empty where not read
+  // The identity table's row the radio got (-1: none was left, 0: none
+  // asked for) and its label.
+  int row = 0;
+  std::string label;
 };
 // The exit code a port counts with: its own, 2 (stopped) for a signal;
 // one beyond the documented ones counts as 5.
 int port_code(const port_end &e);
 std::string port_word(const port_end &e);
 std::string summary_line(const std::string &port, const port_end &e, const std::string &set);
+// The summary line ends with the row and its label ("-" for none), after
+// the fields scripts may read first.
+
+// How bad an outcome is, for the exit code of several ports: a port
+// killed, or failed on the computer, is worst, then one whose radio
+// refused, then one whose radio did not answer, then one whose radio
+// differs, then one stopped, then one for which no row was left, then one
+// done.
+int port_rank(const port_end &e);
+// The exit code of the worst of the ports.
+int worst_code(const std::vector<port_end> &ends);
+// The line after the summary lines: "total", the ports, and how many of
+// them ended each way.
+std::string totals_line(const std::vector<port_end> &ends);
 
 // The identity as the board shows it: its values alone, "12 1201;12 2201".
 std::string identity_values(const std::string &identity);

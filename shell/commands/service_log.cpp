@@ -1,6 +1,7 @@
 // The service log's place, its line format and its appends.
 #include "shell/commands/service_log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,7 +13,7 @@ namespace service_log {
 
 const char *const header =
     "time\toperation\tset\tfiles\tservice_id_written\tservice_id_read\tresult\tdifferences\tport\tidentity\t"
-    "identity_row";
+    "identity_row\tlabel";
 
 namespace {
 
@@ -94,7 +95,7 @@ std::string line(const tran_report &r, const std::string &time) {
         r.wrote_word ? std::to_string(r.written) : std::string(),
         r.read_word ? std::to_string(r.read) : std::string(), std::string(r.left_in_access ? in_access_word : outcome_word(r.outcome)),
         r.differences >= 0 ? std::to_string(r.differences) : std::string(), printable(r.port),
-        printable(r.identity), printable(r.identity_row)}) {
+        printable(r.identity), printable(r.identity_row), printable(r.identity_label)}) {
     out += '\t';
     out += col;
   }
@@ -127,6 +128,32 @@ bool append(const tran_report &r, std::string &why) {
   return append_text(line(r, iso_time(std::time(nullptr))) + "\n", why);
 }
 
+bool is_iso_time(std::string_view time) {
+  // 2024-05-17T09:41:07+03:00: digits but for the marks at their places.
+  constexpr std::string_view form = "0000-00-00T00:00:00+00:00";
+  if (time.size() != form.size()) return false;
+  for (std::size_t i = 0; i < form.size(); ++i) {
+    const bool digit = time[i] >= '0' && time[i] <= '9';
+    if (form[i] == '0' ? !digit : form[i] == '+' ? time[i] != '+' && time[i] != '-' : time[i] != form[i])
+      return false;
+  }
+  return true;
+}
+
+bool whole_line(std::string_view line, std::size_t columns) {
+  const std::size_t fields = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) + 1;
+  return fields >= columns && is_iso_time(line.substr(0, line.find('\t')));
+}
+
+std::size_t drop_torn(const std::string &header, std::vector<std::string> &lines) {
+  const std::size_t columns = static_cast<std::size_t>(std::count(header.begin(), header.end(), '\t')) + 1;
+  const auto whole = std::remove_if(lines.begin(), lines.end(),
+                                    [&](const std::string &l) { return !whole_line(l, columns); });
+  const auto torn = static_cast<std::size_t>(lines.end() - whole);
+  lines.erase(whole, lines.end());
+  return torn;
+}
+
 namespace {
 
 // The bytes read from the end of the log at first; doubled while they do
@@ -136,8 +163,9 @@ constexpr std::size_t tail_window = 64 * 1024;
 }  // namespace
 
 bool tail(std::size_t n, std::vector<std::string> &out, std::string &why,
-          const std::function<bool(std::string_view)> &keep) {
+          const std::function<bool(std::string_view)> &keep, std::size_t *torn) {
   out.clear();
+  if (torn) *torn = 0;
   const std::string file = path();
   if (file.empty()) return true;
   if (const std::string bad = platform::files::unreadable_reason(file); !bad.empty()) {
@@ -166,6 +194,9 @@ bool tail(std::size_t n, std::vector<std::string> &out, std::string &why,
     if (body < head.size() && head[body] == '\n') ++body;
   }
 
+  // With `torn`, lines torn by a full disk are skipped and counted: those
+  // that lack the header's columns or its time.
+  const std::size_t columns = static_cast<std::size_t>(std::count(first.begin(), first.end(), '\t')) + 1;
   std::vector<std::string_view> lines;
   std::string data;
   for (std::size_t window = tail_window;; window *= 2) {
@@ -185,10 +216,16 @@ bool tail(std::size_t n, std::vector<std::string> &out, std::string &why,
       if (!rest.empty() && rest[0] == '\n' && data[rest.data() - data.data() - 1] == '\r') rest.remove_prefix(1);
     }
     lines.clear();
+    if (torn) *torn = 0;
     platform::files::line_reader r(rest);
     std::string_view l;
-    while (r.next(l))
+    while (r.next(l)) {
+      if (torn && headed && !whole_line(l, columns)) {
+        ++*torn;
+        continue;
+      }
       if (!keep || keep(l)) lines.push_back(l);
+    }
     if (lines.size() >= n || from <= body) break;
   }
   if (headed) out.emplace_back(first);

@@ -50,9 +50,21 @@ bool append(const tran_report &r, std::string &why);
 // log yet. False, saying why, when the log exists but cannot be read. The
 // log is read from its end, as far back as those lines go: the time does
 // not grow with the log. With `keep`, only the lines it takes count (and
-// come out); the header is never given to it.
+// come out); the header is never given to it. With `torn`, lines torn by a
+// full disk (see whole_line) are left out and counted there.
 bool tail(std::size_t n, std::vector<std::string> &out, std::string &why,
-          const std::function<bool(std::string_view)> &keep = {});
+          const std::function<bool(std::string_view)> &keep = {}, std::size_t *torn = nullptr);
+
+// Whether `s` is a time as iso_time writes it.
+bool is_iso_time(std::string_view s);
+
+// Whether `line` of a log whose header has `columns` columns is a whole
+// line, not one torn by a full disk: it has the header's columns at least
+// and begins with a time as iso_time writes it.
+bool whole_line(std::string_view line, std::size_t columns);
+// Takes the torn lines out of `lines` (a log's lines after its header
+// `header`) and returns how many there were.
+std::size_t drop_torn(const std::string &header, std::vector<std::string> &lines);
 
 // The log as the keeper of the transfer box's records.
 tran_record &record();

@@ -127,6 +127,30 @@
   one(txt_table_not_written, 584)                                         \
   one(txt_no_ledger, 585)                                                 \
   one(txt_ledger_unreadable, 586)                                         \
+  one(txt_row_one_port, 555)                                              \
+  one(txt_reassign_needs_row, 556)                                        \
+  one(txt_radio_holds_no_row, 557)                                        \
+  one(txt_rows_as_radios_answer, 558)                                     \
+  one(txt_compared_with_row, 559)                                         \
+  one(txt_torn_lines, 587)                                                \
+  one(txt_ledger_row_differs, 588)                                        \
+  one(txt_ledger_row_gone, 589)                                           \
+  one(txt_row_given_elsewhere, 593)                                       \
+  one(txt_radio_holds_rows, 594)                                          \
+  one(txt_row_repeat, 595)                                                \
+  one(txt_table_not_utf8, 596)                                            \
+  one(txt_table_unknown_column, 597)                                      \
+  one(txt_row_released, 598)                                              \
+  one(txt_row_not_kept, 599)                                              \
+  /* the identity pool several stations share */                          \
+  one(txt_pool_empty, 560)                                                \
+  one(txt_pool_other_columns, 561)                                        \
+  one(txt_pool_unreachable, 562)                                          \
+  one(txt_pool_not_recorded, 563)                                         \
+  one(txt_pool_loaded, 564)                                               \
+  one(txt_pool_synced, 565)                                               \
+  one(txt_pool_waiting, 566)                                              \
+  one(txt_pool_needs_into, 567)                                           \
   /* the service log in the screen, and more of the commands */           \
   one(txt_log_unwritable_before, 530)                                     \
   one(txt_log_unwritable_before_hint, 531)                                \

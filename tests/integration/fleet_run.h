@@ -23,6 +23,7 @@
 #include "tests/integration/command_run.h"
 #include "tests/params/radio_log.h"
 #include "tests/support/batch_call.h"
+#include "tests/support/fake_serial_tree.h"
 #include "tests/support/radio_switch.h"
 #include "tests/support/shipped_texts.h"
 #include "platform/tab_fields.h"
@@ -331,6 +332,22 @@ class fleet_run : public fleet_base {
   quor_result quor(std::vector<std::string> args) override {
     args.insert(args.begin(), quor_path());
     return wait_for(spawn(std::move(args)));
+  }
+
+  // `n` radios holding the demo radio's memory, behind the USB adapters
+  // ttyUSB0 .. of the fake machine `tree`.
+  void demo_radios_on_usb(fake_serial_tree &tree, int n) {
+    for (int i = 0; i < n; ++i) {
+      auto r = std::make_unique<radio>();
+      std::filesystem::copy_file(std::string(QUOR_SOURCE_DIR) + "tools/demo.radio", r->dir / "state.txt");
+      start_radio(*r, {"--state", r->dir / "state.txt"});
+      const std::string usb = "pci0000:00/0000:00:14.0/usb1/1-" + std::to_string(i + 1);
+      tree.add_usb({usb, "0403", "6001", "FTDI", "FT232R USB UART", "A10K000" + std::to_string(i)});
+      const std::string name = "ttyUSB" + std::to_string(i);
+      tree.add_tty(name, usb + "/1-" + std::to_string(i + 1) + ":1.0/" + name, "usb-serial", "ftdi_sio", false);
+      std::filesystem::create_symlink(r->link(), tree.dev() + "/" + name);
+      radios.push_back(std::move(r));
+    }
   }
 
   int runs = 0;

@@ -48,7 +48,9 @@ class board_run : public fleet_run {
   static std::vector<std::vector<std::string>> summary(const quor_result &q, std::size_t n) {
     const auto lines = lines_of(q.out);
     std::vector<std::vector<std::string>> out;
-    for (std::size_t i = lines.size() >= n ? lines.size() - n : 0; i < lines.size(); ++i)
+    // The totals line comes last.
+    EXPECT_FALSE(lines.empty() || lines.back().rfind("total\t" + std::to_string(n) + "\t", 0) != 0) << q.out;
+    for (std::size_t i = lines.size() > n ? lines.size() - n - 1 : 0; i + 1 < lines.size(); ++i)
       out.push_back(tab_fields(lines[i]));
     return out;
   }
@@ -72,7 +74,7 @@ TEST_F(board_run, ThreeRadiosAreWrittenAtOnceThroughAPattern) {
   ASSERT_EQ(sum.size(), 3u) << q.out;
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    ASSERT_EQ(sum[i].size(), 7u) << q.out;
+    ASSERT_EQ(sum[i].size(), 9u) << q.out;
     EXPECT_EQ(sum[i][0], ports[i]);
     EXPECT_EQ(sum[i][1], "done");
     EXPECT_EQ(sum[i][2], "0");
@@ -82,7 +84,7 @@ TEST_F(board_run, ThreeRadiosAreWrittenAtOnceThroughAPattern) {
   }
   // Every other line of the output is a backup's name after its port.
   for (const auto &l : lines_of(q.out))
-    if (!has(l, "\tdone\t")) {
+    if (!has(l, "\tdone\t") && l.rfind("total\t", 0) != 0) {
       EXPECT_TRUE(has(l, "\t" + work / "backups/")) << l;
     }
 
@@ -208,7 +210,7 @@ TEST_F(board_run, ReadingSeveralRadiosSavesOneSetEach) {
   std::vector<std::string> saved;
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    ASSERT_EQ(sum[i].size(), 7u) << q.out;
+    ASSERT_EQ(sum[i].size(), 9u) << q.out;
     EXPECT_EQ(sum[i][0], ports[i]);
     EXPECT_EQ(std::vector<std::string>(sum[i].begin() + 1, sum[i].begin() + 4),
               (std::vector<std::string>{"done", "0", "-"}));
@@ -231,10 +233,8 @@ TEST_F(board_run, ReadingSeveralRadiosSavesOneSetEach) {
 }
 
 // Three radios written at once from an identity table of four rows: each
-// claims a row of its own. The second run has one row left for three
-// radios: the first port to claim it gets it (which one that is depends on
-// which child comes first), the other two end with 5 before their radio is
-// asked anything.
+// claims a row of its own. The second run on the same radios gives each
+// its own row again, known by the identity it holds, and no new one.
 TEST_F(board_run, RadiosWrittenAtOnceEachClaimARowOfTheirOwn) {
   for (int i = 0; i < 3; ++i) add_radio(2001 + i, 21 + 10 * i, 7, own_number(1101 + i));
   work.put("radios.csv", four_identity_rows);
@@ -263,7 +263,7 @@ TEST_F(board_run, RadiosWrittenAtOnceEachClaimARowOfTheirOwn) {
   int results = 0;
   for (std::size_t i = 1; i < ledger.size(); ++i) {
     const auto f = tab_fields(ledger[i]);
-    ASSERT_EQ(f.size(), 7u);
+    ASSERT_EQ(f.size(), 8u);
     const radio *r = by_row[std::stoi(f[0])];
     ASSERT_NE(r, nullptr) << ledger[i];
     EXPECT_EQ(f[3], r->link());
@@ -285,16 +285,14 @@ TEST_F(board_run, RadiosWrittenAtOnceEachClaimARowOfTheirOwn) {
     EXPECT_EQ(rec[col_result], "done");
   }
 
-  // One row left for three radios, and the summary as one document.
-  std::vector<std::size_t> frames;
-  for (const auto &r : radios) frames.push_back(r->frames().size());
+  // The same radios again, the summary as one document: each keeps its
+  // row, and the fourth stays free.
   args.push_back("--json");
   const quor_result again = quor(args);
-  EXPECT_EQ(again.code, 5) << again.err;
+  EXPECT_EQ(again.code, 0) << again.err;
   const nlohmann::json doc = nlohmann::json::parse(again.out);
   EXPECT_EQ(doc["command"], "write");
   ASSERT_EQ(doc["ports"].size(), 3u);
-  const radio *fourth = nullptr;
   for (std::size_t i = 0; i < 3; ++i) {
     const radio &r = *radios[i];
     SCOPED_TRACE(r.link());
@@ -303,37 +301,85 @@ TEST_F(board_run, RadiosWrittenAtOnceEachClaimARowOfTheirOwn) {
     for (const auto &[n, given] : by_row)
       if (given == &r) first_row = n;
     EXPECT_EQ(p["port"], r.link());
-    EXPECT_EQ(p["set"], set);
-    if (p["code"] == 0) {
-      EXPECT_EQ(fourth, nullptr) << "the last row given twice";
-      fourth = &r;
-      EXPECT_EQ(p["result"], "done");
-      EXPECT_EQ(p["identity"], "20=12 120" + std::to_string(first_row)) << "as the first run left it";
-      EXPECT_EQ(call_ident(r, 20), 1204);
-      continue;
-    }
-    EXPECT_EQ(p["code"], 5);
-    EXPECT_EQ(p["result"], "failed");
-    EXPECT_EQ(p["identity"], nullptr) << "the radio was not asked";
-    EXPECT_EQ(r.frames().size(), frames[i]) << "no frame sent";
+    EXPECT_EQ(p["result"], "done");
+    EXPECT_EQ(p["row"], first_row);
+    EXPECT_EQ(p["identity"], "20=12 120" + std::to_string(first_row)) << "as the first run left it";
     EXPECT_EQ(call_ident(r, 20), 1200 + first_row);
-    EXPECT_TRUE(has(again.err, r.link() + ": quor: " + said(txt_table_no_row_left) + " " + ids)) << again.err;
   }
-  ASSERT_NE(fourth, nullptr);
-  log = log_records();
-  ASSERT_EQ(log.size(), 4u);
-  EXPECT_EQ(log[3][col_identity_row], ids + ":4");
-  EXPECT_EQ(log[3][col_port], fourth->link());
-
-  // The ledger as a document: every row done, each with its radio's port.
+  EXPECT_EQ(log_records().size(), 6u);
   const quor_result led = quor({"--ledger", ids, "--json"});
   ASSERT_EQ(led.code, 0) << led.err;
   const nlohmann::json rows = nlohmann::json::parse(led.out)["rows"];
   ASSERT_EQ(rows.size(), 4u);
-  for (int n = 1; n <= 4; ++n) {
+  for (int n = 1; n <= 3; ++n) {
     EXPECT_EQ(rows[n - 1]["state"], "done");
-    EXPECT_EQ(rows[n - 1]["port"], (n == 4 ? fourth : by_row[n])->link());
+    EXPECT_EQ(rows[n - 1]["port"], by_row[n]->link());
   }
+  EXPECT_EQ(rows[3]["state"], "free");
+}
+
+// After a depot write each radio is compared with the set and its own row
+// of the table, found by the identity it holds: no difference, on several
+// ports or one. One value changed in one radio is found there alone; a
+// radio that holds no row's identity has nothing to be compared with. The
+// ledger is only read.
+TEST_F(board_run, EachRadioIsComparedWithTheSetAndItsOwnRow) {
+  for (int i = 0; i < 3; ++i) add_radio(2001 + i, 21 + 10 * i, 7, own_number(1101 + i));
+  radio &stranger = add_radio(2009, 91, 7, own_number(1109));
+  work.put("radios.csv", four_identity_rows);
+  const std::string set = put_set(), ids = work / "radios.csv";
+  std::vector<std::string> ports;
+  for (std::size_t i = 0; i < 3; ++i) ports.insert(ports.end(), {"--port", radios[i]->link()});
+  auto with = [&](std::vector<std::string> args, const std::vector<std::string> &more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  ASSERT_EQ(quor(with({"--write", set, "--identities", ids}, ports)).code, 0);
+  const std::string ledger = work.get("radios.csv.ledger");
+  // Against the set alone, every radio's own number differs.
+  EXPECT_EQ(quor(with({"--compare", set}, ports)).code, 4);
+
+  const quor_result same = quor(with({"--compare", set, "--identities", ids}, ports));
+  EXPECT_EQ(same.code, 0) << same.out << same.err;
+  const auto sum = summary(same, 3);
+  ASSERT_EQ(sum.size(), 3u) << same.out;
+  std::map<std::string, std::string> row_of;  // port: the row it was compared with
+  for (const auto &f : sum) {
+    ASSERT_EQ(f.size(), 9u) << same.out;
+    EXPECT_EQ(f[1], "done") << same.out;
+    EXPECT_EQ(f[3], "0") << same.out;
+    row_of[f[0]] = f[7];
+  }
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(row_of[radios[i]->link()], std::to_string(call_ident(*radios[i], 20) - 1200)) << "its own row";
+  const radio &a = *radios[0];
+  const quor_result one = quor({"--compare", set, "--identities", ids, "--port", a.link()});
+  EXPECT_EQ(one.code, 0) << one.out << one.err;
+  EXPECT_TRUE(has(one.err, said(txt_compared_with_row) + " " + row_of[a.link()])) << one.err;
+
+  // One value changed in the second radio: its own identity kept, 721
+  // made 59 (within its bounds, 1 to 60).
+  std::string changed = fleet_ap1;
+  changed.replace(changed.find("721  1  41"), 10, "721  1  59");
+  const std::string other = put_set("van-changed", changed);
+  radio &b = *radios[1];
+  ASSERT_EQ(quor({"--write", other, "--keep", "20,716,720", "--port", b.link()}).code, 0);
+  ASSERT_EQ(b.mem(721), 59);
+  const quor_result differs = quor(with({"--compare", set, "--identities", ids}, ports));
+  EXPECT_EQ(differs.code, 4) << differs.out << differs.err;
+  for (const auto &f : summary(differs, 3)) {
+    ASSERT_EQ(f.size(), 9u) << differs.out;
+    const bool is_b = f[0] == b.link();
+    EXPECT_EQ(f[1], is_b ? "differences" : "done") << differs.out;
+    EXPECT_EQ(f[3], is_b ? "1" : "0") << differs.out;
+  }
+  EXPECT_TRUE(has(differs.out, b.link() + "\tAP1\t721\t")) << differs.out;
+  EXPECT_EQ(quor({"--compare", set, "--identities", ids, "--port", b.link()}).code, 4);
+
+  const quor_result none = quor({"--compare", set, "--identities", ids, "--port", stranger.link()});
+  EXPECT_EQ(none.code, 5) << none.err;
+  EXPECT_TRUE(has(none.err, said(txt_radio_holds_no_row) + " 20=12 1109")) << none.err;
+  EXPECT_EQ(work.get("radios.csv.ledger"), ledger) << "nothing claimed or recorded";
 }
 
 // On a terminal the board is drawn in place, one line per port; where the

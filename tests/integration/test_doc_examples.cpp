@@ -168,22 +168,12 @@ TEST_F(depot_day, TheReadmeAndTheManualRunAsWritten) {
   std::string readme;
   ASSERT_TRUE(platform::files::read_file(std::string(QUOR_SOURCE_DIR) + "README.md", readme));
   const std::vector<std::string> day = readme_block(readme, "eight USB adapters and a radio on each");
-  ASSERT_EQ(day.size(), 6u) << "the README's depot day";
+  ASSERT_EQ(day.size(), 8u) << "the README's depot day";
   EXPECT_EQ(manual_block(manual_text(), "A depot day:"), day) << "the manual's depot day is the README's";
 
   // The machine: eight adapters, a radio behind each.
   fake_serial_tree tree;
-  for (int i = 0; i < 8; ++i) {
-    auto r = std::make_unique<radio>();
-    std::filesystem::copy_file(std::string(QUOR_SOURCE_DIR) + "tools/demo.radio", r->dir / "state.txt");
-    start_radio(*r, {"--state", r->dir / "state.txt"});
-    const std::string usb = "pci0000:00/0000:00:14.0/usb1/1-" + std::to_string(i + 1);
-    tree.add_usb({usb, "0403", "6001", "FTDI", "FT232R USB UART", "A10K000" + std::to_string(i)});
-    const std::string name = "ttyUSB" + std::to_string(i);
-    tree.add_tty(name, usb + "/1-" + std::to_string(i + 1) + ":1.0/" + name, "usb-serial", "ftdi_sio", false);
-    std::filesystem::create_symlink(r->link(), tree.dev() + "/" + name);
-    radios.push_back(std::move(r));
-  }
+  demo_radios_on_usb(tree, 8);
   // Before the day: the set, and the table of eight radios whose first
   // rows the README shows.
   std::filesystem::create_directories(work / "fleet");
@@ -203,7 +193,7 @@ TEST_F(depot_day, TheReadmeAndTheManualRunAsWritten) {
     EXPECT_EQ(code, 0) << out << work.get("err.txt");
     outs.push_back(out);
   }
-  ASSERT_EQ(outs.size(), 6u);
+  ASSERT_EQ(outs.size(), 8u);
   // The ports, each with the radio that answered.
   const auto ports = lines_in(outs[0]);
   ASSERT_EQ(ports.size(), 8u) << outs[0];
@@ -216,33 +206,71 @@ TEST_F(depot_day, TheReadmeAndTheManualRunAsWritten) {
   // The set whole; the first row shown.
   EXPECT_TRUE(has(outs[1], "fleet/van.AP1: whole, ")) << outs[1];
   EXPECT_TRUE(has(outs[2], "row\tradios.csv\t1\tVan 1\nvalue\t20\t12 1201\n")) << outs[2];
-  // Eight radios written at once, each with a row of its own.
-  const auto summary = lines_in(outs[3]);
-  ASSERT_GE(summary.size(), 8u);
-  std::vector<int> rows;
-  for (int i = 0; i < 8; ++i) {
-    const auto f = tab_fields(summary[summary.size() - 8 + i]);
-    ASSERT_EQ(f.size(), 7u) << outs[3];
-    EXPECT_EQ(f[0], tree.dev() + "/ttyUSB" + std::to_string(i));
-    EXPECT_EQ(f[1], "done");
-    EXPECT_EQ(f[3], "0") << "compared after the write";
-    const int n = call_ident(*radios[i], 20) - 1200;
-    EXPECT_EQ(call_ident(*radios[i], 24), 2200 + n);
-    rows.push_back(n);
+  // Eight radios written at once, each with a row of its own; the same
+  // again, each radio keeping its row.
+  std::vector<int> first;
+  for (int run = 3; run <= 4; ++run) {
+    SCOPED_TRACE(run);
+    const auto summary = lines_in(outs[run]);
+    ASSERT_GE(summary.size(), 9u);
+    EXPECT_EQ(summary.back(),
+              "total\t8\tdone 8\tno-row 0\tstopped 0\tdifferences 0\tno-answer 0\trefused 0\tfailed 0\tkilled 0");
+    std::vector<int> rows;
+    for (int i = 0; i < 8; ++i) {
+      const auto f = tab_fields(summary[summary.size() - 9 + i]);
+      ASSERT_EQ(f.size(), 9u) << outs[run];
+      EXPECT_EQ(f[0], tree.dev() + "/ttyUSB" + std::to_string(i));
+      EXPECT_EQ(f[1], "done");
+      EXPECT_EQ(f[3], "0") << "compared after the write";
+      const int n = call_ident(*radios[i], 20) - 1200;
+      EXPECT_EQ(call_ident(*radios[i], 24), 2200 + n);
+      EXPECT_EQ(f[7], std::to_string(n));
+      EXPECT_EQ(f[8], "Van " + std::to_string(n));
+      rows.push_back(n);
+    }
+    if (run == 4) {
+      EXPECT_EQ(rows, first) << "each radio keeps its row";
+    }
+    first = rows;
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
   }
-  std::sort(rows.begin(), rows.end());
-  EXPECT_EQ(rows, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-  // The ledger: a claim and a result for each row; the log's last eight
-  // lines the writes, each with its row.
-  EXPECT_EQ(outs[4], work.get("radios.csv.ledger"));
-  EXPECT_EQ(lines_in(outs[4]).size(), 17u);
-  const auto log = lines_in(outs[5]);
-  ASSERT_EQ(log.size(), 9u) << outs[5];
+  // The ledger: each row done, on the port of its radio; its lines a claim
+  // and a result for each row, then a repeat and a result.
+  const auto view = lines_in(outs[5]);
+  ASSERT_EQ(view.size(), 9u) << outs[5];
+  for (int n = 1; n <= 8; ++n) {
+    const auto f = tab_fields(view[n - 1]);
+    ASSERT_EQ(f.size(), 6u) << view[n - 1];
+    EXPECT_EQ(f[0], std::to_string(n));
+    EXPECT_EQ(f[3], "done");
+    const int i = static_cast<int>(std::find(first.begin(), first.end(), n) - first.begin());
+    EXPECT_EQ(f[4], tree.dev() + "/ttyUSB" + std::to_string(i));
+  }
+  EXPECT_EQ(view[8], "rows 8: 8 done, 0 kept, 0 claimed, 0 released, 0 free");
+  const auto ledger = lines_in(work.get("radios.csv.ledger"));
+  ASSERT_EQ(ledger.size(), 33u);
+  EXPECT_EQ(std::count_if(ledger.begin(), ledger.end(), [](const std::string &l) { return has(l, "\trepeat\t"); }), 8);
+  // The log's last eight lines: the second run's writes, each with its row.
+  const auto log = lines_in(outs[6]);
+  ASSERT_EQ(log.size(), 9u) << outs[6];
   for (std::size_t i = 1; i < log.size(); ++i) {
     const auto f = tab_fields(log[i]);
     EXPECT_EQ(f[1], "write") << log[i];
     EXPECT_EQ(f[6], "done") << log[i];
     EXPECT_EQ(f[10].rfind("radios.csv:", 0), 0u) << log[i];
+    EXPECT_EQ(f[11].rfind("Van ", 0), 0u) << log[i];
+  }
+  // Every radio compared with the set and its own row: no difference.
+  const auto compared = lines_in(outs[7]);
+  ASSERT_GE(compared.size(), 9u) << outs[7];
+  EXPECT_EQ(compared.back(),
+            "total\t8\tdone 8\tno-row 0\tstopped 0\tdifferences 0\tno-answer 0\trefused 0\tfailed 0\tkilled 0");
+  for (int i = 0; i < 8; ++i) {
+    const auto f = tab_fields(compared[compared.size() - 9 + i]);
+    ASSERT_EQ(f.size(), 9u) << outs[7];
+    EXPECT_EQ(f[3], "0") << outs[7];
+    EXPECT_EQ(f[7], std::to_string(first[i])) << "its own row";
   }
 }
 
@@ -310,10 +338,10 @@ TEST_F(depot_day, TheManualsLoopAndBoardRunAsWritten) {
   work.put("board.sh", "set -u\n" + board[0] + "\n" + board[1] + "\n");
   EXPECT_EQ(run_shell("bash board.sh 2>" + (work / "err.txt"), out), 0) << out << work.get("err.txt");
   const auto summary = lines_in(out);
-  ASSERT_GE(summary.size(), 2u) << out;
+  ASSERT_GE(summary.size(), 3u) << out;
   for (int i = 0; i < 2; ++i) {
-    const auto f = tab_fields(summary[summary.size() - 2 + i]);
-    ASSERT_EQ(f.size(), 7u) << out;
+    const auto f = tab_fields(summary[summary.size() - 3 + i]);
+    ASSERT_EQ(f.size(), 9u) << out;
     EXPECT_EQ(f[0], tree.dev() + "/ttyUSB" + std::to_string(i));
     EXPECT_EQ(f[1], "done");
     EXPECT_EQ(f[3], "0") << "compared after the write";

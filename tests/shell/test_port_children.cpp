@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/serial_ports.h"
 #include "shell/commands/batch_args.h"
 #include "shell/commands/board.h"
 #include "shell/commands/port_children.h"
@@ -89,17 +91,42 @@ TEST(PortChildren, TheSummaryLineAndTheCodeEachPortCountsWith) {
     std::string line;
     int code;
   } cases[] = {
-      {{0, 0, 0, 65000, "20=12 1201;24=12 2201"}, "fleet/van", "P\tdone\t0\t0\t1:05\tfleet/van\t20=12 1201;24=12 2201", 0},
-      {{4, 0, 3, 1000, ""}, "van", "P\tdifferences\t4\t3\t0:01\tvan\t-", 4},
-      {{1, 0, -1, 0, ""}, "", "P\tno-answer\t1\t-\t0:00\t-\t-", 1},
-      {{-1, SIGINT, -1, 0, "20=12 1201"}, "", "P\tstopped\t2\t-\t0:00\t-\t20=12 1201", 2},
-      {{-1, SIGSEGV, -1, 0, ""}, "", "P\tkilled\t2\t-\t0:00\t-\t-", 2},
-      {{127, 0, -1, 0, ""}, "", "P\tfailed\t5\t-\t0:00\t-\t-", 5},
+      {{0, 0, 0, 65000, "20=12 1201;24=12 2201", 3, "Van 3"}, "fleet/van",
+       "P\tdone\t0\t0\t1:05\tfleet/van\t20=12 1201;24=12 2201\t3\tVan 3", 0},
+      {{4, 0, 3, 1000, "", 0, ""}, "van", "P\tdifferences\t4\t3\t0:01\tvan\t-\t-\t-", 4},
+      {{1, 0, -1, 0, "", 0, ""}, "", "P\tno-answer\t1\t-\t0:00\t-\t-\t-\t-", 1},
+      {{-1, SIGINT, -1, 0, "20=12 1201", 0, ""}, "", "P\tstopped\t2\t-\t0:00\t-\t20=12 1201\t-\t-", 2},
+      {{-1, SIGSEGV, -1, 0, "", 0, ""}, "", "P\tkilled\t2\t-\t0:00\t-\t-\t-\t-", 2},
+      {{127, 0, -1, 0, "", 0, ""}, "", "P\tfailed\t5\t-\t0:00\t-\t-\t-\t-", 5},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(summary_line("P", c.end, c.set), c.line);
     EXPECT_EQ(port_code(c.end), c.code) << c.line;
   }
+}
+
+// Of several ports the exit code is the worst outcome's: a port without
+// a row (5) hides neither a difference (4) nor a radio that did not
+// answer (1); the totals line counts every way.
+TEST(PortChildren, TheWorstOutcomeIsNeverHiddenByALesserOne) {
+  const port_end done{0, 0, 0, 0, "", 1, ""}, no_row{5, 0, -1, 0, "", -1, ""}, differs{4, 0, 2, 0, "", 2, ""},
+      silent{1, 0, -1, 0, "", 0, ""}, refused{3, 0, -1, 0, "", 3, ""}, failed{5, 0, -1, 0, "", 0, ""},
+      stopped{-1, SIGINT, -1, 0, "", 0, ""};
+  const struct {
+    std::vector<port_end> ends;
+    int code;
+  } cases[] = {
+      {{done, done}, 0},
+      {{done, no_row}, 5},
+      {{no_row, differs}, 4},
+      {{no_row, silent, differs}, 1},
+      {{stopped, no_row}, 2},
+      {{silent, refused}, 3},
+      {{refused, failed, done}, 5},
+  };
+  for (const auto &c : cases) EXPECT_EQ(worst_code(c.ends), c.code) << totals_line(c.ends);
+  EXPECT_EQ(totals_line({done, no_row, differs, silent, done}),
+            "total\t5\tdone 2\tno-row 1\tstopped 0\tdifferences 1\tno-answer 1\trefused 0\tfailed 0\tkilled 0");
 }
 
 std::int64_t now_ms = 0;
@@ -149,9 +176,68 @@ TEST(PortBoard, RowsShowPortIdentityFileBarCountTimeAndResult) {
             "/dev/ttyUSB0             Writing AP1  [##########----------]  6/12  1:05");
   EXPECT_EQ(b.row_text(u1, 200),
             "COM1          2001 1201  Writing AP6  [####################]  4/4  1:05  done");
-  // A narrow terminal cuts the label first, then the rest.
-  EXPECT_EQ(b.row_text(u1, 76), "COM1          2001 1201  Writing A  [####################]  4/4  1:05  done");
+  // A narrower terminal drops the bar first, then the time, then the
+  // label gives way; the count and the result stay longest.
+  EXPECT_EQ(b.row_text(u1, 76), "COM1          2001 1201  Writing AP6  4/4  1:05  done");
+  EXPECT_EQ(b.row_text(u1, 50), "COM1          2001 1201  Writing AP6  4/4  done");
+  EXPECT_EQ(b.row_text(u1, 48), "COM1          2001 1201  Writing AP6  4/4  done");
+  EXPECT_EQ(b.row_text(u1, 44), "COM1          2001 120  Writing   4/4  done");
   EXPECT_EQ(b.row_text(u1, 11), "COM1      ");
+}
+
+// At 80 columns, with the long names of /dev/serial/by-id, every port's
+// line holds its name (its middle given way), the row and label being
+// written, the file, the count and the result, the columns lined up.
+TEST(PortBoard, EightyColumnsHoldEachPortsRowFileCountAndResult) {
+  now_ms = 0;
+  port_board b(stderr, stdout, false, false, &test_clock);
+  const std::string by_id = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_";
+  const struct {
+    std::string serial;
+    int row;
+    const char *label, *result;
+    int done, total;
+  } ports[] = {
+      {"A10KZ8XL", 1, "Van 1", "done", 12, 12},
+      {"A10KZ8XM", 12, "Ambulance 12", "differences", 12, 12},
+      {"B77QW01A", 3, "Van 3", "no-answer", 0, 12},
+      {"B77QW01B", 0, "", "", 7, 12},
+  };
+  std::vector<int> rows;
+  for (const auto &p : ports) {
+    rows.push_back(b.add(by_id + p.serial + "-if00-port0"));
+    b.set_identity(rows.back(), "12 345");
+    b.file_begins(rows.back(), "Writing AP1", p.total);
+    b.step(rows.back(), p.done);
+    if (p.row > 0) b.set_row(rows.back(), p.row, p.label);
+  }
+  now_ms = 754000;
+  for (std::size_t i = 0; i < 3; ++i) b.finished(rows[i], ports[i].result);
+  std::size_t count_at = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string line = b.row_text(rows[i], 80);
+    EXPECT_LT(line.size(), 80u) << line;
+    // The serial number and the port tell the adapters apart.
+    EXPECT_NE(line.find("..." + std::string(ports[i].serial).substr(3) + "-if00-port0  "), std::string::npos)
+        << line;
+    EXPECT_EQ(line.rfind("/dev/s", 0), 0u) << line;
+    const std::string given = ports[i].row > 0 ? "#" + std::to_string(ports[i].row) + " " + ports[i].label : "12 345";
+    EXPECT_NE(line.find("  " + given + "  "), std::string::npos) << "the row being written, else the identity: " << line;
+    const std::string count = "Writing AP1  " + std::to_string(ports[i].done) + "/" + std::to_string(ports[i].total);
+    const std::size_t at = line.find(count);
+    ASSERT_NE(at, std::string::npos) << line;
+    if (i > 0) {
+      EXPECT_EQ(at, count_at) << "the columns line up";
+    }
+    count_at = at;
+    const std::string end = std::string(ports[i].result).empty() ? count : std::string("  ") + ports[i].result;
+    EXPECT_EQ(line.substr(line.size() - end.size()), end) << "the result at the end: " << line;
+  }
+  // Wide enough, the whole name, the bar and the time come back.
+  const std::string wide = b.row_text(rows[0], 200);
+  EXPECT_EQ(wide.rfind(by_id + "A10KZ8XL-if00-port0  #1 Van 1  ", 0), 0u) << wide;
+  EXPECT_NE(wide.find("[####################]  12/12  12:34  done"), std::string::npos) << wide;
 }
 
 TEST(PortBoard, ALiveBoardIsDrawnAgainInPlaceAndMessagesGoAboveIt) {
@@ -284,6 +370,18 @@ TEST(PortBoard, DrawnInPiecesTheBoardEndsAsDrawnWhole) {
   EXPECT_EQ(board_screen(written(err)), want);
   std::fclose(err);
   std::fclose(out);
+}
+
+TEST(PortPattern, PortsComeInTheirNaturalOrder) {
+  std::vector<std::string> ports = {"/dev/ttyUSB10", "/dev/ttyUSB2", "/dev/ttyACM0", "/dev/ttyUSB1",
+                                    "/dev/ttyUSB02", "/dev/ttyS0",  "/dev/ttyUSB"};
+  std::sort(ports.begin(), ports.end(), platform::natural_less);
+  EXPECT_EQ(ports, (std::vector<std::string>{"/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyUSB", "/dev/ttyUSB1",
+                                             "/dev/ttyUSB02", "/dev/ttyUSB2", "/dev/ttyUSB10"}));
+  temp_dir d;
+  for (const char *name : {"ttyUSB1", "ttyUSB10", "ttyUSB2", "ttyUSB0"}) d.put(name, "");
+  EXPECT_EQ(platform::expand_port_pattern(d / "ttyUSB*"),
+            (std::vector<std::string>{d / "ttyUSB0", d / "ttyUSB1", d / "ttyUSB2", d / "ttyUSB10"}));
 }
 
 TEST(PortPattern, APatternExpandsToTheSortedPathsItMatches) {

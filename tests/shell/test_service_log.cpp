@@ -83,25 +83,29 @@ TEST(ServiceLog, TimesAreLocalIso8601WithTheirOffset) {
 }
 
 TEST(ServiceLog, ALineHoldsEveryColumnTabSeparated) {
-  EXPECT_EQ(tab_fields(service_log::header).size(), 11u);
+  EXPECT_EQ(tab_fields(service_log::header).size(), 12u);
   EXPECT_EQ(tab_fields(service_log::header)[8], "port") << "a new column goes at the end";
   EXPECT_EQ(tab_fields(service_log::header)[9], "identity") << "a new column goes at the end";
   EXPECT_EQ(tab_fields(service_log::header)[10], "identity_row") << "a new column goes at the end";
+  EXPECT_EQ(tab_fields(service_log::header)[11], "label") << "a new column goes at the end";
   tran_report w = a_write();
   w.port = "/dev/ttyUSB3";
   EXPECT_EQ(service_log::line(w, "T"),
-            "T\twrite\t/srv/fleet/van\tAP1,AP6,APA\t4660\t17\tdone\t0\t/dev/ttyUSB3\t20=12 345;24=12 2099;28=012345\t");
+            "T\twrite\t/srv/fleet/van\tAP1,AP6,APA\t4660\t17\tdone\t0\t/dev/ttyUSB3\t20=12 345;24=12 2099;28=012345\t\t");
 
   tran_report word;
   word.kind = tran_kind::word;
   word.read_word = true;
   word.read = 65535;
-  EXPECT_EQ(service_log::line(word, "T"), "T\tservice-id\t\t\t\t65535\tdone\t\t\t\t");
+  EXPECT_EQ(service_log::line(word, "T"), "T\tservice-id\t\t\t\t65535\tdone\t\t\t\t\t");
 
   // The identity table's row a write gave the radio, last.
   tran_report given = a_write();
   given.identity_row = "/srv/radios.csv:3";
-  EXPECT_EQ(tab_fields(service_log::line(given, "T")).back(), "/srv/radios.csv:3");
+  given.identity_label = "Van 3";
+  const auto fields = tab_fields(service_log::line(given, "T"));
+  EXPECT_EQ(fields[10], "/srv/radios.csv:3");
+  EXPECT_EQ(fields.back(), "Van 3") << "and its label";
 
   const struct {
     tran_kind kind;
@@ -228,15 +232,19 @@ TEST(ServiceLog, TheTailIsTheHeaderAndTheLastLines) {
   EXPECT_TRUE(out.empty()) << "no log yet";
 
   std::string text = std::string(service_log::header) + "\n";
-  for (int i = 1; i <= 5; ++i) text += "line " + std::to_string(i) + "\n";
+  std::vector<std::string> line(6);
+  for (int i = 1; i <= 5; ++i) {
+    line[i] = service_log::line(a_write(), "2026-12-30T10:15:0" + std::to_string(i) + "+02:00");
+    text += line[i] + "\n";
+  }
   dir.put("service.log", text);
   const struct {
     std::size_t n;
     std::vector<std::string> lines;
   } cases[] = {
-      {2, {service_log::header, "line 4", "line 5"}},
+      {2, {service_log::header, line[4], line[5]}},
       {0, {service_log::header}},
-      {9, {service_log::header, "line 1", "line 2", "line 3", "line 4", "line 5"}},
+      {9, {service_log::header, line[1], line[2], line[3], line[4], line[5]}},
   };
   for (const auto &c : cases) {
     ASSERT_TRUE(service_log::tail(c.n, out, why));
@@ -246,6 +254,34 @@ TEST(ServiceLog, TheTailIsTheHeaderAndTheLastLines) {
   dir.put("service.log", "a\nb\nc\n");
   ASSERT_TRUE(service_log::tail(2, out, why));
   EXPECT_EQ(out, (std::vector<std::string>{"b", "c"}));
+}
+
+// A line torn by a full disk: the next line starts on a line of its own,
+// and the tail skips the torn one and counts it.
+TEST(ServiceLog, ALineAfterATornOneStandsOnItsOwn) {
+  temp_dir dir;
+  env_guard env;
+  env.set("QUOR_LOG", (dir / "service.log").c_str());
+  const std::string whole = service_log::line(a_write(), "2026-12-30T10:15:00+02:00");
+  dir.put("service.log", std::string(service_log::header) + "\n" + whole + "\n" + whole.substr(0, 4));
+  std::string why;
+  ASSERT_TRUE(service_log::append(a_write(), why)) << why;
+  const auto lines = lines_of(dir / "service.log");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[2], "2026") << "the torn line keeps to itself";
+  EXPECT_EQ(tab_fields(lines[3]).size(), tab_fields(service_log::header).size()) << lines[3];
+  std::vector<std::string> out;
+  std::size_t torn = 9;
+  ASSERT_TRUE(service_log::tail(10, out, why, {}, &torn));
+  EXPECT_EQ(out, (std::vector<std::string>{service_log::header, whole, lines[3]}));
+  EXPECT_EQ(torn, 1u);
+  // Lines cut anywhere are torn; whole ones of any time zone are not.
+  const std::size_t columns = tab_fields(service_log::header).size();
+  for (std::size_t cut : {std::size_t(0), std::size_t(10), std::size_t(25), whole.size() - 30})
+    EXPECT_FALSE(service_log::whole_line(whole.substr(0, cut), columns)) << cut;
+  EXPECT_FALSE(service_log::whole_line("2022027-01-02T10:15:00+02:00" + whole.substr(25), columns));
+  EXPECT_TRUE(service_log::whole_line("2026-06-01T01:00:00-05:30" + whole.substr(25), columns));
+  EXPECT_TRUE(service_log::whole_line(lines[3], columns)) << lines[3];
 }
 
 // The tail is read from the end of the log, as far back as its lines go:

@@ -55,6 +55,7 @@ expect "fleet" --backup f
 # Identity tables are files.
 expect "fleet/notes.txt" --ledger fleet/n
 expect "fleet/notes.txt" --identities = fleet/n
+expect "fleet/notes.txt" --identities-load fleet/n
 
 # Sets: base names once each (in any case), the directories to go into;
 # a master file (AP0) is no set. --name=value comes as three words.
