@@ -235,8 +235,9 @@ TEST(IdentityStores, BothPlacesEndADayAlike) {
 
 // Eight takers at once, each in a process of its own, claim every row
 // of a pool: each row goes to one of them exactly once. The turn is handed
-// round explicitly for each taker's first claim, so that all take part
-// whatever the scheduler does.
+// round explicitly for each taker's first claim, and only when the last
+// has made its first do all go on at once, so that all take part whatever
+// the scheduler does.
 TEST(IdentityStores, ManyTakersAtOnceNeverShareARow) {
   pg_server server;
   ASSERT_TRUE(server.ok()) << server.why();
@@ -260,13 +261,23 @@ TEST(IdentityStores, ManyTakersAtOnceNeverShareARow) {
   const auto rows = rules_rows(t);
   constexpr int takers = 8;
   temp_dir dir;
-  int pipes[takers + 1][2];
+  // pipes[k]: taker k's turn for its first claim; pipes[takers]: the last
+  // one's back to this process; all_go: closed when all may go on.
+  int pipes[takers + 1][2], all_go[2];
   for (auto &p : pipes) ASSERT_EQ(pipe(p), 0);
+  ASSERT_EQ(pipe(all_go), 0);
   std::vector<pid_t> kids;
   for (int k = 0; k < takers; ++k) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      // Only its own ends stay open, so that a taker that fails ends the
+      // chain instead of leaving the others waiting.
+      for (int j = 0; j <= takers; ++j) {
+        if (j != k) close(pipes[j][0]);
+        if (j != k + 1) close(pipes[j][1]);
+      }
+      close(all_go[1]);
       std::string why, mine;
       auto c = identity_pool::open(server.uri(), why);
       auto store = c ? identity_pool::store(c, "s" + std::to_string(k)) : nullptr;
@@ -280,7 +291,10 @@ TEST(IdentityStores, ManyTakersAtOnceNeverShareARow) {
         q.port = "p";
         ledger::decision d;
         if (!store || !store->claim(q, d, why)) _exit(3);
-        if (first && write(pipes[k + 1][1], &go, 1) != 1) _exit(4);
+        if (first) {
+          if (write(pipes[k + 1][1], &go, 1) != 1) _exit(4);
+          if (read(all_go[0], &go, 1) != 0) _exit(5);  // until the end of the pipe: all go
+        }
         if (d.kind == how::none_left) break;
         mine += std::to_string(d.row) + "\n";
       }
@@ -289,8 +303,16 @@ TEST(IdentityStores, ManyTakersAtOnceNeverShareARow) {
     }
     kids.push_back(pid);
   }
-  const char go = 1;
+  for (int j = 0; j <= takers; ++j) {
+    if (j != takers) close(pipes[j][0]);
+    if (j != 0) close(pipes[j][1]);
+  }
+  close(all_go[0]);
+  char go = 1;
   ASSERT_EQ(write(pipes[0][1], &go, 1), 1);
+  // Every taker has made its first claim: all go on at once.
+  ASSERT_EQ(read(pipes[takers][0], &go, 1), 1);
+  close(all_go[1]);
   std::vector<int> all;
   for (int k = 0; k < takers; ++k) {
     const int st = wait_child(kids[static_cast<std::size_t>(k)]);
