@@ -152,6 +152,7 @@ int batch_job::start() {
       plain(a_.error_option + ": " + text(a_.error) + " " + a_.error_word);
     else
       say(a_.error, a_.error_word);
+    if (!a_.error_hint.empty()) say(txt_did_you_mean, a_.error_hint + "?");
     say(txt_see_help);
     return out_failed;
   }

@@ -109,6 +109,7 @@
   one(txt_bad_install_id, 469)                                            \
   one(txt_no_log, 470)                                                    \
   one(txt_log_unreadable, 471)                                            \
+  one(txt_did_you_mean, 472)                                              \
   /* the identity table of --write --identities and its ledger */         \
   one(txt_table_unreadable, 570)                                          \
   one(txt_table_bad_header, 571)                                          \

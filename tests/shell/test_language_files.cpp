@@ -61,7 +61,7 @@ constexpr required_text required_texts[] = {
     {424, 426, 100, false,
      "more reasons of 400 to 419: a pipe nobody reads, no file or device, the own terminal"},
     {440, 442, 14, false, "commands without the screen: verb before the file name, progress line"},
-    {443, 471, 110, false, "commands without the screen: messages on the error output"},
+    {443, 472, 110, false, "commands without the screen: messages on the error output"},
     {500, 501, 79, false, "help line 0, the two texts joined (checked together below)"},
     {502, 504, 79, false, "help lines 1 to 3: dialogs, file list, description editor"},
     {510, 520, 110, false, "commands without the screen: a set checked, a read saved whole or not at all"},
