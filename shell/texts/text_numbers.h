@@ -170,6 +170,10 @@
   one(txt_unkept_title, 522)                                            \
   one(txt_unkept_end, 523)                                              \
   one(txt_missing_after, 524)                                           \
+  one(txt_file_unusable_line, 525)                                      \
+  one(txt_file_missing_one, 526)                                        \
+  one(txt_file_whole_one, 527)                                          \
+  one(txt_missing_one_after, 528)                                       \
   /* help line: line 0 is the first two joined */                         \
   one(txt_help_main, 500)                                                 \
   one(txt_help_main_more, 501)                                            \

@@ -68,6 +68,8 @@ constexpr required_text required_texts[] = {
     {521, 521, 56, false, "load report row (box 60 wide) and commands: an empty set file"},
     {522, 523, 58, false, "read report of the transfer box: heading and closing line (box 60 wide)"},
     {524, 524, 30, false, "load report row: the parameters missing, after the count of lines"},
+    {525, 527, 110, false, "commands without the screen: 510 to 512 for a count of one"},
+    {528, 528, 30, false, "load report row: 524 for one parameter missing"},
     {530, 533, 52, false, "transfer box: the service log cannot be written, before or after (4 x 54)"},
     {534, 536, 110, false, "commands without the screen: more messages on the error output"},
     {540, 541, 58, false, "transfer box (4 x 62) and commands: the radio may be left in programming mode"},
