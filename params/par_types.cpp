@@ -90,7 +90,7 @@ bool parameters_differ(const parameter &p, const parameter &radio) {
 namespace {
 
 std::string range(long lo, long hi) { return std::to_string(lo) + ".." + std::to_string(hi); }
-std::string chars(int n) { return "up to " + std::to_string(n) + " characters"; }
+std::string chars(int n) { return "up to " + std::to_string(n) + (n == 1 ? " character" : " characters"); }
 const char *const dial_digits = "digits 0-9 # * _";
 
 }  // namespace

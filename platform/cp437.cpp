@@ -1,8 +1,22 @@
-// Code page 437 to Unicode table and the UTF-8 conversions built on it.
+// Code page 437 to Unicode table, the UTF-8 conversions built on it and
+// the ASCII look-alikes.
 #include "platform/cp437.h"
 
 namespace platform::cp437 {
 namespace {
+
+// ASCII look-alikes of code page 437, for terminals without UTF-8.
+const char ascii_low[] = " oo****oooooodd*><|!PS-|^v><L-^v";
+const char ascii_high[] =
+    "CueaaaaceeeiiiAA"
+    "EaAooouuyOUcLYPf"
+    "aiounNao?--//!<>"
+    "###|++++++|+++++"
+    "++++-++++++++=++"
+    "+++++++++++#####"
+    "aBGpSsutFOOd8fen"
+    "=+><()/~o..vn2# ";
+static_assert(sizeof ascii_low == 33 && sizeof ascii_high == 129);
 
 const char16_t table[256] = {
     0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640,
@@ -102,6 +116,13 @@ void append_utf8(std::uint8_t c, std::string &out) {
     out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
   }
+}
+
+char to_ascii(std::uint8_t c) {
+  if (c < 0x20) return ascii_low[c];
+  if (c == 0x7F) return '^';
+  if (c < 0x80) return static_cast<char>(c);
+  return ascii_high[c - 0x80];
 }
 
 }  // namespace platform::cp437

@@ -10,6 +10,9 @@ namespace platform::cp437 {
 // the other control range bytes to their PC graphic symbols).
 char32_t to_unicode(std::uint8_t c);
 
+// An ASCII look-alike of a code page 437 byte, for terminals without UTF-8.
+char to_ascii(std::uint8_t c);
+
 // Code page 437 byte for a Unicode code point, or -1 when it has none.
 int from_unicode(char32_t u);
 

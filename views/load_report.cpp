@@ -66,7 +66,7 @@ bool report_unused_lines(qv_win &win, const std::vector<int> &files) {
     // An empty file is said as such; otherwise the count of lines, and the
     // parameters of the master the file did not give a value.
     std::string count = empty ? std::string() : ": " + std::to_string(n);
-    if (!empty && missing > 0) count += ", " + text_with(txt_missing_after, {std::to_string(missing)});
+    if (!empty && missing > 0) count += ", " + text_with(missing == 1 ? txt_missing_one_after : txt_missing_after, {std::to_string(missing)});
     // The last component: the name the technician knows the file by.
     std::string name = platform::paths::split_path(the_db.file_name(j)).name;
     const std::string empty_text = empty ? text_with(txt_file_empty, {""}) : std::string();

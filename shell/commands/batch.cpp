@@ -163,6 +163,7 @@ int batch_job::start() {
       plain(a_.error_option + ": " + text(a_.error) + " " + a_.error_word);
     else
       say(a_.error, a_.error_word);
+    if (!a_.error_hint.empty()) say(txt_did_you_mean, a_.error_hint + "?");
     say(txt_see_help);
     return out_failed;
   }
@@ -227,9 +228,10 @@ bool batch_job::set_is_whole(const std::vector<int> &files, bool print_whole) {
     std::vector<std::string> lines;
     if (the_db.file_was_empty(f)) lines.push_back(text_with(txt_file_empty, {name}));
     if (unused > 0)
-      lines.push_back(text_with(txt_file_unusable_lines,
+      lines.push_back(text_with(unused == 1 ? txt_file_unusable_line : txt_file_unusable_lines,
                                 {name, std::to_string(unused), std::to_string(the_db.first_unused_line(f))}));
-    if (missing > 0) lines.push_back(text_with(txt_file_missing, {name, std::to_string(missing)}));
+    if (missing > 0)
+      lines.push_back(text_with(missing == 1 ? txt_file_missing_one : txt_file_missing, {name, std::to_string(missing)}));
     // Values the radio must not get as they stand, and lines of another
     // master's parameters.
     json_out::json bounds = json_out::json::array(), unknown = json_out::json::array();
@@ -261,7 +263,8 @@ bool batch_job::set_is_whole(const std::vector<int> &files, bool print_whole) {
       found.push_back(std::move(j));
       continue;
     }
-    if (lines.empty() && print_whole) lines.push_back(text_with(txt_file_whole, {name, std::to_string(total)}));
+    if (lines.empty() && print_whole)
+      lines.push_back(text_with(total == 1 ? txt_file_whole_one : txt_file_whole, {name, std::to_string(total)}));
     // --check gives its findings as results; a command refused says why.
     for (const std::string &l : lines)
       if (print_whole)

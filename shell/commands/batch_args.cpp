@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "params/par_db.h"
 #include "platform/files.h"
 #include "platform/pg_client.h"
+#include "shell/commands/nearest_word.h"
 #include "shell/texts/text_numbers.h"
 
 namespace {
@@ -98,6 +100,14 @@ const option_word *option_of(std::string_view w) {
   for (const auto &o : options)
     if (name_of(w) == o.name) return &o;
   return nullptr;
+}
+
+// The command or option a word that is neither was meant as, or empty.
+std::string meant_word(std::string_view w) {
+  std::vector<std::string_view> known;
+  for (const auto &c : commands) known.push_back(c.name);
+  for (const auto &o : options) known.push_back(o.name);
+  return nearest_word(name_of(w), known);
 }
 
 bool all_digits(std::string_view s) {
@@ -311,7 +321,11 @@ batch_args parse_batch(const std::vector<std::string> &words) {
         if (!inline_value && i + 1 < words.size() && platform::pg::is_uri(words[i + 1])) a.log_pool = words[++i];
         // The number of lines is optional: a word after it that is no
         // option is meant as the number.
-        if (inline_value || (i + 1 < words.size() && words[i + 1].rfind("-", 0) != 0)) {
+        // A negative number is a bad number, not an option.
+        auto number_like = [](const std::string &n) {
+          return n.rfind("-", 0) != 0 || (n.size() > 1 && std::isdigit(static_cast<unsigned char>(n[1])));
+        };
+        if (inline_value || (i + 1 < words.size() && number_like(words[i + 1]))) {
           value(v);
           long n = 0;
           if (!number_in(v, 0, 1000000000, n)) problem(a, txt_bad_lines, v, name_of(w));
@@ -324,6 +338,7 @@ batch_args parse_batch(const std::vector<std::string> &words) {
     }
     const option_word *o = option_of(w);
     if (!o || (!o->takes_value && inline_value)) {
+      if (!o && a.error == 0) a.error_hint = meant_word(w);
       problem(a, txt_unknown_option, w);
       continue;
     }

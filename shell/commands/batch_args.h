@@ -60,6 +60,7 @@ struct batch_args {
   int error = 0;
   std::string error_word;
   std::string error_option;  // the option whose value is bad; empty for others
+  std::string error_hint;    // for an unknown word, the known one it was meant as
 };
 
 // True when the words are for the commands without the screen: one of

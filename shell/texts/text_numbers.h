@@ -109,6 +109,7 @@
   one(txt_bad_install_id, 469)                                            \
   one(txt_no_log, 470)                                                    \
   one(txt_log_unreadable, 471)                                            \
+  one(txt_did_you_mean, 472)                                              \
   /* the identity table of --write --identities and its ledger */         \
   one(txt_table_unreadable, 570)                                          \
   one(txt_table_bad_header, 571)                                          \
@@ -193,6 +194,10 @@
   one(txt_unkept_title, 522)                                            \
   one(txt_unkept_end, 523)                                              \
   one(txt_missing_after, 524)                                           \
+  one(txt_file_unusable_line, 525)                                      \
+  one(txt_file_missing_one, 526)                                        \
+  one(txt_file_whole_one, 527)                                          \
+  one(txt_missing_one_after, 528)                                       \
   /* help line: line 0 is the first two joined */                         \
   one(txt_help_main, 500)                                                 \
   one(txt_help_main_more, 501)                                            \

@@ -182,6 +182,7 @@ TEST_F(fleet_run, AMisspeltCommandIsRefusedWithoutTheScreen) {
     ASSERT_TRUE(WIFEXITED(st));
     EXPECT_EQ(WEXITSTATUS(st), 5) << shown;
     EXPECT_TRUE(has(shown, said(txt_unknown_option) + " --wirte")) << shown;
+    EXPECT_TRUE(has(shown, said(txt_did_you_mean) + " --write?")) << shown;
   }
   for (const char *word : {"-h", "--help", "-V", "--version"}) {
     const quor_result q = quor({word});

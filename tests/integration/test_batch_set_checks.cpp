@@ -52,9 +52,13 @@ TEST_F(batch_run, DamagedSetFilesAreRefusedBeforeTheRadioIsTouched) {
        "van.AP1: 6 parameters of the master file missing"},
       {"random bytes", random, "lines that cannot be used"},
       {"NUL for every blank", nul_blanks, "van.AP1: 12 lines that cannot be used, the first of them line 1"},
-      {"a NUL in one line", nul_in_line, "the first of them line 6"},
+      {"a NUL in one line", nul_in_line, "van.AP1: 1 line that cannot be used, line 6"},
       {"one line longer than any", std::string(fleet_ap1) + "> 1  10  1   1" + std::string(5000, ' ') + "\n",
-       "the first of them line 13"},
+       "van.AP1: 1 line that cannot be used, line 13"},
+      {"two lines that cannot be used", std::string(fleet_ap1) + "garbage\ngarbage\n",
+       "van.AP1: 2 lines that cannot be used, the first of them line 13"},
+      {"one parameter left out", std::string(fleet_ap1).substr(0, std::string(fleet_ap1).rfind("> 1 725")),
+       "van.AP1: 1 parameter of the master file missing"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);

@@ -49,6 +49,10 @@ std::string manual_text() {
   return std::regex_replace(std::regex_replace(raw, std::regex(R"(\\-)"), "-"), std::regex(R"(\\\(aq)"), "'");
 }
 
+// The manual's example commands as the shell reads them: a line that ends
+// in a backslash goes on in the next.
+std::string manual_commands() { return std::regex_replace(manual_text(), std::regex(R"( *\\e\n +)"), " "); }
+
 class doc_examples : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,10 +82,28 @@ class doc_examples : public ::testing::Test {
   std::string old_cwd;
 };
 
+// The manual's examples fit a page of 80 columns, where man shows them
+// indented by 7.
+TEST(doc_examples_width, TheManualsExamplesFitEightyColumns) {
+  const std::string manual = std::regex_replace(manual_text(), std::regex(R"(\\e)"), "\\");
+  const auto from = manual.find("\n.SH EXAMPLES\n"), to = manual.find("\n.SH ", from + 1);
+  ASSERT_NE(from, std::string::npos);
+  const std::vector<std::string> lines = lines_in(manual.substr(from, to - from));
+  std::size_t examples = 0;
+  bool in_example = false;
+  for (const std::string &l : lines) {
+    if (l == ".nf" || l == ".fi") in_example = l == ".nf";
+    if (!in_example || l.rfind(".", 0) == 0) continue;
+    ++examples;
+    EXPECT_LE(7 + l.size(), 80u) << l;
+  }
+  EXPECT_GT(examples, 10u);
+}
+
 TEST_F(doc_examples, WithoutARadio) {
   std::string readme, out;
   ASSERT_TRUE(platform::files::read_file(std::string(QUOR_SOURCE_DIR) + "README.md", readme));
-  const std::string manual = manual_text();
+  const std::string manual = manual_commands();
   struct example {
     const char *line;
     bool in_manual;
@@ -169,7 +191,7 @@ TEST_F(depot_day, TheReadmeAndTheManualRunAsWritten) {
   ASSERT_TRUE(platform::files::read_file(std::string(QUOR_SOURCE_DIR) + "README.md", readme));
   const std::vector<std::string> day = readme_block(readme, "eight USB adapters and a radio on each");
   ASSERT_EQ(day.size(), 8u) << "the README's depot day";
-  EXPECT_EQ(manual_block(manual_text(), "A depot day:"), day) << "the manual's depot day is the README's";
+  EXPECT_EQ(manual_block(manual_commands(), "A depot day:"), day) << "the manual's depot day is the README's";
 
   // The machine: eight adapters, a radio behind each.
   fake_serial_tree tree;

@@ -193,6 +193,8 @@ TEST(BatchArgs, MistakesNameTheirTextAndWord) {
       {{"--write", "x", "--files", "1", "--files=6"}, txt_repeated_option, "--files"},
       {{"--read", "x", "--verify", "--verify"}, txt_repeated_option, "--verify"},
       {{"--log", "abc"}, txt_bad_lines, "abc"},
+      {{"--log", "-1"}, txt_bad_lines, "-1"},
+      {{"--log=-5"}, txt_bad_lines, "-5"},
       {{"--diff", "a"}, txt_needs_set, "--diff"},
       {{"--diff", "a", "--json"}, txt_needs_set, "--diff"},
       {{"--diff=a", ""}, txt_needs_set, "--diff=a"},
@@ -213,6 +215,28 @@ TEST(BatchArgs, MistakesNameTheirTextAndWord) {
     EXPECT_EQ(a.error_option.empty(), !bad_value) << c.words[0] << " ... " << c.words.back();
   }
   EXPECT_EQ(parse_batch({"--log", "abc"}).error_option, "--log");
+}
+
+TEST(BatchArgs, AMisspeltWordSuggestsTheNearestCommandOrOption) {
+  const struct {
+    std::vector<std::string> words;
+    std::string hint;
+  } cases[] = {
+      {{"--wirte", "x"}, "--write"},
+      {{"--read", "x", "--verfiy"}, "--verify"},
+      {{"--write", "x", "--only-chagned"}, "--only-changed"},
+      {{"--compare", "x", "--fiels", "1"}, "--files"},
+      {{"--read", "x", "--frobnicate"}, ""},
+      // A known option with a value it does not take is no misspelling.
+      {{"--read", "x", "--verify=yes"}, ""},
+      // Only the first mistake, the one reported, has a suggestion.
+      {{"--read", "x", "--bogus", "--wirte"}, ""},
+  };
+  for (const auto &c : cases) {
+    const batch_args a = parse_batch(c.words);
+    EXPECT_EQ(a.error, txt_unknown_option) << c.words.back();
+    EXPECT_EQ(a.error_hint, c.hint) << c.words.back();
+  }
 }
 
 }  // namespace

@@ -87,6 +87,12 @@ TEST(CmdLine, HelpAndVersion) {
   EXPECT_TRUE(parse({"c", "--version"}).version);
   EXPECT_TRUE(parse({"--help"}).invalid.empty());
   EXPECT_NE(usage_text().find("-LNAME"), std::string::npos);
+  // QUOR_HOME's fallback as the manual gives it: an installed quor without
+  // QUOR.CFG beside it looks in share/quor/.
+  EXPECT_NE(usage_text().find("the executable's directory when unset, or for an\n"
+                              "                   installed quor without QUOR.CFG there, share/quor/"),
+            std::string::npos)
+      << usage_text();
   EXPECT_EQ(version_text().rfind("quor ", 0), 0u);
 }
 
