@@ -45,12 +45,17 @@ for w in $known --check --ledger --identities --row --dry-run --identity --json 
 done
 expect "--ports --port --probe" --p
 expect "--diff --dry-run" --d
+expect "-h" -h
+expect "-V" -V
 
 # Values of options.
 expect "ENG" --lang E
 expect "ENG FIN SWE GER" --lang = ""
 expect "all" --files a
 expect "AP1 AP2 AP3 AP4 AP5 AP6 AP7 AP8 AP9 APA APB" --files AP
+# After a comma, the next file of the list (no "all" there).
+expect "1,AP1 1,AP2 1,AP3 1,AP4 1,AP5 1,AP6 1,AP7 1,AP8 1,AP9 1,APA 1,APB" --files 1,ap
+expect "AP1,APA" --files AP1,apa
 expect "fleet" --backup f
 # Identity tables are files.
 expect "fleet/notes.txt" --ledger fleet/n
@@ -66,6 +71,9 @@ expect "fleet/ top" --diff ""
 expect "fleet/van fleet/vanity" --diff top fleet/va
 expect "" --diff top fleet/van fleet/
 expect "fleet/van fleet/vanity" --read = fleet/v
+# In any case, as quor finds them.
+expect "fleet/van fleet/vanity" --write fleet/V
+expect "fleet/CAR" --write fleet/c
 
 # Ports: a UART, not the empty built-in port; adapters and stable names.
 for n in ttyS0 ttyS1 ttyUSB0 ttyACM3; do touch "$scratch/dev/$n"; done
@@ -77,6 +85,12 @@ d=$scratch/dev
 expect "COM1 COM2 $d/ttyS0 $d/ttyUSB0 $d/ttyACM3 $d/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0" --port ""
 expect "$d/ttyUSB0" --port "$d/ttyU"
 expect "COM1 COM2" --service-id --port = C
+# A path being typed: what lies there, beyond the serial devices.
+mkdir -p "$scratch/work/ports/sub"
+touch "$scratch/work/ports/p0"
+ln -s "$d/ttyUSB0" "$scratch/work/ports/p1"
+expect "ports/p0 ports/p1 ports/sub/" --write fleet/van --port ports/
+expect "$d/serial/ $d/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0" --port "$d/seri"
 
 # The file bash loads it from, as installed, completes quor.
 bash -c 'source "$0"; complete -p quor' "$file" | grep -q -- '-F _quor quor' || fail "quor has no completion"
