@@ -360,6 +360,11 @@ batch_args parse_batch(const std::vector<std::string> &words) {
   // One row into one radio: a row by hand on several ports would give
   // one identity to each of them.
   if (a.row > 0 && several) problem(a, txt_row_one_port, "");
+  // A dry run prints its lines, which have no document.
+  if (a.json && a.dry_run) problem(a, txt_not_for_command, "--json");
+  // A read's or a write's document is the summary of the ports named.
+  if (a.json && (a.cmd == batch_cmd::read || a.cmd == batch_cmd::write) && a.ports.empty())
+    problem(a, txt_not_for_command, "--json");
   return a;
 }
 
