@@ -148,6 +148,11 @@ int batch_job::run() {
   return out_failed;
 }
 
+void batch_job::failure_document(int code) {
+  if (!a_.json || printed_ || code == out_done) return;
+  result(json_out::text(json_out::failure(command_name(a_.cmd), first_message_, code)));
+}
+
 // The start of the screen program, without the screen: its steps, each
 // failure on the error output.
 int batch_job::start() {
@@ -745,7 +750,9 @@ int batch_main(int argc, char **argv) {
   // would be sent, and the rows the radios would take.
   if (!a.board_port && several_ports(a) && !a.dry_run) return stdout_outcome(run_ports(argv[0] ? argv[0] : "quor", words, a));
   batch_job job(std::move(a));
-  const int code = stdout_outcome(job.run());
+  const int outcome = job.run();
+  job.failure_document(outcome);
+  const int code = stdout_outcome(outcome);
   std::fflush(stderr);
   return code;
 }

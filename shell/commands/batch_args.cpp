@@ -36,7 +36,7 @@ constexpr unsigned radio_cmds = bit(batch_cmd::read) | bit(batch_cmd::write) | b
 constexpr unsigned set_cmds = bit(batch_cmd::read) | bit(batch_cmd::write) | bit(batch_cmd::compare);
 constexpr unsigned json_cmds = bit(batch_cmd::ports) | bit(batch_cmd::sets) | bit(batch_cmd::diff);
 // The commands whose results --json gives as one document.
-// With several ports, --read and --write too: the summary of the ports.
+// --read and --write too: the summary of their ports.
 constexpr unsigned json_doc_cmds = json_cmds | bit(batch_cmd::compare) | bit(batch_cmd::service_id) |
                                    bit(batch_cmd::history) | bit(batch_cmd::log) | bit(batch_cmd::check) |
                                    bit(batch_cmd::ledger) | bit(batch_cmd::read) | bit(batch_cmd::write) |
@@ -356,13 +356,33 @@ batch_args parse_batch(const std::vector<std::string> &words) {
   if (a.row > 0 && a.identities.empty()) problem(a, txt_row_needs_table, "");
   if (a.reassign && a.row == 0) problem(a, txt_reassign_needs_row, "");
   if (a.cmd == batch_cmd::identities_load && a.into.empty()) problem(a, txt_pool_needs_into, "");
-  // A read or a write prints its one document only as the summary of
-  // several ports.
   const bool several = a.ports.size() > 1 || (a.ports.size() == 1 && platform::files::is_pattern(a.ports[0]));
   // One row into one radio: a row by hand on several ports would give
   // one identity to each of them.
   if (a.row > 0 && several) problem(a, txt_row_one_port, "");
-  if (a.json && (a.cmd == batch_cmd::read || a.cmd == batch_cmd::write) && !several)
+  // A dry run prints its lines, which have no document.
+  if (a.json && a.dry_run) problem(a, txt_not_for_command, "--json");
+  // A read's or a write's document is the summary of the ports named.
+  if (a.json && (a.cmd == batch_cmd::read || a.cmd == batch_cmd::write) && a.ports.empty())
     problem(a, txt_not_for_command, "--json");
   return a;
+}
+
+const char *command_name(batch_cmd c) {
+  switch (c) {
+    case batch_cmd::none: break;
+    case batch_cmd::read: return "read";
+    case batch_cmd::write: return "write";
+    case batch_cmd::compare: return "compare";
+    case batch_cmd::service_id: return "service-id";
+    case batch_cmd::history: return "history";
+    case batch_cmd::log: return "log";
+    case batch_cmd::ports: return "ports";
+    case batch_cmd::sets: return "sets";
+    case batch_cmd::diff: return "diff";
+    case batch_cmd::check: return "check";
+    case batch_cmd::ledger: return "ledger";
+    case batch_cmd::identities_load: return "identities-load";
+  }
+  return "";
 }

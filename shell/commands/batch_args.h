@@ -71,6 +71,10 @@ bool batch_requested(int argc, const char *const *argv);
 // Examines the words after the program name.
 batch_args parse_batch(const std::vector<std::string> &words);
 
+// The command's name as its JSON documents give it: "read", "service-id";
+// "" for none.
+const char *command_name(batch_cmd c);
+
 // "1,6", "AP1,APB", "1-3,6": set file numbers 1..11 or extensions (any
 // case), ranges of numbers; ascending without repeats; "all" for every
 // file. False on bad text.

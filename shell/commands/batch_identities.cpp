@@ -435,14 +435,15 @@ int batch_job::show_ledger() {
     json_out::json j = json_out::json::object();
     j["row"] = r.row;
     j["label"] = r.label;
-    j["values"] = values;
+    j["values"] = json_out::identity(values);
     j["state"] = identity_ledger::state_word(st);
-    auto or_null = [&](const std::string &x) { return r.s ? json_out::json(x) : json_out::json(nullptr); };
-    j["result"] = or_null(r.s ? r.s->last.result : "");
-    j["time"] = or_null(r.s ? r.s->time : "");
-    j["port"] = or_null(r.s ? r.s->last.port : "");
-    j["identity_before"] = or_null(r.s ? r.s->before : "");
-    j["identity_after"] = or_null(r.s ? r.s->after : "");
+    // A row never given and a claimed one that has not ended alike: what
+    // no line gives is null.
+    j["result"] = json_out::field("result", r.s ? r.s->last.result : "");
+    j["time"] = json_out::field("time", r.s ? r.s->time : "");
+    j["port"] = json_out::field("port", r.s ? r.s->last.port : "");
+    j["identity_before"] = json_out::identity(r.s ? r.s->before : "");
+    j["identity_after"] = json_out::identity(r.s ? r.s->after : "");
     j["lines"] = r.s ? r.s->lines : 0;
     list.push_back(std::move(j));
   }

@@ -63,6 +63,9 @@ class batch_job : public tran_listener {
   batch_job &operator=(const batch_job &) = delete;
 
   int run();
+  // With --json, a command that failed without printing its document
+  // prints one of the failure: its first message and its exit code.
+  void failure_document(int code);
 
   bool stop_asked() override;
   void parameter_done(const parameter &p) override;
@@ -81,17 +84,22 @@ class batch_job : public tran_listener {
   std::string text(int n) const { return console_text(text_of(n), utf8_); }
   // Messages: what comes from the command line (names of sets and files)
   // is shown without its control characters, which a terminal would obey.
-  void say(int n, const std::string &detail = "") {
-    progress_.message("quor: " + text(n) + (detail.empty() ? "" : " " + printable(detail)));
-  }
+  void say(int n, const std::string &detail = "") { message(text(n) + (detail.empty() ? "" : " " + printable(detail))); }
   // The radio may be left in its programming mode: the two texts as one
   // sentence.
   void say_in_access() { plain(text(txt_in_access) + " " + text(txt_in_access_hint)); }
-  void plain(const std::string &line) { progress_.message("quor: " + printable(line)); }
+  void plain(const std::string &line) { message(printable(line)); }
+  // A message on the error output; the first is kept for a failure's
+  // document.
+  void message(const std::string &line) {
+    if (first_message_.empty()) first_message_ = line;
+    progress_.message("quor: " + line);
+  }
   // Results: names in them are made printable by the caller. A standard
   // output that cannot take them (a closed pipe, a full disk) stops the
   // command as a stop signal would: its results would be lost.
   void result(const std::string &line) {
+    printed_ = true;
     progress_.message_to(stdout, line);
     if (std::ferror(stdout)) platform::request_stop();
   }
@@ -191,4 +199,7 @@ class batch_job : public tran_listener {
   identity_ledger::number_values identity_read_;  // the identity read at the start, as the ledger keeps it
   // --json: the differences printed, gathered for the document.
   json_out::json json_differences_ = json_out::json::array();
+  // The first message said, and whether a result was printed.
+  std::string first_message_;
+  bool printed_ = false;
 };

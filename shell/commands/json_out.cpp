@@ -1,6 +1,9 @@
 // The shared pieces of the commands' JSON documents.
 #include "shell/commands/json_out.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "params/par_db.h"
 #include "params/parameter.h"
 #include "platform/tab_fields.h"
@@ -74,10 +77,59 @@ json records(const std::string &header, const std::vector<std::string> &lines) {
     const std::vector<std::string> fields = tab_fields(l);
     json r = json::object();
     for (std::size_t i = 0; i < fields.size(); ++i)
-      r[i < names.size() && !names[i].empty() ? names[i] : std::to_string(i + 1)] = fields[i];
+    {
+      const std::string name = i < names.size() && !names[i].empty() ? names[i] : std::to_string(i + 1);
+      r[name] = field(name, fields[i]);
+    }
     out.push_back(r);
   }
   return out;
+}
+
+namespace {
+
+bool all_digits(const std::string &s) {
+  return !s.empty() && s.size() <= 9 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+json field(std::string_view name, const std::string &value) {
+  static const std::string_view numbers[] = {"service_id_written", "service_id_read", "differences", "row", "lines"};
+  static const std::string_view identities[] = {"identity", "identity_before", "identity_after", "values"};
+  if (value.empty()) return nullptr;
+  if (std::find(std::begin(identities), std::end(identities), name) != std::end(identities)) return identity(value);
+  if (std::find(std::begin(numbers), std::end(numbers), name) != std::end(numbers) && all_digits(value))
+    return std::stoi(value);
+  return value;
+}
+
+json identity(const std::string &pairs) {
+  if (pairs.empty()) return nullptr;
+  json out = json::object();
+  std::size_t at = 0;
+  while (at <= pairs.size()) {
+    std::size_t end = pairs.find(';', at);
+    if (end == std::string::npos) end = pairs.size();
+    const std::string pair = pairs.substr(at, end - at);
+    const std::size_t eq = pair.find('=');
+    if (!pair.empty()) {
+      if (eq == std::string::npos)
+        out[pair] = nullptr;
+      else
+        out[pair.substr(0, eq)] = eq + 1 < pair.size() ? json(pair.substr(eq + 1)) : json(nullptr);
+    }
+    at = end + 1;
+  }
+  return out;
+}
+
+json failure(std::string_view command, const std::string &error, int code) {
+  json doc = json::object();
+  doc["command"] = command.empty() ? json(nullptr) : json(std::string(command));
+  doc["error"] = error;
+  doc["code"] = code;
+  return doc;
 }
 
 }  // namespace json_out

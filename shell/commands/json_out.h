@@ -52,7 +52,19 @@ json files(const std::vector<int> &files);
 json difference(const parameter &mine, const parameter &other, const char *first, const char *second);
 
 // Tab-separated lines under a header line of column names, each line an
-// object of its fields by those names (a field beyond them by its number).
+// object of its fields by those names (a field beyond them by its number),
+// each field as `field` gives it.
 json records(const std::string &header, const std::vector<std::string> &lines);
+
+// A field of a log or a ledger under its column's name: an empty one null,
+// a count, a row or a service ID a number, an identity an object.
+json field(std::string_view name, const std::string &value);
+
+// An identity as the logs keep it, "20=12 345;24=12 2099", as an object of
+// parameter number to value: {"20": "12 345", "24": "12 2099"}; none null.
+json identity(const std::string &pairs);
+
+// A failure under --json: {"command", "error": the message, "code"}.
+json failure(std::string_view command, const std::string &error, int code);
 
 }  // namespace json_out

@@ -44,7 +44,15 @@ struct port_run {
   // --json: the port's own document, and its other lines of output.
   json_out::json document;
   std::vector<std::string> lines;
+  // The first message of the port's error output: why it failed.
+  std::string reason;
 };
+
+// A message of the port shown on the board, the first kept as its reason.
+void port_message(port_board &board, port_run &r, const std::string &line) {
+  if (r.reason.empty()) r.reason = line.rfind("quor: ", 0) == 0 ? line.substr(6) : line;
+  board.message(r.row, line);
+}
 
 // The port's result line: shown, or with --json gathered for the document.
 void port_result(port_board &board, port_run &r, bool json, const std::string &line) {
@@ -59,17 +67,6 @@ void port_result(port_board &board, port_run &r, bool json, const std::string &l
   r.lines.push_back(line);
 }
 
-const char *command_name(batch_cmd c) {
-  switch (c) {
-    case batch_cmd::read: return "read";
-    case batch_cmd::write: return "write";
-    case batch_cmd::compare: return "compare";
-    case batch_cmd::service_id: return "service-id";
-    case batch_cmd::history: return "history";
-    default: return "";
-  }
-}
-
 // The summary of every port as one document.
 std::string summary_document(batch_cmd cmd, const std::vector<port_run> &runs) {
   json_out::json doc = json_out::document(command_name(cmd));
@@ -82,11 +79,12 @@ std::string summary_document(batch_cmd cmd, const std::vector<port_run> &runs) {
     p["differences"] = r.end.differences >= 0 ? json_out::json(r.end.differences) : json_out::json(nullptr);
     p["ms"] = r.end.ms;
     p["set"] = r.set.empty() ? json_out::json(nullptr) : json_out::json(r.set);
-    p["identity"] = r.end.identity.empty() ? json_out::json(nullptr) : json_out::json(r.end.identity);
+    p["identity"] = json_out::identity(r.end.identity);
     p["row"] = r.end.row > 0 ? json_out::json(r.end.row) : json_out::json(nullptr);
     p["label"] = r.end.row > 0 ? json_out::json(r.end.label) : json_out::json(nullptr);
     p["output"] = r.document;
     p["lines"] = r.lines;
+    p["error"] = port_code(r.end) != 0 && !r.reason.empty() ? json_out::json(r.reason) : json_out::json(nullptr);
     doc["ports"].push_back(std::move(p));
   }
   return json_out::text(doc);
@@ -162,8 +160,11 @@ bool join_board() {
 }
 
 bool several_ports(const batch_args &a) {
+  // A read or a write prints its document as the summary of its ports,
+  // on one port as on several: it runs as a port of its own.
+  const bool summary = a.json && (a.cmd == batch_cmd::read || a.cmd == batch_cmd::write);
   return a.error == 0 && !a.ports.empty() && a.cmd != batch_cmd::log && a.cmd != batch_cmd::none &&
-         (a.ports.size() > 1 || platform::files::is_pattern(a.ports[0]));
+         (a.ports.size() > 1 || platform::files::is_pattern(a.ports[0]) || summary);
 }
 
 std::vector<std::string> port_words(const std::vector<std::string> &words, const std::string &port,
@@ -289,7 +290,13 @@ int run_ports(const std::string &argv0, const std::vector<std::string> &words, c
   }
   const bool utf8 = platform::utf8_locale();
   std::vector<std::string> ports;
-  if (!ports_of(a, ports, utf8)) return out_failed;
+  if (!ports_of(a, ports, utf8)) {
+    if (a.json)
+      std::fprintf(stdout, "%s\n",
+                   json_out::text(json_out::failure(command_name(a.cmd), text_of(txt_no_port_matches), out_failed))
+                       .c_str());
+    return out_failed;
+  }
 
   const int wake = platform::catch_relay_signals();
   port_board board(stderr, stdout, platform::is_terminal(2) && !platform::dumb_terminal(),
@@ -337,8 +344,8 @@ int run_ports(const std::string &argv0, const std::vector<std::string> &words, c
       r.ended = true;
       r.end.ms = board.elapsed_ms(r.row);
       if (r.end.code < 0 && !platform::is_stop_signal(r.end.signal))
-        board.message(r.row, "quor: " + console_text(text_of(txt_port_killed), utf8) + " " +
-                                 platform::signal_name(r.end.signal));
+        port_message(board, r, "quor: " + console_text(text_of(txt_port_killed), utf8) + " " +
+                                   platform::signal_name(r.end.signal));
       board.finished(r.row, port_word(r.end));
       drawn = platform::monotonic_ms();
     }
@@ -354,7 +361,7 @@ int run_ports(const std::string &argv0, const std::vector<std::string> &words, c
       if (&fd == &r.child.out)
         each_line(buf, fd, [&](const std::string &l) { port_result(board, r, a.json, l); });
       else if (&fd == &r.child.err)
-        each_line(buf, fd, [&](const std::string &l) { board.message(r.row, l); });
+        each_line(buf, fd, [&](const std::string &l) { port_message(board, r, l); });
       else
         each_line(buf, fd, [&](const std::string &l) { channel_event(board, r, l); });
     }

@@ -417,11 +417,14 @@ TEST_F(identities, TheLedgerRowByRowAndAsStored) {
     EXPECT_EQ(rows[i]["port"], want[i].port);
     EXPECT_EQ(rows[i]["lines"], want[i].lines);
   }
-  EXPECT_EQ(rows[0]["identity_after"], "20=12 1201");
-  EXPECT_EQ(rows[0]["identity_before"], "20=12 345");
+  EXPECT_EQ(rows[0]["identity_after"], (nlohmann::json{{"20", "12 1201"}}));
+  EXPECT_EQ(rows[0]["identity_before"], (nlohmann::json{{"20", "12 345"}}));
+  EXPECT_EQ(rows[0]["values"], (nlohmann::json{{"20", "12 1201"}, {"716", "12 3001"}, {"720", "21"}}));
+  EXPECT_EQ(rows[2]["identity_before"], nullptr) << "a free row";
   const nlohmann::json history = nlohmann::json::parse(quor({"--ledger", ids, "--history", "--json"}).out);
   ASSERT_EQ(history["lines"].size(), 4u);
   EXPECT_EQ(history["lines"][3]["result"], "refused");
+  EXPECT_EQ(history["lines"][0]["row"], 1) << "a number";
   // A ledger without its table still shows its rows.
   std::filesystem::remove(ids);
   const nlohmann::json alone = nlohmann::json::parse(quor({"--ledger", ids, "--json"}).out);

@@ -2,6 +2,7 @@
 // back and held against the plain lines of the same command.
 #include <nlohmann/json.hpp>
 
+#include "shell/commands/json_out.h"
 #include "tests/integration/fleet_run.h"
 
 namespace {
@@ -21,10 +22,15 @@ TEST_F(batch_run, ServiceIdAndHistoryAsDocuments) {
   EXPECT_EQ(doc["records"][0], (json{{"word", 0x1a}, {"day", 5}, {"month", 11}, {"year", 1997}}));
   EXPECT_EQ(doc["records"][1], (json{{"word", 0}, {"day", 0}, {"month", 0}, {"year", 1900}}));
   EXPECT_EQ(doc["records"][4], (json{{"word", 5}, {"day", 4}, {"month", 4}, {"year", 2001}}));
-  // A radio that does not answer: no document, the code says it.
+  // A radio that does not answer: the failure's document, the code says
+  // it, the message stays on the error output.
   q = quor({"--service-id", "--port", work / "no-radio", "--json"});
   EXPECT_EQ(q.code, 1);
-  EXPECT_EQ(q.out, "");
+  const json failed = json::parse(q.out);
+  EXPECT_EQ(failed["command"], "service-id");
+  EXPECT_EQ(failed["code"], 1);
+  EXPECT_FALSE(failed["error"].get<std::string>().empty());
+  EXPECT_TRUE(has(q.err, failed["error"].get<std::string>())) << q.err;
 }
 
 TEST_F(batch_run, CompareAsADocument) {
@@ -75,7 +81,13 @@ TEST_F(batch_run, TheLogAsADocument) {
   const auto names = tab_fields(header[0]);
   for (int i = 0; i < 2; ++i)
     for (std::size_t c = 0; c < names.size(); ++c)
-      EXPECT_EQ(doc["lines"][i][names[c]], records[i + 1][c]) << names[c] << ": by the header's names";
+      EXPECT_EQ(doc["lines"][i][names[c]], json_out::field(names[c], records[i + 1][c]))
+          << names[c] << ": by the header's names";
+  // Numbers as numbers, the identity as an object, an empty field null.
+  const json &last = doc["lines"][1];
+  EXPECT_EQ(last["service_id_read"], 7);
+  EXPECT_EQ(last["set"], nullptr);
+  EXPECT_EQ(last["identity"], (json{{"20", "12 345"}})) << records[2][9];
 }
 
 // --check: each file with its counts and the first line that could not be
@@ -104,10 +116,6 @@ TEST_F(batch_run, CheckAsADocument) {
   const json whole = json::parse(good.out);
   EXPECT_EQ(whole["whole"], true);
   EXPECT_EQ(whole["files"][1]["parameters"], 4);
-  // A read or a write has a document only as the summary of several ports.
-  radio &r = add_radio(2001, 21, 7);
-  EXPECT_EQ(quor({"--write", set, "--port", r.link(), "--json"}).code, 5);
-  EXPECT_TRUE(r.frames().empty());
 }
 
 }  // namespace

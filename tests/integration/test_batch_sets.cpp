@@ -173,7 +173,14 @@ TEST_F(batch_run, DiffOfASetThatCannotBeRead) {
     const quor_result q = quor(t.words);
     EXPECT_EQ(q.code, 5) << t.words.back();
     EXPECT_TRUE(has(q.err, said(t.text))) << q.err;
-    EXPECT_EQ(q.out, "");
+    // Under --json the failure's document, the same message in it.
+    if (t.words.back() == "--json") {
+      const json doc = json::parse(q.out);
+      EXPECT_EQ(doc["code"], 5);
+      EXPECT_TRUE(has(doc["error"].get<std::string>(), said(t.text))) << q.out;
+    } else {
+      EXPECT_EQ(q.out, "");
+    }
   }
   // A set file that exists but cannot be read.
   std::filesystem::create_directories(work / "fleet/b.AP1");

@@ -303,7 +303,8 @@ TEST_F(board_run, RadiosWrittenAtOnceEachClaimARowOfTheirOwn) {
     EXPECT_EQ(p["port"], r.link());
     EXPECT_EQ(p["result"], "done");
     EXPECT_EQ(p["row"], first_row);
-    EXPECT_EQ(p["identity"], "20=12 120" + std::to_string(first_row)) << "as the first run left it";
+    EXPECT_EQ(p["identity"], (nlohmann::json{{"20", "12 120" + std::to_string(first_row)}}))
+        << "as the first run left it";
     EXPECT_EQ(call_ident(r, 20), 1200 + first_row);
   }
   EXPECT_EQ(log_records().size(), 6u);

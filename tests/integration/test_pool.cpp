@@ -8,6 +8,7 @@
 
 #include "shell/commands/identity_pool.h"
 #include "tests/integration/fleet_run.h"
+#include "tests/integration/json_schema.h"
 #include "tests/support/pg_server.h"
 
 namespace {
@@ -68,6 +69,27 @@ TEST_F(pool_run, ATableIsLoadedOnceAndThenOnlyAddedTo) {
   ASSERT_EQ(doc["rows"].size(), 6u);
   EXPECT_EQ(doc["rows"][5]["label"], "Van 6");
   EXPECT_EQ(doc["counts"]["free"], 6);
+}
+
+// The pool's documents fit the manual's schema as the files' do.
+TEST_F(pool_run, ThePoolsDocumentsFitTheManualsSchema) {
+  using namespace json_schema_check;
+  const schema_map schema = manual_schema();
+  work.put("radios.csv", four_identity_rows);
+  const json load =
+      checked_document(schema, "identities-load",
+                       quor({"--identities-load", work / "radios.csv", "--into", server.uri(), "--json"}), 0);
+  EXPECT_EQ(load["first_row"], 1);
+  EXPECT_EQ(load["rows"], 4);
+  radio &a = add_radio(2001, 21, 7);
+  ASSERT_EQ(quor({"--write", put_set(), "--identities", server.uri(), "--station", "bay-1", "--port", a.link()}).code,
+            0);
+  const json led = checked_document(schema, "ledger", quor({"--ledger", server.uri(), "--json"}), 0);
+  EXPECT_EQ(led["rows"][0]["values"], (json{{"20", "12 1201"}, {"716", "12 3001"}, {"720", "21"}}));
+  EXPECT_EQ(led["rows"][1]["identity_after"], nullptr) << "a free row";
+  checked_document(schema, "ledger-history", quor({"--ledger", server.uri(), "--history", "--json"}), 0);
+  const json log = checked_document(schema, "log", quor({"--log", server.uri(), "--json"}), 0);
+  EXPECT_EQ(log["lines"][0]["station"], "bay-1");
 }
 
 TEST_F(pool_run, RadiosTakeRowsFromThePoolAsFromAFileAndARepeatKeepsItsRow) {
@@ -183,7 +205,7 @@ TEST_F(pool_run, AnOutcomeThePoolMissedIsKeptAndSentLater) {
   EXPECT_TRUE(has(s.err, said(txt_pool_synced) + " 2")) << s.err;
   doc = ledger_doc();
   EXPECT_EQ(doc["rows"][0]["state"], "done");
-  EXPECT_EQ(doc["rows"][0]["identity_after"], "20=12 1201");
+  EXPECT_EQ(doc["rows"][0]["identity_after"], (nlohmann::json{{"20", "12 1201"}}));
   // Sent once: a second sync has nothing to send.
   s = quor({"--ledger", server.uri(), "--sync"});
   EXPECT_TRUE(has(s.err, said(txt_pool_synced) + " 0")) << s.err;

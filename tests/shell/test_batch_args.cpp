@@ -200,8 +200,8 @@ TEST(BatchArgs, MistakesNameTheirTextAndWord) {
       {{"--diff=a", ""}, txt_needs_set, "--diff=a"},
       {{"--ports", "--files", "1"}, txt_not_for_command, "--files"},
       {{"--sets", "d", "--probe"}, txt_not_for_command, "--probe"},
-      {{"--write", "x", "--json"}, txt_not_for_command, "--json"},
-      {{"--read", "x", "--json"}, txt_not_for_command, "--json"},
+      // A dry run's lines have no document.
+      {{"--write", "x", "--dry-run", "--json"}, txt_not_for_command, "--json"},
       {{"--sets"}, txt_needs_value, "--sets"},
       // The first mistake is the one reported.
       {{"--read", "x", "--bogus", "--lang", "DAN"}, txt_unknown_option, "--bogus"},
@@ -215,6 +215,12 @@ TEST(BatchArgs, MistakesNameTheirTextAndWord) {
     EXPECT_EQ(a.error_option.empty(), !bad_value) << c.words[0] << " ... " << c.words.back();
   }
   EXPECT_EQ(parse_batch({"--log", "abc"}).error_option, "--log");
+  // A read or a write gives its document on one port as on several.
+  for (const char *cmd : {"--read", "--write"}) {
+    EXPECT_EQ(parse_batch({cmd, "x", "--port", "/dev/ttyUSB0", "--json"}).error, 0) << cmd;
+    // Its document is that of its ports: without --port it has none yet.
+    EXPECT_EQ(parse_batch({cmd, "x", "--json"}).error, txt_not_for_command) << cmd;
+  }
 }
 
 TEST(BatchArgs, AMisspeltWordSuggestsTheNearestCommandOrOption) {
