@@ -101,7 +101,11 @@ bool batch_job::keep_record(const tran_report &r, std::string &why) {
   if (!pool_) return true;
   const std::string line = service_log::line(r, service_log::iso_time(std::time(nullptr)));
   std::string lost;
-  if (!identity_pool::log_line(*pool_, station(), line, lost, std::nullopt, std::nullopt)) pool_missed("log", line, lost);
+  if (!identity_pool::log_line(*pool_, station(), line, lost, std::nullopt, std::nullopt)) {
+    std::string unkept;
+    const bool kept = identity_pool::pending::keep_log(a_.identities, station(), line, unkept);
+    pool_missed(lost, kept, unkept);
+  }
   return true;
 }
 

@@ -316,8 +316,9 @@ int batch_job::settle_row(int outcome, const std::vector<int> &files) {
   std::string why;
   if (!ledger_->record(e, why)) {
     if (pool_) {
-      pool_entry_ = e;
-      pool_missed("ledger", "", why);
+      std::string unkept;
+      const bool kept = identity_pool::pending::keep_entry(a_.identities, station(), e, unkept);
+      pool_missed(why, kept, unkept);
     } else {
       say(txt_ledger_unwritable, why);
     }

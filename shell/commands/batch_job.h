@@ -163,7 +163,7 @@ class batch_job : public tran_listener {
   // The identity pool several stations share (batch_pool.cpp).
   std::string station() const;
   int open_pool(const std::string &pool);
-  void pool_missed(const std::string &kind, const std::string &line, const std::string &why);
+  void pool_missed(const std::string &why, bool kept, const std::string &lost);
   int load_pool();
   int sync_pool();
   int show_pool_log();
@@ -195,7 +195,6 @@ class batch_job : public tran_listener {
   std::unique_ptr<identity_ledger::store> ledger_;
   identity_ledger::decision claim_;  // how the row was given
   std::shared_ptr<platform::pg::connection> pool_;  // the pool of --identities POOL; null for a file table
-  identity_ledger::entry pool_entry_;  // the end of the write, kept when the pool could not take it
   identity_ledger::number_values identity_read_;  // the identity read at the start, as the ledger keeps it
   // --json: the differences printed, gathered for the document.
   json_out::json json_differences_ = json_out::json::array();

@@ -31,12 +31,9 @@ int batch_job::open_pool(const std::string &pool) {
   return out_no_answer;
 }
 
-// A line the pool did not take waits in the pool-pending file; that it
-// waits is said, and failing that, that it is lost to the pool.
-void batch_job::pool_missed(const std::string &kind, const std::string &line, const std::string &why) {
-  std::string lost;
-  const bool kept = kind == "log" ? identity_pool::pending::keep_log(a_.identities, station(), line, lost)
-                                  : identity_pool::pending::keep_entry(a_.identities, station(), pool_entry_, lost);
+// What the pool did not take, kept in the pool-pending file (`kept`, or
+// not, with the reason `lost`), said with the server's reason `why`.
+void batch_job::pool_missed(const std::string &why, bool kept, const std::string &lost) {
   say(txt_pool_unreachable, why);
   if (kept)
     say(txt_pool_not_recorded, identity_pool::pending::path());

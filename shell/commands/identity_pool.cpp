@@ -166,6 +166,18 @@ bool append(connection &c, const std::string &station, const ledger::entry &e, s
   return true;
 }
 
+// Locks row `row` for the rest of the transaction.
+bool lock_row(connection &c, int row, std::string &why) {
+  return !failed(c.exec("SELECT 1 FROM quor_pool_rows WHERE row_number = $1 FOR UPDATE", {std::to_string(row)}), why);
+}
+
+// The end of a write recorded in a transaction of its own.
+bool recorded(connection &c, const std::string &station, const ledger::entry &e, std::string &why,
+              const value &origin = std::nullopt, const value &epoch = std::nullopt) {
+  transaction t(c);
+  return t.begin(why) && lock_row(c, e.row, why) && append(c, station, e, why, origin, epoch) && t.commit(why);
+}
+
 // The rows of `sql` (one number a line).
 bool numbers(connection &c, const std::string &sql, const std::vector<value> &params, std::vector<int> &out,
              std::string &why) {
@@ -232,21 +244,12 @@ class pool_store final : public ledger::store {
     return t.commit(why);
   }
 
-  bool record(const ledger::entry &e, std::string &why) override {
-    transaction t(*c_);
-    return t.begin(why) &&
-           !failed(c_->exec("SELECT 1 FROM quor_pool_rows WHERE row_number = $1 FOR UPDATE", {std::to_string(e.row)}),
-                   why) &&
-           append(*c_, station_, e, why) && t.commit(why);
-  }
+  bool record(const ledger::entry &e, std::string &why) override { return recorded(*c_, station_, e, why); }
 
   bool release(int row, const std::string &who, ledger::decision &d, std::string &why) override {
     transaction t(*c_);
     std::string text;
-    if (!t.begin(why) ||
-        failed(c_->exec("SELECT 1 FROM quor_pool_rows WHERE row_number = $1 FOR UPDATE", {std::to_string(row)}),
-               why) ||
-        !lines_of(*c_, {row}, text, why))
+    if (!t.begin(why) || !lock_row(*c_, row, why) || !lines_of(*c_, {row}, text, why))
       return false;
     ledger::entry e;
     d = ledger::release_entry(ledger::read(text), row, who, e);
@@ -373,13 +376,6 @@ bool ledger_lines(connection &c, std::string &text, std::string &history, std::s
   return lines_of(c, {}, text, why, &history);
 }
 
-bool record_line(connection &c, const std::string &station, const ledger::entry &e, std::string &why) {
-  transaction t(c);
-  return t.begin(why) &&
-         !failed(c.exec("SELECT 1 FROM quor_pool_rows WHERE row_number = $1 FOR UPDATE", {std::to_string(e.row)}), why) &&
-         append(c, station, e, why) && t.commit(why);
-}
-
 std::unique_ptr<ledger::store> store(std::shared_ptr<connection> c, std::string station) {
   return std::make_unique<pool_store>(std::move(c), std::move(station));
 }
@@ -428,6 +424,19 @@ bool keep(const std::string &pool, const std::string &station, const std::string
                                         why);
 }
 
+bool digits(const std::string &s) {
+  return !s.empty() && s.size() <= 18 && std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
+// A line of the file that can be sent: its time a number, and a ledger
+// line with all its fields and its row a number. A line torn by a full
+// disk, or changed by hand, is passed over.
+bool whole(const std::vector<std::string> &w) {
+  if (w.size() < 6 || !digits(w[4])) return false;
+  if (w[1] == "log") return true;
+  return w[1] == "ledger" && w.size() == 13 && digits(w[5]) && w[5].size() <= 9;
+}
+
 }  // namespace
 
 std::string path() {
@@ -451,6 +460,8 @@ bool sync(connection &c, const std::string &pool, int &sent, int &left, std::str
   platform::files::locked_file f;
   std::string text;
   if (!f.open(at, std::string(header) + "\n", why) || !f.read_all(text, why)) return false;
+  // A last line torn by a full disk gets its line end before the marks.
+  std::string start = !text.empty() && text.back() != '\n' ? "\n" : "";
   std::vector<std::string> done;
   std::vector<std::vector<std::string>> waiting;
   platform::files::line_reader lines(text);
@@ -458,7 +469,7 @@ bool sync(connection &c, const std::string &pool, int &sent, int &left, std::str
     std::vector<std::string> fields = tab_fields(std::string(l));
     if (fields.size() == 2 && fields[1] == "sent")
       done.push_back(fields[0]);
-    else if (fields.size() >= 6 && (fields[1] == "ledger" || fields[1] == "log"))
+    else if (whole(fields))
       waiting.push_back(std::move(fields));
   }
   for (const auto &w : waiting) {
@@ -473,17 +484,14 @@ bool sync(connection &c, const std::string &pool, int &sent, int &left, std::str
       std::string line;
       for (std::size_t k = 5; k < w.size(); ++k) line += (k > 5 ? "\t" : "") + w[k];
       ok = log_line(c, w[3], line, why, origin, w[4]);
-    } else if (w.size() >= 13) {
-      ledger::entry e{std::stoi(w[5]), w[6], w[8], w[9], w[10], w[11], w[12]};
-      transaction t(c);
-      ok = t.begin(why) &&
-           !failed(c.exec("SELECT 1 FROM quor_pool_rows WHERE row_number = $1 FOR UPDATE", {w[5]}), why) &&
-           append(c, w[3], e, why, origin, w[4]) && t.commit(why);
+    } else {
+      ok = recorded(c, w[3], ledger::entry{std::stoi(w[5]), w[6], w[8], w[9], w[10], w[11], w[12]}, why, origin, w[4]);
     }
-    if (!ok || !f.append(w[0] + "\tsent\n", why)) {
+    if (!ok || !f.append(start + w[0] + "\tsent\n", why)) {
       left += 1;
       return false;
     }
+    start.clear();
     ++sent;
   }
   return true;

@@ -51,11 +51,6 @@ std::unique_ptr<identity_ledger::store> store(std::shared_ptr<platform::pg::conn
 // each with its station, under a header (`history`).
 bool ledger_lines(platform::pg::connection &c, std::string &text, std::string &history, std::string &why);
 
-// Records the end of a write of `station` (what a store's record does),
-// for a line that waited.
-bool record_line(platform::pg::connection &c, const std::string &station, const identity_ledger::entry &e,
-                 std::string &why);
-
 // A service-log line of `station`, and the last `n` lines of all stations
 // (oldest first), each with its station. A line that waited comes with
 // its name (`origin`, so that it is added once) and its time (seconds

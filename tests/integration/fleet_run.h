@@ -334,6 +334,28 @@ class fleet_run : public fleet_base {
     return wait_for(spawn(std::move(args)));
   }
 
+  // The shipped master as the program's, and the built programs first on
+  // PATH (with `more` after them), for examples run as written.
+  void use_shipped_master(const std::string &more = "") {
+    std::string master;
+    ASSERT_TRUE(platform::files::read_file(std::string(QUOR_DATA_DIR) + "QUOR_PAR.AP0", master));
+    script.home.put("QUOR_PAR.AP0", master);
+    keep_env("PATH", std::string(QUOR_BIN_DIR) + ":" + (more.empty() ? "" : more + ":") + std::getenv("PATH"));
+  }
+
+  // The README's indented lines of the block that follows `after`.
+  static std::vector<std::string> readme_block(const std::string &text, const std::string &after) {
+    std::vector<std::string> out;
+    const auto at = text.find(after);
+    if (at == std::string::npos) return out;
+    platform::files::line_reader r(std::string_view(text).substr(text.find("\n\n", at) + 2));
+    for (std::string_view l; r.next(l);) {
+      if (l.rfind("    ", 0) != 0) break;
+      out.emplace_back(l.substr(4));
+    }
+    return out;
+  }
+
   // `n` radios holding the demo radio's memory, behind the USB adapters
   // ttyUSB0 .. of the fake machine `tree`.
   void demo_radios_on_usb(fake_serial_tree &tree, int n) {

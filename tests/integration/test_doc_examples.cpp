@@ -155,25 +155,11 @@ class depot_day : public fleet_run {
  protected:
   void SetUp() override {
     fleet_run::SetUp();
-    std::string master;
-    ASSERT_TRUE(platform::files::read_file(std::string(QUOR_DATA_DIR) + "QUOR_PAR.AP0", master));
-    script.home.put("QUOR_PAR.AP0", master);
-    keep_env("PATH", std::string(QUOR_BIN_DIR) + ":" + std::getenv("PATH"));
+    use_shipped_master();
   }
 
-  // The commands of the block that follows `after` (a README line, or the
-  // manual's paragraph before its .nf).
-  static std::vector<std::string> readme_block(const std::string &text, const std::string &after) {
-    std::vector<std::string> out;
-    const auto at = text.find(after);
-    if (at == std::string::npos) return out;
-    auto lines = lines_in(text.substr(text.find("\n\n", at) + 2));
-    for (const std::string &l : lines) {
-      if (l.rfind("    ", 0) != 0) break;
-      out.push_back(l.substr(4));
-    }
-    return out;
-  }
+  // The commands of the manual's block whose paragraph before its .nf
+  // holds `after`.
   static std::vector<std::string> manual_block(const std::string &text, const std::string &after) {
     std::vector<std::string> out;
     const auto at = text.find(after);

@@ -22,12 +22,9 @@ class doc_pool : public fleet_run {
  protected:
   void SetUp() override {
     fleet_run::SetUp();
-    std::string master;
-    ASSERT_TRUE(platform::files::read_file(std::string(QUOR_DATA_DIR) + "QUOR_PAR.AP0", master));
-    script.home.put("QUOR_PAR.AP0", master);
-    bindir = pg_bindir();
+    bindir = pg_server::find_bindir();
     ASSERT_FALSE(bindir.empty()) << "no PostgreSQL server programs";
-    keep_env("PATH", std::string(QUOR_BIN_DIR) + ":" + bindir + ":" + std::getenv("PATH"));
+    use_shipped_master(bindir);
     keep_env("HOME", work / "home");
     std::filesystem::create_directories(work / "home");
   }
@@ -35,14 +32,6 @@ class doc_pool : public fleet_run {
     std::string out;
     shell(bindir + "/pg_ctl -D pool -m immediate -w stop >/dev/null 2>&1", out, geteuid() == 0);
     fleet_run::TearDown();
-  }
-
-  static std::string pg_bindir() {
-    std::error_code ec;
-    std::string best;
-    for (const auto &e : std::filesystem::directory_iterator("/usr/lib/postgresql", ec))
-      if (std::filesystem::exists(e.path() / "bin" / "initdb") && e.path().string() > best) best = e.path().string();
-    return best.empty() ? "" : best + "/bin";
   }
 
   // Runs `line` in sh with POOL as the README's line set it; with
@@ -62,19 +51,6 @@ class doc_pool : public fleet_run {
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   }
 
-  // The README's indented lines after `after`, up to the first other line.
-  static std::vector<std::string> block(const std::string &text, const std::string &after) {
-    std::vector<std::string> out;
-    const auto at = text.find(after);
-    if (at == std::string::npos) return out;
-    platform::files::line_reader r(std::string_view(text).substr(text.find("\n\n", at) + 2));
-    for (std::string_view l; r.next(l);) {
-      if (l.rfind("    ", 0) != 0) break;
-      out.emplace_back(l.substr(4));
-    }
-    return out;
-  }
-
   static int call_ident(const radio &r, int addr) { return r.mem(addr + 2) << 8 | r.mem(addr + 3); }
 
   std::string bindir, pool;
@@ -83,8 +59,8 @@ class doc_pool : public fleet_run {
 TEST_F(doc_pool, TheReadmesSeveralStationsRunAsWritten) {
   std::string readme;
   ASSERT_TRUE(platform::files::read_file(std::string(QUOR_SOURCE_DIR) + "README.md", readme));
-  const auto server = block(readme, "you choose):");
-  const auto day = block(readme, "(its host name unless given):");
+  const auto server = readme_block(readme, "you choose):");
+  const auto day = readme_block(readme, "(its host name unless given):");
   ASSERT_EQ(server.size(), 5u);
   ASSERT_EQ(day.size(), 4u);
 

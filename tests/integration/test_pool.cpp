@@ -197,12 +197,20 @@ TEST_F(pool_run, AnOutcomeThePoolMissedIsKeptAndSentLater) {
   EXPECT_EQ(log_records()[0][col_result], "done");
 
   ASSERT_TRUE(server.start());
+  // A last line torn by a full disk is passed over, and the marks of what
+  // was sent stand on lines of their own after it.
+  const std::string torn = "1767-1-9\tledger\t" + server.uri() + "\tbay-3\t17";
+  work.put("pool-pending", work.get("pool-pending") + torn);
   // Until it is sent the row stays claimed: no other radio gets it.
   nlohmann::json doc = ledger_doc();
   EXPECT_EQ(doc["rows"][0]["state"], "claimed");
   quor_result s = quor({"--ledger", server.uri(), "--sync"});
   ASSERT_EQ(s.code, 0) << s.err;
   EXPECT_TRUE(has(s.err, said(txt_pool_synced) + " 2")) << s.err;
+  const auto pending = lines_of(work.get("pool-pending"));
+  ASSERT_GE(pending.size(), 3u);
+  EXPECT_EQ(pending[pending.size() - 3], torn);
+  EXPECT_EQ(tab_fields(pending.back()).back(), "sent");
   doc = ledger_doc();
   EXPECT_EQ(doc["rows"][0]["state"], "done");
   EXPECT_EQ(doc["rows"][0]["identity_after"], (nlohmann::json{{"20", "12 1201"}}));

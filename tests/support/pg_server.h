@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/pg_client.h"
+#include "tests/support/env_guard.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_child.h"
 
@@ -86,7 +87,7 @@ class pg_server {
       return false;
     }
     running_ = true;
-    setenv("PGPASSFILE", passfile().c_str(), 1);
+    env_.set("PGPASSFILE", passfile().c_str());
     return true;
   }
   // Stops the server at once, as a crash or a pulled cable would.
@@ -96,9 +97,8 @@ class pg_server {
   }
   std::string server_log() const { return dir_.get("server.log"); }
 
- private:
-  std::string data() const { return dir_ / "data"; }
-
+  // The folder of PostgreSQL's server programs (QUOR_PG_BINDIR, or the
+  // newest under /usr/lib/postgresql); empty when there are none.
   static std::string find_bindir() {
     if (const char *d = std::getenv("QUOR_PG_BINDIR")) return d;
     std::error_code ec;
@@ -107,6 +107,10 @@ class pg_server {
       if (std::filesystem::exists(e.path() / "bin" / "initdb") && e.path().string() > best) best = e.path().string();
     return best.empty() ? "" : best + "/bin";
   }
+
+ private:
+  std::string data() const { return dir_ / "data"; }
+
   // Run by root, the cluster belongs to nobody.
   static void hand_over(const std::string &path) {
     if (geteuid() == 0 && chown(path.c_str(), 65534, 65534) != 0) std::perror(path.c_str());
@@ -133,6 +137,7 @@ class pg_server {
   }
 
   temp_dir dir_;
+  env_guard env_;  // PGPASSFILE, put back when the server goes
   std::string bindir_, why_;
   bool ok_ = false, running_ = false;
 };
