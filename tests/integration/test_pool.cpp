@@ -171,6 +171,8 @@ TEST_F(pool_run, AClaimThePoolCannotRecordStartsNoWrite) {
   EXPECT_TRUE(has(q.err, said(txt_pool_unreachable))) << q.err;
   EXPECT_FALSE(wrote(a));
   EXPECT_EQ(a.requests().back(), "access end");
+  ASSERT_EQ(log_records().size(), 1u) << "the transfer keeps its line";
+  EXPECT_EQ(log_records()[0][col_result], "no-answer");
   ASSERT_TRUE(server.start());
   const nlohmann::json doc = ledger_doc();
   EXPECT_EQ(doc["counts"]["free"], 4) << "no row given";
