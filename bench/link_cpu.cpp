@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "bench/figures.h"
-#include "link/radio/frame.h"
-#include "link/radio/qv_rlink.h"
+#include "radio/frame.h"
+#include "radio/qv_rlink.h"
 #include "tests/support/radiosim_spawn.h"
 
 namespace {

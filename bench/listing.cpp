@@ -22,8 +22,8 @@
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/terminal_capture.h"
-#include "shell/texts/qv_cfg.h"
-#include "shell/texts/txt.h"
+#include "texts/qv_cfg.h"
+#include "texts/txt.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "bench/program_run.h"
 #include "params/par_db.h"
 #include "platform/pg_client.h"
-#include "shell/commands/identity_ledger.h"
-#include "shell/commands/identity_pool.h"
+#include "commands/identity_ledger.h"
+#include "commands/identity_pool.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/radiosim_spawn.h"
 

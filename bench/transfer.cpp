@@ -16,7 +16,7 @@
 
 #include "bench/figures.h"
 #include "tests/support/poll_listener.h"
-#include "link/engine/tran_eng.h"
+#include "engine/tran_eng.h"
 #include "params/par_db.h"
 #include "platform/files.h"
 #include "tests/support/radiosim_spawn.h"

@@ -6,7 +6,7 @@
 # QUOR_LAYER_FOLDER_<layer>, QUOR_LAYER_USES_<layer> (the layers it names)
 # and QUOR_LAYER_BELOW_<layer> (every layer it builds on, directly or through
 # others). A line is a comment (#), blank, or "LAYER FOLDER USES...", names
-# in lower case, the folder a path below the source tree (a/b); anything
+# in lower case, the folder a top-level folder of the source tree; anything
 # else, a layer named twice, a folder another layer has, holds or lies in,
 # or a use that is no layer above it in the table stops the configuration.
 #
@@ -27,7 +27,10 @@ function(quor_read_layer_table file)
     if(line STREQUAL "" OR line MATCHES "^#")
       continue()
     endif()
-    if(NOT line MATCHES "^[a-z][a-z0-9_]*[ \t]+[a-z][a-z0-9_]*(/[a-z][a-z0-9_]*)*([ \t]+[a-z][a-z0-9_]*)*$")
+    if(line MATCHES "^[a-z][a-z0-9_]*[ \t]+[a-z][a-z0-9_]*/")
+      message(FATAL_ERROR "${file}:${n}: every layer has a top-level folder of its own, not a folder below another: ${line}")
+    endif()
+    if(NOT line MATCHES "^[a-z][a-z0-9_]*[ \t]+[a-z][a-z0-9_]*([ \t]+[a-z][a-z0-9_]*)*$")
       message(FATAL_ERROR "${file}:${n}: not \"LAYER FOLDER USES...\": ${line}")
     endif()
     string(REGEX REPLACE "[ \t]+" ";" words "${line}")

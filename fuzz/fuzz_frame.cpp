@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "link/radio/byte_link.h"
-#include "link/radio/frame.h"
-#include "link/radio/link_clock.h"
-#include "link/radio/link_state.h"
-#include "link/radio/qv_rlink.h"
+#include "radio/byte_link.h"
+#include "radio/frame.h"
+#include "radio/link_clock.h"
+#include "radio/link_state.h"
+#include "radio/qv_rlink.h"
 
 namespace {
 

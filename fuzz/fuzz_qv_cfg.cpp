@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "shell/texts/qv_cfg.h"
+#include "texts/qv_cfg.h"
 
 namespace {
 

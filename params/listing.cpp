@@ -14,10 +14,10 @@
 #include "platform/printer.h"
 #include "screen/key_codes.h"
 #include "screen/qv_str.h"
-#include "shell/texts/text_numbers.h"
-#include "shell/texts/reasons.h"
-#include "shell/texts/qv_cfg.h"
-#include "shell/texts/txt.h"
+#include "texts/text_numbers.h"
+#include "texts/reasons.h"
+#include "texts/qv_cfg.h"
+#include "texts/txt.h"
 
 namespace {
 

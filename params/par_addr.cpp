@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "link/radio/qv_rlink.h"
+#include "radio/qv_rlink.h"
 #include "params/par_db.h"
-#include "link/radio/charset.h"
+#include "radio/charset.h"
 #include "screen/qv_str.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "link/radio/qv_rlink.h"
+#include "radio/qv_rlink.h"
 #include "params/par_types.h"
 #include "params/tran_listener.h"
 #include "platform/files.h"

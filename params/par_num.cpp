@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "link/radio/qv_rlink.h"
+#include "radio/qv_rlink.h"
 #include "screen/qv_str.h"
 
 namespace {

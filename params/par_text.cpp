@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "link/radio/qv_rlink.h"
-#include "link/radio/charset.h"
+#include "radio/qv_rlink.h"
+#include "radio/charset.h"
 #include "screen/qv_str.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "link/radio/qv_rlink.h"
+#include "radio/qv_rlink.h"
 #include "screen/qv_str.h"
-#include "shell/texts/txt.h"
+#include "texts/txt.h"
 
 namespace {
 constexpr unsigned char changed_mark = 0xF9;  // small centred dot

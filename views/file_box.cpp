@@ -5,19 +5,19 @@
 #include <memory>
 #include <vector>
 
-#include "dialogs/edit/box_parts.h"
-#include "dialogs/controls/dial_box.h"
-#include "dialogs/controls/dial_grp.h"
+#include "dialogs/box_parts.h"
+#include "controls/dial_box.h"
+#include "controls/dial_grp.h"
 #include "params/listing.h"
 #include "params/par_db.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "screen/help_bar.h"
-#include "shell/texts/text_numbers.h"
-#include "shell/boxes/msg_box.h"
-#include "shell/texts/qv_cfg.h"
-#include "shell/texts/run_flags.h"
-#include "shell/texts/txt.h"
+#include "texts/text_numbers.h"
+#include "boxes/msg_box.h"
+#include "texts/qv_cfg.h"
+#include "texts/run_flags.h"
+#include "texts/txt.h"
 #include "views/file_win.h"
 #include "views/load_report.h"
 

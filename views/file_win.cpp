@@ -12,9 +12,9 @@
 #include "platform/keyboard.h"
 #include "platform/paths.h"
 #include "screen/help_bar.h"
-#include "shell/texts/text_numbers.h"
-#include "shell/boxes/msg_box.h"
-#include "shell/texts/txt.h"
+#include "texts/text_numbers.h"
+#include "boxes/msg_box.h"
+#include "texts/txt.h"
 
 std::int16_t file_top = 1;
 std::string pattern_path;

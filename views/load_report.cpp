@@ -6,9 +6,9 @@
 
 #include "params/par_db.h"
 #include "platform/paths.h"
-#include "shell/texts/text_numbers.h"
-#include "shell/boxes/msg_box.h"
-#include "shell/texts/txt.h"
+#include "texts/text_numbers.h"
+#include "boxes/msg_box.h"
+#include "texts/txt.h"
 
 namespace {
 

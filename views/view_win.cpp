@@ -9,9 +9,9 @@
 #include "platform/keyboard.h"
 #include "params/parameter.h"
 #include "screen/qv_str.h"
-#include "shell/texts/text_numbers.h"
-#include "shell/boxes/msg_box.h"
-#include "shell/texts/txt.h"
+#include "texts/text_numbers.h"
+#include "boxes/msg_box.h"
+#include "texts/txt.h"
 
 std::int16_t view_top = 1;
 

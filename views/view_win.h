@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "dialogs/edit/edit_box.h"
+#include "dialogs/edit_box.h"
 #include "screen/key_codes.h"
 #include "screen/list_pager.h"
 #include "screen/qv_win.h"

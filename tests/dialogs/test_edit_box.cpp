@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/edit/edit_box.h"
+#include "dialogs/edit_box.h"
 #include "screen/qv_str.h"
-#include "tests/dialogs/param_fixture.h"
+#include "tests/support/param_fixture.h"
 
 namespace {
 

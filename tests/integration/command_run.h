@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "params/par_db.h"
-#include "link/radio/qv_rlink.h"
+#include "radio/qv_rlink.h"
 #include "params/parameter.h"
 #include "platform/paths.h"
-#include "shell/texts/text_numbers.h"
-#include "tests/link/sim_child.h"
+#include "texts/text_numbers.h"
+#include "tests/support/sim_child.h"
 #include "tests/support/virtual_radio.h"
-#include "tests/shell/quor_script.h"
+#include "tests/support/quor_script.h"
 #include "tests/support/box_setup.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/temp_dir.h"

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "shell/commands/batch_progress.h"
-#include "shell/texts/txt.h"
+#include "commands/batch_progress.h"
+#include "texts/txt.h"
 #include "tests/integration/command_run.h"
-#include "tests/params/radio_log.h"
+#include "tests/support/radio_log.h"
 #include "tests/support/batch_call.h"
 #include "tests/support/fake_serial_tree.h"
 #include "tests/support/radio_switch.h"

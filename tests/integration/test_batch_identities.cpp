@@ -8,7 +8,7 @@
 #include <regex>
 #include <sstream>
 
-#include "shell/commands/identity_ledger.h"
+#include "commands/identity_ledger.h"
 #include "tests/integration/fleet_run.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // back and held against the plain lines of the same command.
 #include <nlohmann/json.hpp>
 
-#include "shell/commands/json_out.h"
+#include "commands/json_out.h"
 #include "tests/integration/fleet_run.h"
 
 namespace {

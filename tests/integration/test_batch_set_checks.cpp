@@ -8,7 +8,7 @@
 #include <fstream>
 #include <regex>
 
-#include "shell/commands/service_log.h"
+#include "commands/service_log.h"
 #include "tests/integration/fleet_run.h"
 
 namespace {

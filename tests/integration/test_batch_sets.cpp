@@ -7,7 +7,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "shell/commands/service_log.h"
+#include "commands/service_log.h"
 #include "tests/integration/fleet_run.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // the history; and the word read from radiosim over a real line.
 #include "tests/integration/command_run.h"
 
-#include "link/box/tran_box.h"
-#include "tests/params/radio_log.h"
+#include "transfer/tran_box.h"
+#include "tests/support/radio_log.h"
 
 TEST_F(command_run, ReadEditSaveLoadWriteCompareWordAndHistory) {
   keep_env("QUOR_INSTALL_ID", "4660");

@@ -20,14 +20,14 @@
 #include <string>
 #include <vector>
 
-#include "link/radio/frame.h"
-#include "link/engine/tran_eng.h"
+#include "radio/frame.h"
+#include "engine/tran_eng.h"
 #include "tests/support/poll_listener.h"
 #include "params/par_db.h"
 #include "params/parameter.h"
 #include "platform/signals.h"
-#include "tests/link/sim_child.h"
-#include "tests/params/radio_log.h"
+#include "tests/support/sim_child.h"
+#include "tests/support/radio_log.h"
 #include "tests/support/virtual_radio.h"
 #include "tests/support/wait_child.h"
 

@@ -6,7 +6,7 @@
 // later), and a password that never goes on the command line.
 #include <nlohmann/json.hpp>
 
-#include "shell/commands/identity_pool.h"
+#include "commands/identity_pool.h"
 #include "tests/integration/fleet_run.h"
 #include "tests/integration/json_schema.h"
 #include "tests/support/pg_server.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/support/poll_listener.h"
-#include "link/radio/frame.h"
+#include "radio/frame.h"
 #include "tests/integration/whole_radio.h"
 
 namespace {

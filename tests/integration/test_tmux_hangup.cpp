@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/link/sim_child.h"
-#include "tests/params/radio_log.h"
+#include "tests/support/sim_child.h"
+#include "tests/support/radio_log.h"
 #include "tests/support/poll_until.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/terminal_types.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "shell/commands/batch_progress.h"
-#include "shell/texts/txt.h"
+#include "commands/batch_progress.h"
+#include "texts/txt.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/terminal_types.h"
 #include "tests/support/tmux_session.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "link/engine/tran_eng.h"
+#include "engine/tran_eng.h"
 #include "tests/support/poll_listener.h"
 #include "params/par_db.h"
 #include "params/par_types.h"

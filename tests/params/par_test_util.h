@@ -6,7 +6,7 @@
 
 #include "params/par_types.h"
 #include "screen/qv_str.h"
-#include "shell/texts/txt.h"
+#include "texts/txt.h"
 #include "tests/support/temp_dir.h"
 
 // Loads a small language file with the titles the test lines use into the

@@ -23,8 +23,8 @@
 #include "platform/compositor.h"
 #include "platform/headless.h"
 #include "screen/qv_str.h"
-#include "shell/texts/qv_cfg.h"
-#include "shell/texts/txt.h"
+#include "texts/qv_cfg.h"
+#include "texts/txt.h"
 #include "tests/support/shipped_texts.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "link/radio/frame.h"
+#include "radio/frame.h"
 #include "tests/support/poll_listener.h"
 #include "params/par_db.h"
-#include "tests/link/link_fixture.h"
+#include "tests/support/link_fixture.h"
 #include "tests/params/par_test_util.h"
-#include "tests/params/radio_log.h"
+#include "tests/support/radio_log.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "link/radio/qv_rlink.h"
+#include "radio/qv_rlink.h"
 #include "params/par_db.h"
-#include "tests/link/link_fixture.h"
+#include "tests/support/link_fixture.h"
 #include "tests/params/par_test_util.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "shell/commands/batch.h"
+#include "commands/batch.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/fresh_program.h"
 

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "shell/boxes/screen_listener.h"
+#include "boxes/screen_listener.h"
 #include "params/par_db.h"
 #include "screen/help_bar.h"
 #include "screen/qv_win.h"
 #include "screen/key_codes.h"
-#include "shell/texts/text_numbers.h"
-#include "shell/boxes/msg_box.h"
-#include "shell/texts/run_flags.h"
-#include "shell/texts/txt.h"
+#include "texts/text_numbers.h"
+#include "boxes/msg_box.h"
+#include "texts/run_flags.h"
+#include "texts/txt.h"
 #include "tests/support/rebuild.h"
 #include "tests/support/sim_state.h"
 #include "tests/support/temp_dir.h"

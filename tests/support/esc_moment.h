@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "link/radio/link_clock.h"
-#include "link/radio/qv_rlink.h"
+#include "radio/link_clock.h"
+#include "radio/qv_rlink.h"
 #include "tests/support/screen_script.h"
 
 inline void press_esc_in_a_file_step(frame_backend &b) {

@@ -2,15 +2,15 @@
 // process: every global object of the program built afresh, the flags and
 // file selections of a run reset, before each run.
 #pragma once
-#include "link/radio/frame.h"
-#include "link/radio/qv_rlink.h"
-#include "link/box/tran_box.h"
-#include "link/engine/tran_eng.h"
+#include "radio/frame.h"
+#include "radio/qv_rlink.h"
+#include "transfer/tran_box.h"
+#include "engine/tran_eng.h"
 #include "params/par_db.h"
 #include "screen/alive.h"
-#include "shell/texts/qv_cfg.h"
-#include "shell/texts/run_flags.h"
-#include "shell/texts/txt.h"
+#include "texts/qv_cfg.h"
+#include "texts/run_flags.h"
+#include "texts/txt.h"
 #include "tests/support/rebuild.h"
 #include "views/file_box.h"
 #include "views/file_win.h"

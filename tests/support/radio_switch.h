@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "link/radio/frame.h"
+#include "radio/frame.h"
 #include "tests/support/virtual_radio.h"
 
 class radio_switch final : public byte_link, public link_clock {

@@ -14,7 +14,7 @@
 #include "platform/compositor.h"
 #include "platform/headless.h"
 #include "screen/key_codes.h"
-#include "shell/texts/txt.h"
+#include "texts/txt.h"
 
 class frame_backend : public platform::headless_backend {
  public:

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/files.h"
-#include "shell/texts/txt.h"
+#include "texts/txt.h"
 
 inline void load_shipped_language(int lang) {
   the_txt.set_dir(QUOR_DATA_DIR);

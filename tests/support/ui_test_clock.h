@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "link/radio/link_clock.h"
-#include "shell/boxes/ui_clock.h"
+#include "radio/link_clock.h"
+#include "boxes/ui_clock.h"
 
 class ui_test_clock final : public link_clock {
  public:

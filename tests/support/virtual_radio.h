@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "link/radio/byte_link.h"
-#include "link/radio/frame.h"
-#include "link/radio/link_clock.h"
+#include "radio/byte_link.h"
+#include "radio/frame.h"
+#include "radio/link_clock.h"
 #include "radiosim/radio_model.h"
 #include "radiosim/sim_options.h"
 #include "radiosim/sim_radio.h"

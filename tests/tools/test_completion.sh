@@ -38,8 +38,8 @@ touch fleet/van.AP1 fleet/van.AP6 fleet/van.DES fleet/CAR.ap1 fleet/car.AP6 flee
 cd - >/dev/null
 
 # Every option and command the parser knows, and those named beside them.
-known=$(grep -o '{"--[a-z-]*"' "$src/shell/commands/batch_args.cpp" | tr -d '{"')
-[ -n "$known" ] || fail "no options found in shell/commands/batch_args.cpp"
+known=$(grep -o '{"--[a-z-]*"' "$src/commands/batch_args.cpp" | tr -d '{"')
+[ -n "$known" ] || fail "no options found in commands/batch_args.cpp"
 for w in $known --check --ledger --identities --row --dry-run --identity --json --ports --probe --sets --diff --version --help; do
   complete_words "$w" | grep -qx -- "$w" || fail "$w is not completed"
 done

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "dialogs/controls/file_pick.h"
+#include "controls/file_pick.h"
 #include "platform/paths.h"
 #include "tests/views/file_fixture.h"
 

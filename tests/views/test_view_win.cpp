@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/dialogs/param_fixture.h"
+#include "tests/support/param_fixture.h"
 #include "views/view_win.h"
 
 namespace {

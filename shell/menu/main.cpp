@@ -1,4 +1,0 @@
-// quor: the service program for MPT 1327 trunked radios.
-#include "shell/menu/quor_main.h"
-
-int main(int argc, char **argv) { return quor_main(argc, argv); }

@@ -1,0 +1,88 @@
+// Test scaffolding: the real radio link on the simulated radio -- in the
+// test's own process on virtual time, or radiosim on a pseudo-terminal --
+// with the link's sequence state set to known values before each test.
+#pragma once
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "radio/frame.h"
+#include "radio/qv_rlink.h"
+#include "tests/support/sim_child.h"
+#include "tests/support/virtual_radio.h"
+
+class link_fixture : public ::testing::Test {
+ protected:
+  temp_dir dir;
+  std::unique_ptr<virtual_radio> sim;
+  std::unique_ptr<sim_child> pty_sim;
+
+  // The simulated radio with the options, on virtual time; opens the port.
+  void start(std::vector<std::string> args = {}) {
+    the_rlink.close_port();
+    sim.reset();  // the old radio gives the line back first
+    sim = std::make_unique<virtual_radio>(dir, std::move(args));
+    reset_sequence(1);
+    ASSERT_EQ(the_rlink.open_port(0), 0) << the_rlink.port_error().device;
+  }
+
+  // radiosim on a pseudo-terminal, COM1 pointed at it; opens the port.
+  void start_on_pty(std::vector<std::string> args = {}) {
+    pty_sim = std::make_unique<sim_child>(dir, std::move(args));
+    setenv("QUOR_COM1", pty_sim->link().c_str(), 1);
+    reset_sequence(1);
+    ASSERT_EQ(the_rlink.open_port(0), 0) << the_rlink.port_error().device;
+  }
+
+  // The counter and the memory of the last accepted frame as after start-up
+  // (the counter at `seq`), so expected frame numbers are known.
+  static void reset_sequence(std::uint8_t seq) {
+    set_seq(seq);
+    the_link.last_seq = 0;
+    the_link.last_src = 0xFF;
+    the_link.trace_mark = 0;
+  }
+
+  // Writes a radiosim state file and gives its option.
+  std::vector<std::string> state_file(const std::string &content) {
+    dir.put("state.txt", content);
+    return {"--state", dir / "state.txt"};
+  }
+
+  // Milliseconds of virtual time so far.
+  std::int64_t now_ms() { return sim->now_ms(); }
+
+  void TearDown() override {
+    the_rlink.close_port();
+    sim.reset();
+    pty_sim.reset();
+    clear_filters();
+    set_reply_timeout(3);
+    the_rlink.set_stop_check({});
+    debug_on = 0;
+  }
+
+  // The four frames of one exchange: request, the radio's acknowledgement,
+  // the reply, the program's acknowledgement (request and reply given
+  // without sequence number and checksum).
+  static std::vector<std::string> exchange(const std::vector<std::uint8_t> &request,
+                                           const std::vector<std::uint8_t> &reply, std::uint8_t seq) {
+    auto with_seq = [seq](std::vector<std::uint8_t> v) {
+      v.push_back(seq);
+      return v;
+    };
+    const std::uint8_t radio = request[0];
+    return {frame_line(true, with_seq(request)), frame_line(false, {0x30, radio, 0x7F, seq}),
+            frame_line(false, with_seq(reply)), frame_line(true, {radio, 0x30, 0x7F, seq})};
+  }
+};
+
+// n bytes of `b` appended to `v`.
+inline std::vector<std::uint8_t> operator+(std::vector<std::uint8_t> v, const std::vector<std::uint8_t> &w) {
+  v.insert(v.end(), w.begin(), w.end());
+  return v;
+}
+inline std::vector<std::uint8_t> bytes_of(std::size_t n, std::uint8_t b) {
+  return std::vector<std::uint8_t>(n, b);
+}

@@ -1,0 +1,57 @@
+// Scripted runs of the whole program on the scripted headless screen: a
+// program directory of its own, every global built afresh, and the
+// program's arguments.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "screen/key_codes.h"
+#include "app/quor_main.h"
+#include "tests/support/env_guard.h"
+#include "tests/support/fresh_program.h"
+#include "tests/support/screen_script.h"
+#include "tests/support/temp_dir.h"
+
+class quor_script : public screen_script {
+ public:
+  // A program directory with the shipped files.
+  quor_script() {
+    for (const char *name :
+         {"QUOR.CFG", "QV_TXT.ENG", "QV_TXT.FIN", "QV_TXT.SWE", "QV_TXT.GER", "QUOR_PAR.AP0"}) {
+      std::error_code ec;
+      std::filesystem::copy_file(std::string(QUOR_DATA_DIR) + name, home / name, ec);
+      if (ec) ADD_FAILURE() << name << ": " << ec.message();
+    }
+  }
+
+  // Runs quor with `args`. False when the program ended before the last
+  // stage, or was still waiting for keys after it (it is then ended with
+  // Esc and Alt-X).
+  bool run(std::vector<std::string> args = {}) {
+    env_.set("QUOR_HOME", home.path());
+    backend = &install();
+    end_with({K_ESC, K_ESC, K_ESC, K_ESC, K_ALT_X, K_TAB, K_ENTER});
+    args.insert(args.begin(), "quor");
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    reset_globals();
+    exit_code = -1;  // stays so when the program does not end
+    return screen_script::run([&] {
+      exit_code = quor_run(static_cast<int>(args.size()), argv.data(), hold_console ? &console : nullptr);
+    });
+  }
+
+  temp_dir home;
+  // With hold_console, what the run has for the standard output comes here.
+  bool hold_console = false;
+  std::string console;
+  frame_backend *backend = nullptr;
+  int exit_code = -2;
+
+ private:
+  env_guard env_;  // QUOR_HOME as it was before the first run
+};
