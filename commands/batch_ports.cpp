@@ -53,7 +53,7 @@ int batch_job::list_ports() {
   int outcome = out_done;
   if (a_.probe && !ports.empty()) {
     if (!log_ready()) return out_failed;
-    set_reply_timeout(probe_timeout_s);
+    the_rlink.set_reply_timeout(probe_timeout_s);
     for (std::size_t i = 0; i < ports.size() && outcome == out_done; ++i) {
       const platform::serial_port_info &p = ports[i];
       if (p.use != platform::port_use::free || !p.may_open) continue;
@@ -85,7 +85,7 @@ int batch_job::list_ports() {
       }
       finish(r);
     }
-    set_reply_timeout(usual_timeout_s);
+    the_rlink.set_reply_timeout(usual_timeout_s);
   }
 
   if (a_.json) {

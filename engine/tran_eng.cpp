@@ -33,10 +33,23 @@ int step_to(int r, xfer_state next) {
 void end_access(int tries_done) {
   if (!the_rlink.access_sent()) return;
   // The stop has been taken: the access end is waited for as any exchange.
-  the_rlink.set_stop_check({});
+  the_rlink.take_stop();
   const int tries = the_rlink.answered() ? max_tries : 1;
   for (int k = tries_done; k < tries && the_rlink.access_sent(); ++k) the_rlink.mode_end();
 }
+
+// The link's listener of a transfer: the line's activity goes to the
+// transfer's listener, and Esc ends a wait for the radio too, not only the
+// walk over a file; SIGTERM or SIGHUP stop it as the listener's stop does.
+class transfer_link_listener final : public link_listener {
+ public:
+  explicit transfer_link_listener(tran_listener &l) : l_(l) {}
+  void line_busy() override { l_.line_busy(); }
+  bool stop_asked() override { return platform::stop_signal() || l_.stop_asked(); }
+
+ private:
+  tran_listener &l_;
+};
 
 }  // namespace
 
@@ -80,10 +93,8 @@ int tran_eng::run(run_args &a) {
     db_->recompute_changed();
     db_->refresh_key_values();
   }
-  // Esc ends a wait for the radio too, not only the walk over a file.
-  // SIGTERM or SIGHUP stop it as the listener's stop does.
-  the_rlink.set_stop_check([l = a.listener] { return platform::stop_signal() || l->stop_asked(); });
-  int r = the_rlink.open_device(device());
+  transfer_link_listener on_link(*a.listener);
+  int r = the_rlink.open_device(device(), on_link);
   if (r == rl_done) {
     int tries = 0;
     xfer_state st_of_end = xs_idle;  // the state the loop ended in
@@ -114,7 +125,6 @@ int tran_eng::run(run_args &a) {
     if (r != rl_done && the_rlink.access_sent() && the_rlink.answered()) r = rl_in_access;
   }
   the_rlink.close_port();
-  the_rlink.set_stop_check({});
   if (a.kind == op::read) db_->refresh_key_values();
   return r;
 }

@@ -15,7 +15,7 @@
 #include "radio/byte_link.h"
 #include "radio/frame.h"
 #include "radio/link_clock.h"
-#include "radio/link_state.h"
+#include "radio/link_port.h"
 #include "radio/qv_rlink.h"
 
 namespace {
@@ -61,9 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const std::size_t cap = data[1] % 128;
   line.feed(data + 2, size - 2);
 
-  the_link = link_state{};
-  set_link_line(&line);
-  set_link_clock(&line);
+  link_port port(line, line);
   std::uint8_t want_dest = 0, want_cmd = 0, want_seq = 0;
   if (mode == 1) {  // an acknowledgement from the memory handler
     want_dest = addr_pc;
@@ -77,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (want_dest) {
     const char d[2] = {static_cast<char>(want_dest), 0};
     const char c[2] = {static_cast<char>(want_cmd), 0};
-    check(set_dest_filter(d) == 0 && set_cmd_filter(c) == 0);
-    set_seq_filter(want_seq);
+    check(set_dest_filter(port, d) == 0 && set_cmd_filter(port, c) == 0);
+    set_seq_filter(port, want_seq);
   }
 
   // The caller's buffer is exactly `cap` bytes on the heap, so a write past
@@ -87,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   for (;;) {
     const std::size_t before = line.read();
     std::uint8_t dest = 0, src = 0, len = 0, cmd = 0, seq = 0;
-    const int r = frame_recv(dest, src, len, cmd, buf.data(), cap, seq);
+    const int r = frame_recv(port, dest, src, len, cmd, buf.data(), cap, seq);
     if (r != 0) {
       check(r == 1);
       check(line.left() == 0);  // only the end of the line ends reception
@@ -101,8 +99,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       if (want_seq) check(seq == want_seq);
     }
   }
-  clear_filters();
-  set_link_line(nullptr);
-  set_link_clock(nullptr);
   return 0;
 }

@@ -20,6 +20,9 @@ class tran_listener {
   // Asked after every parameter and while the link waits for the radio:
   // true stops the operation (a stop signal stops it whatever this says).
   virtual bool stop_asked() { return false; }
+  // Told before every exchange with the radio, so that the line's activity
+  // can be shown.
+  virtual void line_busy() {}
   // Told after each parameter that the operation took, however it went.
   virtual void parameter_done(const parameter &) {}
   // `p` is the parameter; `radio` the radio's copy when a comparison found

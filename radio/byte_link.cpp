@@ -25,7 +25,4 @@ class serial_line final : public byte_link {
 
 }  // namespace
 
-byte_link &serial_byte_link() {
-  static serial_line line;
-  return line;
-}
+std::unique_ptr<byte_link> make_serial_line() { return std::make_unique<serial_line>(); }

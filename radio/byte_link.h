@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/serial.h"
@@ -31,5 +32,6 @@ class byte_link {
   virtual int read_byte(std::int64_t deadline) = 0;
 };
 
-// The platform's serial port, with deadlines on the monotonic link clock.
-byte_link &serial_byte_link();
+// A serial port of the platform of its own, with deadlines on the monotonic
+// link clock.
+std::unique_ptr<byte_link> make_serial_line();

@@ -1,6 +1,20 @@
-// The frame layer's module state: port, time-out, sequence numbers, filters, trace.
+// The frame layer's state of one link: port, time-out, sequence numbers,
+// filters, the buffer of acknowledgements and access replies, the trace and
+// the reason of the last failed open.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include "platform/serial.h"
+
+// Size of a link's ctrl_buf, the buffer for acknowledgements and access replies.
+inline constexpr std::size_t ctrl_buf_size = 80;
+
+// A received frame's head, stored beside its data.
+struct frame_head {
+  std::uint8_t dest = 0, src = 0, len = 0, cmd = 0, seq = 0;
+};
 
 struct link_state {
   std::uint16_t port = 0;           // 0 COM1, 1 COM2
@@ -12,7 +26,10 @@ struct link_state {
   char cmd_filter[40] = {};         // accepted commands, zero-terminated; empty: all
   std::uint8_t seq_filter = 0;      // accepted sequence number; 0: all
   std::uint32_t trace_mark = 0;     // clock at the last elapsed-time line of the trace
+  // Acknowledgements and the replies to access start and end land here.
+  std::uint8_t ctrl_buf[ctrl_buf_size] = {};
+  frame_head ctrl_head;
+  std::string trace_path;  // the trace's file while it is open
+  bool trace_is_open = false;
+  platform::port_reason error;  // why the last open failed
 };
-
-// The one link of the program; lives for the whole run.
-extern link_state the_link;

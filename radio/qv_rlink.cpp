@@ -9,7 +9,6 @@
 #include "radio/frame.h"
 #include "radio/charset.h"
 
-std::uint8_t cmd_buf[cmd_buf_size];
 qv_rlink the_rlink;
 
 namespace {
@@ -26,13 +25,13 @@ constexpr std::uint32_t mode_end_wait_ms = 1500;
 // A receive's result as a command's: 1 no frame, 2 stopped by the user.
 int receive_result(int r) { return r == 0 ? rl_done : r == 2 ? rl_stopped : rl_failed; }
 
-// Status byte of a reply in cmd_buf; -1 when the reply carried no data.
-int reply_status(const frame_head &r) { return r.len >= 1 ? cmd_buf[0] : -1; }
+// Status byte of a reply in `buf`; -1 when the reply carried no data.
+int reply_status(const frame_head &r, const std::uint8_t *buf) { return r.len >= 1 ? buf[0] : -1; }
 
 // Acknowledges the reply just received.
-void ack_reply(const frame_head &r) {
-  clear_filters();
-  send_ack(r.src, r.seq);
+void ack_reply(link_port &p, const frame_head &r) {
+  clear_filters(p);
+  send_ack(p, r.src, r.seq);
 }
 
 // A digit or text reply carries the command byte its request names (0x0A
@@ -41,37 +40,62 @@ void ack_reply(const frame_head &r) {
 // after a lost acknowledgement, which the repetition check cannot tell when
 // the requests alternate between handlers -- and is neither acknowledged
 // nor used: the request fails and is tried again.
-bool answers(const frame_head &r, std::uint8_t cmd) {
+bool answers(link_port &p, const frame_head &r, std::uint8_t cmd) {
   if (r.cmd == cmd) return true;
-  clear_filters();
+  clear_filters(p);
   return false;
 }
 
 }  // namespace
 
-qv_rlink::qv_rlink() { set_reply_timeout(3); }
+qv_rlink::qv_rlink() : own_line_(make_serial_line()), port_(*own_line_, monotonic_link_clock()) {
+  set_reply_timeout(3);
+}
+
+void qv_rlink::use_line(byte_link &line, link_clock &clock) {
+  port_.line = &line;
+  port_.clock = &clock;
+}
+
+void qv_rlink::use_own_line() { use_line(*own_line_, monotonic_link_clock()); }
+
+void qv_rlink::set_reply_timeout(std::uint16_t seconds) { ::set_reply_timeout(port_, seconds); }
 
 int qv_rlink::open_port(int port) { return open_device(link_device(port)); }
 
-int qv_rlink::open_device(const std::string &device) {
+int qv_rlink::open_device(const std::string &device, link_listener &listener) {
+  listener_ = &listener;
+  asking_ = true;
+  stopped_ = false;
   step_activity();
   access_sent_ = false;
   answered_ = false;
-  if (link_open(device) != 0) return rl_failed;
+  if (link_open(port_, device) != 0) return rl_failed;
   state_ = xs_opened;
   return rl_done;
 }
 
-int qv_rlink::close_port() {
-  step_activity();
-  return link_close();
+int qv_rlink::open_device(const std::string &device) {
+  link_listener none;
+  const int r = open_device(device, none);
+  listener_ = nullptr;
+  asking_ = false;
+  return r;
 }
 
-const platform::port_reason &qv_rlink::port_error() const { return link_error(); }
+int qv_rlink::close_port() {
+  step_activity();
+  listener_ = nullptr;
+  asking_ = false;
+  stopped_ = false;
+  return link_close(port_);
+}
+
+const platform::port_reason &qv_rlink::port_error() const { return link_error(port_); }
 
 int qv_rlink::xfer_start() {
   step_activity();
-  trace_open();
+  trace_open(port_);
   state_ = xs_started;
   // Nothing follows the start but the end of the operation when it is
   // stopped: the pause need not run out.
@@ -80,37 +104,36 @@ int qv_rlink::xfer_start() {
 
 int qv_rlink::xfer_end() {
   step_activity();
-  trace_close();
+  trace_close(port_);
   state_ = xs_opened;
   return rl_done;
 }
 
-void qv_rlink::set_activity_step(std::function<void()> step) { activity_step_ = std::move(step); }
-
 void qv_rlink::step_activity() {
-  if (activity_step_) activity_step_();
+  if (listener_) listener_->line_busy();
 }
 
-void qv_rlink::set_stop_check(std::function<bool()> check) {
-  stop_check_ = std::move(check);
+void qv_rlink::take_stop() {
+  asking_ = false;
   stopped_ = false;
-  if (stop_check_)
-    asked_ = [this] { return ask_stop(); };
-  else
-    asked_ = nullptr;
 }
 
 bool qv_rlink::ask_stop() {
-  if (stop_check_ && stop_check_()) stopped_ = true;
+  if (asking_ && listener_ && listener_->stop_asked()) stopped_ = true;
   return stopped_;
 }
 
+stop_fn qv_rlink::asked() {
+  if (!asking_ || !listener_) return nullptr;
+  return [this] { return ask_stop(); };
+}
+
 bool qv_rlink::pause(std::uint32_t ms, on_stop how) {
-  if (!asked_) return link_pause(ms) != 0;
-  if (how == on_stop::end) return link_pause(ms, asked_) != 0;
-  // Once the stop is noted the check is not asked again: a second Esc
+  if (!asking_ || !listener_) return link_pause(port_, ms) != 0;
+  if (how == on_stop::end) return link_pause(port_, ms, asked()) != 0;
+  // Once the stop is noted the listener is not asked again: a second Esc
   // stays for whoever looks next.
-  link_pause(ms, [this] {
+  link_pause(port_, ms, [this] {
     if (!stopped_) ask_stop();
     return false;
   });
@@ -120,30 +143,31 @@ bool qv_rlink::pause(std::uint32_t ms, on_stop how) {
 int qv_rlink::mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply, on_stop after_reply) {
   step_activity();
   if (stopped_) return rl_stopped;
-  ctrl_buf[0] = sub;
-  ctrl_buf[1] = 0;
-  ctrl_buf[2] = 0;
-  frame_send(addr_radio_mem, addr_pc, 3, cmd_mem, ctrl_buf);
+  frame_head &ch = port_.state.ctrl_head;
+  port_.state.ctrl_buf[0] = sub;
+  port_.state.ctrl_buf[1] = 0;
+  port_.state.ctrl_buf[2] = 0;
+  frame_send(port_, addr_radio_mem, addr_pc, 3, cmd_mem, port_.state.ctrl_buf);
   if (sub == sub_access_start) access_sent_ = true;
-  int r = wait_ack(addr_pc, asked_);
+  int r = wait_ack(port_, addr_pc, asked());
   if (r == 0) {
     answered_ = true;
     // The radio's time to leave its access mode is given whole.
     if (wait_before_reply) pause(wait_before_reply, on_stop::wait_out);
     const char dest[2] = {static_cast<char>(addr_pc), 0};
     const char cmd[2] = {static_cast<char>(cmd_mem_reply), 0};
-    set_dest_filter(dest);
-    set_cmd_filter(cmd);
-    set_seq_filter(0);
-    r = frame_recv(ctrl_head.dest, ctrl_head.src, ctrl_head.len, ctrl_head.cmd, ctrl_buf, sizeof ctrl_buf,
-                   ctrl_head.seq, asked_);
+    set_dest_filter(port_, dest);
+    set_cmd_filter(port_, cmd);
+    set_seq_filter(port_, 0);
+    r = frame_recv(port_, ch.dest, ch.src, ch.len, ch.cmd, port_.state.ctrl_buf, sizeof port_.state.ctrl_buf,
+                   ch.seq, asked());
     if (r == 0) {
-      clear_filters();
-      send_ack(ctrl_head.src, ctrl_head.seq);
+      clear_filters(port_);
+      send_ack(port_, ch.src, ch.seq);
       pause(mode_pause_ms, after_reply);
     }
   }
-  clear_filters();
+  clear_filters(port_);
   return receive_result(r);
 }
 
@@ -168,28 +192,28 @@ int qv_rlink::mode_end() {
 int qv_rlink::exchange(std::uint8_t dest, std::uint8_t cmd, int len, frame_head &reply) {
   // Once the user has stopped the operation nothing more is sent.
   if (stopped_) return rl_stopped;
-  frame_send(dest, addr_pc, static_cast<std::uint8_t>(len), cmd, cmd_buf);
-  int r = wait_ack(addr_pc, asked_);
+  frame_send(port_, dest, addr_pc, static_cast<std::uint8_t>(len), cmd, cmd_buf_);
+  int r = wait_ack(port_, addr_pc, asked());
   if (r == 0) answered_ = true;
-  if (r == 0) r = frame_recv(reply.dest, reply.src, reply.len, reply.cmd, cmd_buf, sizeof cmd_buf, reply.seq, asked_);
+  if (r == 0) r = frame_recv(port_, reply.dest, reply.src, reply.len, reply.cmd, cmd_buf_, sizeof cmd_buf_, reply.seq, asked());
   return receive_result(r);
 }
 
 int qv_rlink::write_mem(std::uint16_t addr, const std::uint8_t *data, int count) {
   step_activity();
   if (count < 0 || count > mem_max_count) return rl_failed;
-  cmd_buf[0] = sub_write;
-  cmd_buf[1] = static_cast<std::uint8_t>(addr >> 8);
-  cmd_buf[2] = static_cast<std::uint8_t>(addr);
-  if (count > 0) std::memcpy(cmd_buf + 3, data, static_cast<std::size_t>(count));
+  cmd_buf_[0] = sub_write;
+  cmd_buf_[1] = static_cast<std::uint8_t>(addr >> 8);
+  cmd_buf_[2] = static_cast<std::uint8_t>(addr);
+  if (count > 0) std::memcpy(cmd_buf_ + 3, data, static_cast<std::size_t>(count));
   frame_head r;
   int res = exchange(addr_radio_mem, cmd_mem, count + 3, r);
   if (res == rl_done) {
-    ack_reply(r);
-    int st = reply_status(r);
+    ack_reply(port_, r);
+    int st = reply_status(r, cmd_buf_);
     res = st == st_write_ok ? rl_done : st == st_refused_7 || st == st_refused_9 ? rl_refused : rl_failed;
   }
-  link_pause(mem_pause_ms);
+  link_pause(port_, mem_pause_ms);
   return res;
 }
 
@@ -197,80 +221,80 @@ int qv_rlink::read_mem(std::uint16_t addr, std::uint8_t *buf, int count) {
   step_activity();
   if (count < 0 || count > mem_max_count) return rl_failed;
   // The request is as long as a write of the same count; the bytes after
-  // the address are whatever cmd_buf holds.
-  cmd_buf[0] = sub_read;
-  cmd_buf[1] = static_cast<std::uint8_t>(addr >> 8);
-  cmd_buf[2] = static_cast<std::uint8_t>(addr);
+  // the address are whatever cmd_buf_ holds.
+  cmd_buf_[0] = sub_read;
+  cmd_buf_[1] = static_cast<std::uint8_t>(addr >> 8);
+  cmd_buf_[2] = static_cast<std::uint8_t>(addr);
   frame_head r;
   int res = exchange(addr_radio_mem, cmd_mem, count + 3, r);
   if (res == rl_done) {
     if (r.dest != addr_pc || r.cmd != cmd_mem_reply) {
-      clear_filters();
+      clear_filters(port_);
       res = rl_failed;  // not the reply we asked for: neither acknowledged nor used
     } else {
-      ack_reply(r);
+      ack_reply(port_, r);
       // Only bytes the reply carried reach the caller.
       int got = std::min<int>(count, std::max(0, r.len - 3));
-      if (got > 0) std::memcpy(buf, cmd_buf + 3, static_cast<std::size_t>(got));
-      int st = reply_status(r);
+      if (got > 0) std::memcpy(buf, cmd_buf_ + 3, static_cast<std::size_t>(got));
+      int st = reply_status(r, cmd_buf_);
       if (st == st_read_ok)
         res = r.len == count + 3 ? rl_done : rl_failed;
       else
         res = st == st_refused_7 || st == st_refused_9 ? rl_refused : rl_failed;
     }
   }
-  link_pause(mem_pause_ms);
+  link_pause(port_, mem_pause_ms);
   return res;
 }
 
 int qv_rlink::write_digits(std::uint8_t index, std::string_view digits) {
   step_activity();
-  cmd_buf[0] = sub_write;
-  cmd_buf[1] = index;
+  cmd_buf_[0] = sub_write;
+  cmd_buf_[1] = index;
   for (int i = 0; i < digits_len; ++i)
-    cmd_buf[2 + i] = static_cast<std::size_t>(i) < digits.size()
+    cmd_buf_[2 + i] = static_cast<std::size_t>(i) < digits.size()
                          ? dial_to_val(digits[static_cast<std::size_t>(i)])
                          : std::uint8_t(0x20);
   frame_head r;
   int res = exchange(addr_radio_digits, cmd_digits, digits_len + 2, r);
-  if (res == rl_done && !answers(r, cmd_digits_reply)) res = rl_failed;
+  if (res == rl_done && !answers(port_, r, cmd_digits_reply)) res = rl_failed;
   if (res == rl_done) {
-    ack_reply(r);
-    res = reply_status(r) == st_digits_ok ? rl_done : rl_failed;
+    ack_reply(port_, r);
+    res = reply_status(r, cmd_buf_) == st_digits_ok ? rl_done : rl_failed;
   }
-  link_pause(text_pause_ms);
+  link_pause(port_, text_pause_ms);
   return res;
 }
 
 int qv_rlink::read_digits(std::uint8_t index, std::string &digits) {
   step_activity();
-  cmd_buf[0] = sub_read;
-  cmd_buf[1] = index;
+  cmd_buf_[0] = sub_read;
+  cmd_buf_[1] = index;
   frame_head r;
   int res = exchange(addr_radio_digits, cmd_digits, 2, r);
-  if (res == rl_done && !answers(r, cmd_digits_reply)) res = rl_failed;
+  if (res == rl_done && !answers(port_, r, cmd_digits_reply)) res = rl_failed;
   if (res == rl_done) {
-    ack_reply(r);
+    ack_reply(port_, r);
     // The text ends at its first blank (a filler space or an unknown code).
     digits.clear();
-    if (reply_status(r) == st_digits_read) {
+    if (reply_status(r, cmd_buf_) == st_digits_read) {
       int have = std::min<int>(digits_len, r.len - 2);
       for (int i = 0; i < have; ++i) {
-        char c = val_to_dial(cmd_buf[2 + i]);
+        char c = val_to_dial(cmd_buf_[2 + i]);
         if (c == ' ') break;
         digits += c;
       }
     }
   }
-  link_pause(text_pause_ms);
+  link_pause(port_, text_pause_ms);
   return res;
 }
 
 int qv_rlink::write_text(std::uint8_t cmd, std::uint8_t index, std::string_view text, int field) {
   step_activity();
-  cmd_buf[0] = sub_write_text;
-  cmd_buf[1] = index;
-  std::uint8_t *f = cmd_buf + 2;
+  cmd_buf_[0] = sub_write_text;
+  cmd_buf_[1] = index;
+  std::uint8_t *f = cmd_buf_ + 2;
   std::memset(f, 0x20, static_cast<std::size_t>(field));
   if (text.empty()) {
     f[0] = 0xFF;  // the radio's mark of an empty text
@@ -280,35 +304,35 @@ int qv_rlink::write_text(std::uint8_t cmd, std::uint8_t index, std::string_view 
   }
   frame_head r;
   int res = exchange(addr_radio_text, cmd, field + 2, r);
-  if (res == rl_done && !answers(r, cmd)) res = rl_failed;
+  if (res == rl_done && !answers(port_, r, cmd)) res = rl_failed;
   if (res == rl_done) {
-    ack_reply(r);
-    res = reply_status(r) == st_text_ok ? rl_done : rl_failed;
+    ack_reply(port_, r);
+    res = reply_status(r, cmd_buf_) == st_text_ok ? rl_done : rl_failed;
   }
-  link_pause(text_pause_ms);
+  link_pause(port_, text_pause_ms);
   return res;
 }
 
 int qv_rlink::read_text(std::uint8_t cmd, std::uint8_t index, std::string &text, int field, bool stop_at_ff) {
   step_activity();
-  cmd_buf[0] = sub_read;
-  cmd_buf[1] = index;
+  cmd_buf_[0] = sub_read;
+  cmd_buf_[1] = index;
   frame_head r;
   int res = exchange(addr_radio_text, cmd, 2, r);
-  if (res == rl_done && !answers(r, cmd)) res = rl_failed;
+  if (res == rl_done && !answers(port_, r, cmd)) res = rl_failed;
   if (res == rl_done) {
-    ack_reply(r);
+    ack_reply(port_, r);
     text.clear();
     int have = std::min<int>(field, r.len - 4);
     for (int i = 0; i < have; ++i) {
-      std::uint8_t b = cmd_buf[4 + i];
+      std::uint8_t b = cmd_buf_[4 + i];
       if (stop_at_ff && b == 0xFF) break;
       text += static_cast<char>(radio_to_pc(b));
     }
     text.erase(text.find_last_not_of(' ') + 1);
-    res = reply_status(r) == st_text_ok ? rl_done : rl_failed;
+    res = reply_status(r, cmd_buf_) == st_text_ok ? rl_done : rl_failed;
   }
-  link_pause(text_pause_ms);
+  link_pause(port_, text_pause_ms);
   return res;
 }
 

@@ -1,15 +1,19 @@
 // The radio link as the program sees it: one object whose methods each run
 // one complete exchange with the radio, and the call-number record helpers.
+// A link works on the line and the clock it is handed (a serial port of its
+// own and the monotonic clock unless others are given), and tells the
+// listener handed to it with the port it opens.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/serial.h"
-
-struct frame_head;
+#include "radio/frame.h"
+#include "radio/link_listener.h"
+#include "radio/link_port.h"
 
 // Results of the command methods (and of the transfer operations above them).
 inline constexpr int rl_done = 0;     // success
@@ -100,9 +104,9 @@ inline constexpr int digits_len = 21;
 // Largest byte count of one memory command (request n + 3 bytes in cmd_buf).
 inline constexpr int mem_max_count = 107;
 
-// Requests are built here and replies received into the same bytes.
+// Size of a link's cmd_buf: requests are built there and replies received
+// into the same bytes.
 inline constexpr std::size_t cmd_buf_size = 110;
-extern std::uint8_t cmd_buf[cmd_buf_size];
 
 // One history record: a 16-bit word (high byte first on the line) and three bytes.
 struct radio_record {
@@ -112,12 +116,29 @@ struct radio_record {
 
 class qv_rlink {
  public:
-  // State xs_idle; sets the frame layer's reply time-out to 3 seconds.
+  // State xs_idle; a serial port of its own on the monotonic clock; the
+  // frame layer's reply time-out 3 seconds.
   qv_rlink();
+  qv_rlink(const qv_rlink &) = delete;
+  qv_rlink &operator=(const qv_rlink &) = delete;
 
-  // Opens the serial device; state xs_opened. Result 1 when the device
-  // cannot be opened (or is empty: no port selected): port_error() says
-  // which and why.
+  // The line and the clock the link works on from now (while the port is
+  // closed), and back to its own serial port and the monotonic clock.
+  void use_line(byte_link &line, link_clock &clock);
+  void use_own_line();
+  bool on_own_line() const { return port_.line == own_line_.get(); }
+  // The frame layer of this link: its line, clock and state.
+  link_port &port() { return port_; }
+  const link_port &port() const { return port_; }
+  void set_reply_timeout(std::uint16_t seconds);
+  // The bytes requests are built in and replies received into.
+  std::uint8_t *cmd_buf() { return cmd_buf_; }
+
+  // Opens the device; state xs_opened. Result 1 when the device cannot be
+  // opened (or is empty: no port selected): port_error() says which and
+  // why. The listener is told and asked (see link_listener) until the port
+  // is closed; without one nobody is, and no wait asks to stop.
+  int open_device(const std::string &device, link_listener &listener);
   int open_device(const std::string &device);
   // The same for the port of the index (0 COM1, 1 COM2, see link_device).
   int open_port(int port);
@@ -158,20 +179,19 @@ class qv_rlink {
   // Writes the selector byte at address file index - 5 (6..11 -> 1..6, else 1).
   int select_bank(int file_index, std::uint8_t selector);
 
-  // Called once before every exchange, so that whoever shows the transfer
-  // can show that the line is busy (the transfer box's activity indicator);
-  // an empty step (the start) calls nothing.
-  void set_activity_step(std::function<void()> step);
-
-  // Asked while an exchange waits for the radio (see frame_recv) and every
-  // 50 ms of the pauses: once it says true, the waiting exchange and every
-  // later one end with rl_stopped, sending nothing more, until a check is
-  // given again. The transfer start's pause and the one after an access
-  // end's reply end at the stop; the access start's and end's others --
-  // the radio's time between frames -- run out, and their exchange counts
-  // as done. The short pauses after the other commands are not asked in.
-  void set_stop_check(std::function<bool()> check);
+  // The listener's stop is asked while an exchange waits for the radio
+  // (see frame_recv) and every 50 ms of the pauses: once it says true, the
+  // waiting exchange and every later one end with rl_stopped, sending
+  // nothing more, until the stop is taken. The transfer start's pause and
+  // the one after an access end's reply end at the stop; the access
+  // start's and end's others -- the radio's time between frames -- run
+  // out, and their exchange counts as done. The short pauses after the
+  // other commands are not asked in. Every exchange tells the listener
+  // that the line is busy first.
   bool stopped() const { return stopped_; }
+  // The stop has been dealt with: the exchanges go on, and the listener's
+  // stop is no longer asked until the port is opened again.
+  void take_stop();
 
   std::int16_t get_state() const { return state_; }
   void set_state(std::int16_t state) { state_ = state; }
@@ -197,14 +217,18 @@ class qv_rlink {
   int mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply, on_stop after_reply);
   int exchange(std::uint8_t dest, std::uint8_t cmd, int len, frame_head &reply);
   void step_activity();
-  // The stop check as the frame layer asks it: once it has said true, true
-  // until a check is given again.
+  // The listener's stop as the frame layer asks it: once it has said true,
+  // true until the stop is taken.
   bool ask_stop();
+  // What the frame layer is handed to ask: empty while nothing is asked.
+  stop_fn asked();
 
+  std::unique_ptr<byte_link> own_line_;
+  link_port port_;
+  std::uint8_t cmd_buf_[cmd_buf_size] = {};
   std::int16_t state_ = xs_idle;
-  std::function<void()> activity_step_;
-  std::function<bool()> stop_check_;
-  std::function<bool()> asked_;  // empty while there is no check
+  link_listener *listener_ = nullptr;  // while the port is open
+  bool asking_ = false;                // whether the listener's stop is asked
   bool stopped_ = false;
   bool access_sent_ = false;
   bool answered_ = false;

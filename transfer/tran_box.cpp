@@ -94,11 +94,9 @@ void progress_open(int text, int j) {
   xfer_prog_win.cursor_on();
   xfer_prog_win.place_cursor();
   the_alive.start();
-  the_rlink.set_activity_step([] { the_alive.step(); });
 }
 
 void progress_close() {
-  the_rlink.set_activity_step({});
   the_alive.stop();
   xfer_prog_win.cursor_off();
   note_close(xfer_prog_win);
@@ -118,8 +116,18 @@ class box_listener : public tran_listener {
   // end, or the pause before this file) stops before the next: the
   // progress window would throw it away.
   bool stop_before_file(bool first) override { return !first && platform::esc_among_waiting_keys(); }
-  void file_begins(tran_kind kind, int file) override { progress_open(progress_text(kind), file); }
-  void file_ends(int) override { progress_close(); }
+  void file_begins(tran_kind kind, int file) override {
+    progress_open(progress_text(kind), file);
+    progress_shown_ = true;
+  }
+  void file_ends(int) override {
+    progress_shown_ = false;
+    progress_close();
+  }
+  // The activity indicator moves while a file's progress window shows.
+  void line_busy() override {
+    if (progress_shown_) the_alive.step();
+  }
   bool record_ready(std::string &why) override { return !record_ || record_->ready(why); }
   bool keep_record(const tran_report &r, std::string &why) override { return !record_ || record_->keep(r, why); }
 
@@ -127,6 +135,7 @@ class box_listener : public tran_listener {
   tran_record *record_;
   screen_listener keys_;
   tran_listener &answers_;
+  bool progress_shown_ = false;
 };
 
 // Before a transfer: whether its record can be kept. A transfer that would

@@ -75,7 +75,7 @@ class round_trip : public ::testing::TestWithParam<seed_case> {};
 
 TEST_P(round_trip, every_file_of_a_random_set_comes_back) {
   const seed_case &c = GetParam();
-  set_reply_timeout(3);
+  the_rlink.set_reply_timeout(3);
   temp_dir home;
   par_db &written = program_db(home);
   set_maker make(c.seed, c.carriable);

@@ -17,7 +17,7 @@ class fault_test : public link_fixture {};
 
 TEST_F(fault_test, a_request_without_acknowledgement_fails_after_the_reply_time_out) {
   start({"--no-ack", "1", "--mem", "0x40=77"});
-  std::memset(cmd_buf, 0, sizeof cmd_buf);
+  std::memset(the_rlink.cmd_buf(), 0, cmd_buf_size);
   std::uint8_t b[1] = {0};
   const std::int64_t t0 = now_ms();
   EXPECT_EQ(the_rlink.read_mem(0x40, b, 1), rl_failed);
@@ -66,7 +66,7 @@ TEST_F(fault_test, read_mem_refuses_a_reply_with_the_wrong_destination_or_comman
     reset_sequence(1);
     ASSERT_EQ(the_rlink.open_port(0), rl_done);
     std::uint8_t b[1] = {0x11};
-    std::memset(cmd_buf, 0, sizeof cmd_buf);
+    std::memset(the_rlink.cmd_buf(), 0, cmd_buf_size);
     EXPECT_EQ(the_rlink.read_mem(0x50, b, 1), rl_failed);
     EXPECT_EQ(b[0], 0x11);
     EXPECT_EQ(the_rlink.read_mem(0x50, b, 1), rl_done);
@@ -194,7 +194,7 @@ TEST_F(fault_test, a_stall_of_more_than_ten_seconds_inside_a_frame_ends_the_rece
 TEST_F(fault_test, a_line_that_goes_away_fails_the_exchange_at_once) {
   // With a ten-minute reply time-out only the vanished line can end these waits.
   start({"--no-reply", "5"});
-  set_reply_timeout(600);
+  the_rlink.set_reply_timeout(600);
   const std::int64_t t0 = now_ms();
   sim->go_away_at(t0 + 300);
   std::uint8_t b[1] = {0};
@@ -298,26 +298,25 @@ TEST_F(fault_test, a_stop_ends_a_wait_whether_the_line_is_silent_or_busy) {
     temp_dir own;
     sim.reset();
     sim = std::make_unique<virtual_radio>(own, c.sim);
-    ASSERT_EQ(the_rlink.open_port(0), rl_done);
-    int asked = 0;
-    the_rlink.set_stop_check([&asked] { return ++asked == 3; });
+    stop_listener on_link([](int asked) { return asked == 3; });
+    ASSERT_EQ(the_rlink.open_device("COM1", on_link), rl_done);
     const std::int64_t t0 = now_ms();
     std::uint8_t b[1] = {0};
     EXPECT_EQ(the_rlink.read_mem(0x40, b, 1), rl_stopped);
-    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(on_link.asked, 3);
     // Asked after each 50 ms of silence, and between frames once 50 ms have
     // passed (a frame of the flood lasts up to 133 bytes, 140 ms): stopped
     // long before the time-out.
     EXPECT_LE(now_ms() - t0, 10 + 3 * (50 + 140) + 20);
     EXPECT_TRUE(the_rlink.stopped());
-    // Nothing more is sent until the link is given a check again.
+    // Nothing more is sent until the stop is taken.
     const std::uint8_t d[1] = {1};
     EXPECT_EQ(the_rlink.write_mem(0x10, d, 1), rl_stopped);
     EXPECT_EQ(the_rlink.mode_start(), rl_stopped);
     std::size_t requests = 0;
     for (const auto &l : sim->frames()) requests += l.rfind("in ", 0) == 0;
     EXPECT_EQ(requests, 1u) << "sent after the stop";
-    the_rlink.set_stop_check({});
+    the_rlink.take_stop();
     EXPECT_FALSE(the_rlink.stopped());
   }
 }
@@ -326,7 +325,9 @@ TEST_F(fault_test, a_prompt_radio_is_never_cut_short_by_a_stop) {
   // A stop is asked for only when the wait drags: an exchange with a radio
   // that answers at once runs to its end, even at 9600-baud pace.
   start({"--pace", "--mem", "0x40=5a"});
-  the_rlink.set_stop_check([] { return true; });
+  the_rlink.close_port();
+  stop_listener on_link([](int) { return true; });
+  ASSERT_EQ(the_rlink.open_device("COM1", on_link), rl_done);
   std::uint8_t b[1] = {0};
   EXPECT_EQ(the_rlink.read_mem(0x40, b, 1), rl_done);
   EXPECT_EQ(b[0], 0x5A);

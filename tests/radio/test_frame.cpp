@@ -33,19 +33,19 @@ TEST(frame_sum, covers_every_field_and_the_data) {
 }
 
 TEST(frame_filters, texts_of_40_characters_are_refused_and_leave_the_filter) {
-  clear_filters();
+  clear_filters(the_rlink.port());
   const std::string ok(39, 'a'), too_long(40, 'b');
-  EXPECT_EQ(set_dest_filter(ok), 0);
-  EXPECT_EQ(set_dest_filter(too_long), 2);
-  EXPECT_EQ(std::string(the_link.dest_filter), ok);
-  EXPECT_EQ(set_cmd_filter("\x40\x41"), 0);
-  EXPECT_EQ(set_cmd_filter(too_long), 2);
-  EXPECT_EQ(std::string(the_link.cmd_filter), "\x40\x41");
-  set_seq_filter(9);
-  clear_filters();
-  EXPECT_EQ(the_link.dest_filter[0], 0);
-  EXPECT_EQ(the_link.cmd_filter[0], 0);
-  EXPECT_EQ(the_link.seq_filter, 0);
+  EXPECT_EQ(set_dest_filter(the_rlink.port(), ok), 0);
+  EXPECT_EQ(set_dest_filter(the_rlink.port(), too_long), 2);
+  EXPECT_EQ(std::string(the_rlink.port().state.dest_filter), ok);
+  EXPECT_EQ(set_cmd_filter(the_rlink.port(), "\x40\x41"), 0);
+  EXPECT_EQ(set_cmd_filter(the_rlink.port(), too_long), 2);
+  EXPECT_EQ(std::string(the_rlink.port().state.cmd_filter), "\x40\x41");
+  set_seq_filter(the_rlink.port(), 9);
+  clear_filters(the_rlink.port());
+  EXPECT_EQ(the_rlink.port().state.dest_filter[0], 0);
+  EXPECT_EQ(the_rlink.port().state.cmd_filter[0], 0);
+  EXPECT_EQ(the_rlink.port().state.seq_filter, 0);
 }
 
 // Frames put on the line before the radio's acknowledgement.
@@ -58,41 +58,41 @@ const bytes frame_dest0 = sim_framed({0x00, 0x0B, 0x01, 0x50, 0x77, 0x23});
 TEST_F(frame_test, without_filters_every_frame_but_a_repetition_is_accepted) {
   start({"--stray", sim_hex(frame_7e + frame_long + frame_dest0)});
   const std::uint8_t req[3] = {6, 0, 0};
-  ASSERT_EQ(frame_send(0x0A, 0x30, 3, 0x3F, req), 0);
+  ASSERT_EQ(frame_send(the_rlink.port(), 0x0A, 0x30, 3, 0x3F, req), 0);
   std::uint8_t d = 0, s = 0, l = 0, c = 0, q = 0;
   std::uint8_t buf[8];
   std::memset(buf, 0xEE, sizeof buf);
 
   // Length byte 0xFE: command 0x7E with three data bytes.
-  ASSERT_EQ(frame_recv(d, s, l, c, buf, 4, q), 0);
+  ASSERT_EQ(frame_recv(the_rlink.port(), d, s, l, c, buf, 4, q), 0);
   EXPECT_EQ((bytes{d, s, l, c, q}), (bytes{0x30, 0x0B, 3, 0x7E, 0x21}));
   EXPECT_EQ(bytes(buf, buf + 4), (bytes{1, 2, 3, 0xEE}));
   // The top bit of the length is ignored; data beyond the buffer is dropped.
-  ASSERT_EQ(frame_recv(d, s, l, c, buf, 4, q), 0);
+  ASSERT_EQ(frame_recv(the_rlink.port(), d, s, l, c, buf, 4, q), 0);
   EXPECT_EQ((bytes{d, s, l, c, q}), (bytes{0x30, 0x0C, 10, 0x50, 0x22}));
   EXPECT_EQ(bytes(buf, buf + 8), (bytes{0xA0, 0xA1, 0xA2, 0xA3, 0xEE, 0xEE, 0xEE, 0xEE}));
   // Destination 0 passes an empty filter.
-  ASSERT_EQ(frame_recv(d, s, l, c, buf, 4, q), 0);
+  ASSERT_EQ(frame_recv(the_rlink.port(), d, s, l, c, buf, 4, q), 0);
   EXPECT_EQ((bytes{d, s, l, c, q, buf[0]}), (bytes{0x00, 0x0B, 1, 0x50, 0x23, 0x77}));
   // The radio's acknowledgement: its source is remembered, its number not.
-  ASSERT_EQ(frame_recv(d, s, l, c, buf, 4, q), 0);
+  ASSERT_EQ(frame_recv(the_rlink.port(), d, s, l, c, buf, 4, q), 0);
   EXPECT_EQ((bytes{d, s, l, c, q}), (bytes{0x30, 0x0A, 0, 0x7F, 2}));
-  EXPECT_EQ(the_link.last_src, 0x0A);
-  EXPECT_EQ(the_link.last_seq, 0x23);
-  ASSERT_EQ(frame_recv(d, s, l, c, buf, 4, q), 0);
+  EXPECT_EQ(the_rlink.port().state.last_src, 0x0A);
+  EXPECT_EQ(the_rlink.port().state.last_seq, 0x23);
+  ASSERT_EQ(frame_recv(the_rlink.port(), d, s, l, c, buf, 4, q), 0);
   EXPECT_EQ((bytes{d, s, l, c, q, buf[0], buf[1], buf[2]}), (bytes{0x30, 0x0A, 3, 0x40, 2, 6, 0, 0}));
-  EXPECT_EQ(the_link.last_seq, 2);
+  EXPECT_EQ(the_rlink.port().state.last_seq, 2);
 }
 
 TEST_F(frame_test, a_frame_repeating_the_last_number_and_source_is_refused) {
   start({"--stray", sim_hex(frame_7e + frame_long)});
-  the_link.last_seq = 0x21;
-  the_link.last_src = 0x0B;
+  the_rlink.port().state.last_seq = 0x21;
+  the_rlink.port().state.last_src = 0x0B;
   const std::uint8_t req[3] = {6, 0, 0};
-  ASSERT_EQ(frame_send(0x0A, 0x30, 3, 0x3F, req), 0);
+  ASSERT_EQ(frame_send(the_rlink.port(), 0x0A, 0x30, 3, 0x3F, req), 0);
   std::uint8_t d = 0, s = 0, l = 0, c = 0, q = 0;
   std::uint8_t buf[16];
-  ASSERT_EQ(frame_recv(d, s, l, c, buf, sizeof buf, q), 0);
+  ASSERT_EQ(frame_recv(the_rlink.port(), d, s, l, c, buf, sizeof buf, q), 0);
   EXPECT_EQ(c, 0x50);  // the 0x7E frame was skipped
   EXPECT_EQ(q, 0x22);
 }
@@ -104,13 +104,14 @@ TEST_F(frame_test, wait_ack_skips_frames_that_fail_its_filters) {
                        sim_framed({0x31, 0x0A, 0x7F, 0x02});                  // another address
   start({"--stray", sim_hex(strays)});
   const std::uint8_t req[3] = {6, 0, 0};
-  ASSERT_EQ(frame_send(0x0A, 0x30, 3, 0x3F, req), 0);
-  ASSERT_EQ(wait_ack(0x30), 0);
-  EXPECT_EQ((bytes{ctrl_head.dest, ctrl_head.src, ctrl_head.len, ctrl_head.cmd, ctrl_head.seq}),
+  ASSERT_EQ(frame_send(the_rlink.port(), 0x0A, 0x30, 3, 0x3F, req), 0);
+  ASSERT_EQ(wait_ack(the_rlink.port(), 0x30), 0);
+  const frame_head &h = the_rlink.port().state.ctrl_head;
+  EXPECT_EQ((bytes{h.dest, h.src, h.len, h.cmd, h.seq}),
             (bytes{0x30, 0x0A, 0, 0x7F, 2}));
-  EXPECT_EQ(the_link.dest_filter[0], 0);
-  EXPECT_EQ(the_link.cmd_filter[0], 0);
-  EXPECT_EQ(the_link.seq_filter, 0);
+  EXPECT_EQ(the_rlink.port().state.dest_filter[0], 0);
+  EXPECT_EQ(the_rlink.port().state.cmd_filter[0], 0);
+  EXPECT_EQ(the_rlink.port().state.seq_filter, 0);
 }
 
 TEST_F(frame_test, the_trace_holds_every_frame_and_the_times) {

@@ -7,6 +7,7 @@
 #include "radio/frame.h"
 #include "radio/qv_rlink.h"
 #include "tests/support/link_fixture.h"
+#include "tests/support/virtual_radio.h"
 
 namespace {
 
@@ -57,13 +58,13 @@ TEST_F(rlink_test, every_command_puts_its_exact_frames_on_the_line) {
                          EXPECT_EQ(the_rlink.write_mem(0x1234, d, 2), rl_done); },
        {0x0A, 0x30, 0x05, 0x3F, 3, 0x12, 0x34, 0xAB, 0xCD}, {0x30, 0x0A, 0x03, 0x40, 3, 0x12, 0x34}},
       // The bytes after the address are whatever the command buffer held.
-      {"read_mem", [&] { std::memset(cmd_buf, 0xEE, sizeof cmd_buf);
+      {"read_mem", [&] { std::memset(the_rlink.cmd_buf(), 0xEE, cmd_buf_size);
                          std::memset(buf, 0, sizeof buf);
                          EXPECT_EQ(the_rlink.read_mem(0x0100, buf, 3), rl_done);
                          EXPECT_EQ(bytes(buf, buf + 4), (bytes{0x11, 0x22, 0x33, 0})); },
        {0x0A, 0x30, 0x06, 0x3F, 1, 0x01, 0x00, 0xEE, 0xEE, 0xEE},
        {0x30, 0x0A, 0x06, 0x40, 1, 0x01, 0x00, 0x11, 0x22, 0x33}},
-      {"read_word", [&] { std::memset(cmd_buf, 0xEE, sizeof cmd_buf);
+      {"read_word", [&] { std::memset(the_rlink.cmd_buf(), 0xEE, cmd_buf_size);
                           the_rlink.set_state(4);
                           EXPECT_EQ(the_rlink.read_word(word), rl_done);
                           EXPECT_EQ(word, 0xBEEF);
@@ -74,7 +75,7 @@ TEST_F(rlink_test, every_command_puts_its_exact_frames_on_the_line) {
                           EXPECT_EQ(the_rlink.write_word(0x0102), rl_done);
                           EXPECT_EQ(the_rlink.get_state(), 5); },
        {0x0A, 0x30, 0x05, 0x3F, 3, 0x02, 0x58, 0x01, 0x02}, {0x30, 0x0A, 0x03, 0x40, 3, 0x02, 0x58}},
-      {"read_record", [&] { std::memset(cmd_buf, 0xEE, sizeof cmd_buf);
+      {"read_record", [&] { std::memset(the_rlink.cmd_buf(), 0xEE, cmd_buf_size);
                             rec.word = 0xFFFF;
                             EXPECT_EQ(the_rlink.read_record(621, rec), rl_done);
                             EXPECT_EQ(rec.word, 0x0102);
@@ -133,10 +134,10 @@ TEST_F(rlink_test, every_command_puts_its_exact_frames_on_the_line) {
   std::vector<std::string> want;
   for (const command_case &c : cases) {
     SCOPED_TRACE(c.name);
-    const std::uint8_t seq = get_seq() == 255 ? 1 : get_seq() + 1;
+    const std::uint8_t seq = get_seq(the_rlink.port()) == 255 ? 1 : get_seq(the_rlink.port()) + 1;
     c.act();
     for (auto &line : exchange(c.request, c.reply, seq)) want.push_back(line);
-    EXPECT_EQ(get_seq(), seq);
+    EXPECT_EQ(get_seq(the_rlink.port()), seq);
   }
   EXPECT_EQ(sim->frames(), want);
 
@@ -159,11 +160,11 @@ TEST_F(rlink_test, sequence_wraps_from_255_to_1_and_acks_keep_the_counter) {
   reset_sequence(254);
   const std::uint8_t d[1] = {0x5A};
   ASSERT_EQ(the_rlink.write_mem(0x0010, d, 1), rl_done);
-  EXPECT_EQ(get_seq(), 255);
+  EXPECT_EQ(get_seq(the_rlink.port()), 255);
   ASSERT_EQ(the_rlink.write_mem(0x0011, d, 1), rl_done);
-  EXPECT_EQ(get_seq(), 1);
-  EXPECT_EQ(send_ack(0x0B, 0x77), 1);
-  EXPECT_EQ(get_seq(), 1);
+  EXPECT_EQ(get_seq(the_rlink.port()), 1);
+  EXPECT_EQ(send_ack(the_rlink.port(), 0x0B, 0x77), 1);
+  EXPECT_EQ(get_seq(the_rlink.port()), 1);
 
   std::vector<std::string> want =
       exchange({0x0A, 0x30, 0x04, 0x3F, 3, 0x00, 0x10, 0x5A}, {0x30, 0x0A, 0x03, 0x40, 3, 0x00, 0x10}, 255);
@@ -231,12 +232,17 @@ TEST_F(rlink_test, a_write_of_no_bytes_needs_no_data) {
 
 TEST_F(rlink_test, every_method_steps_the_activity_indicator_once) {
   start();
-  int steps = 0;
-  the_rlink.set_activity_step([&steps] { ++steps; });
+  the_rlink.close_port();
+  struct busy_count final : link_listener {
+    int steps = 0;
+    void line_busy() override { ++steps; }
+  } on_link;
+  ASSERT_EQ(the_rlink.open_device("COM1", on_link), rl_done);
+  int &steps = on_link.steps;
   std::uint8_t b[2];
   std::uint16_t w = 0;
   const std::function<int()> calls[] = {
-      [] { return the_rlink.write_mem(0x20, cmd_buf, 1); },
+      [] { return the_rlink.write_mem(0x20, the_rlink.cmd_buf(), 1); },
       [&] { return the_rlink.read_mem(0x20, b, 1); },
       [&] { return the_rlink.read_word(w); },
       [] { return the_rlink.write_word(7); },
@@ -253,7 +259,76 @@ TEST_F(rlink_test, every_method_steps_the_activity_indicator_once) {
   the_rlink.set_state(9);
   EXPECT_EQ(the_rlink.get_state(), 9);
   EXPECT_EQ(steps, before);
-  the_rlink.set_activity_step({});
+  the_rlink.close_port();
+  EXPECT_EQ(steps, before + 1) << "closing steps it too";
+  EXPECT_EQ(the_rlink.write_mem(0x20, the_rlink.cmd_buf(), 1), rl_failed);
+  EXPECT_EQ(steps, before + 1) << "a closed port has no listener left";
+}
+
+// Two links, each on a line of its own, in one process: each exchange
+// reaches its own radio, each link numbers its own frames, keeps its own
+// time-out, and tells and asks only the listener it was handed.
+TEST(two_links, work_side_by_side_on_two_lines) {
+  temp_dir dir_a, dir_b;
+  std::int64_t time_a = 0, time_b = 0;
+  virtual_radio radio_a(dir_a, {"--mem", "0x40=11"}, time_a);
+  virtual_radio radio_b(dir_b, {"--mem", "0x40=22"}, time_b);
+  qv_rlink a, b;
+  a.use_line(radio_a, radio_a);
+  b.use_line(radio_b, radio_b);
+  struct counting final : link_listener {
+    int busy = 0, asked = 0;
+    bool stop_now = false;
+    void line_busy() override { ++busy; }
+    bool stop_asked() override {
+      ++asked;
+      return stop_now;
+    }
+  } on_a, on_b;
+  ASSERT_EQ(a.open_device("A", on_a), rl_done);
+  ASSERT_EQ(b.open_device("B", on_b), rl_done);
+  b.set_reply_timeout(1);
+
+  std::uint8_t got_a = 0, got_b = 0;
+  EXPECT_EQ(a.read_mem(0x40, &got_a, 1), rl_done);
+  EXPECT_EQ(b.read_mem(0x40, &got_b, 1), rl_done);
+  EXPECT_EQ(got_a, 0x11);
+  EXPECT_EQ(got_b, 0x22);
+  const std::uint8_t v = 0x33;
+  EXPECT_EQ(a.write_mem(0x50, &v, 1), rl_done);
+  EXPECT_EQ(a.read_mem(0x50, &got_a, 1), rl_done);
+  EXPECT_EQ(b.read_mem(0x50, &got_b, 1), rl_done);
+  EXPECT_EQ(got_a, 0x33);
+  EXPECT_NE(got_b, 0x33) << "the write reached the other radio";
+
+  // Three requests on A, two on B, each numbered from the link's own count.
+  auto requests = [](const virtual_radio &r) {
+    int n = 0;
+    for (const auto &l : r.frames()) n += l.rfind("in ", 0) == 0 && l.find(" 3f ") != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(requests(radio_a), 3);
+  EXPECT_EQ(requests(radio_b), 2);
+  EXPECT_EQ(a.port().state.seq, 1 + 3);
+  EXPECT_EQ(b.port().state.seq, 1 + 2);
+  EXPECT_EQ(a.port().state.reply_timeout, 3);
+  EXPECT_EQ(on_a.busy, 1 + 3);
+  EXPECT_EQ(on_b.busy, 1 + 2);
+
+  // A stop asked of A's listener (the transfer start's pause asks it)
+  // stops A only.
+  on_a.stop_now = true;
+  EXPECT_EQ(a.xfer_start(), rl_stopped);
+  EXPECT_EQ(b.xfer_start(), rl_done);
+  EXPECT_TRUE(a.stopped());
+  EXPECT_FALSE(b.stopped());
+  EXPECT_GT(on_b.asked, 0);
+  EXPECT_EQ(a.write_mem(0x50, &v, 1), rl_stopped);
+  EXPECT_EQ(b.write_mem(0x50, &v, 1), rl_done);
+  EXPECT_EQ(requests(radio_a), 3) << "sent after the stop";
+  EXPECT_EQ(requests(radio_b), 3);
+  a.close_port();
+  b.close_port();
 }
 
 TEST(callnbr, record_layout_and_ranges) {
@@ -278,12 +353,14 @@ TEST(callnbr, record_layout_and_ranges) {
 }
 
 TEST(rlink_state, construction_sets_the_reply_time_out_and_state_zero) {
-  EXPECT_EQ(the_link.reply_timeout, 3);
-  // Another value first, so that only the constructor can bring back 3.
-  set_reply_timeout(7);
+  EXPECT_EQ(the_rlink.port().state.reply_timeout, 3);
+  // Another value on the program's link: a new link has its own.
+  the_rlink.set_reply_timeout(7);
   qv_rlink other;
   EXPECT_EQ(other.get_state(), 0);
-  EXPECT_EQ(the_link.reply_timeout, 3);
+  EXPECT_EQ(other.port().state.reply_timeout, 3);
+  EXPECT_EQ(the_rlink.port().state.reply_timeout, 7);
+  the_rlink.set_reply_timeout(3);
 }
 
 }  // namespace

@@ -17,15 +17,17 @@
 #include "params/filen_lst.h"
 
 // The frame layer as a program starts it: sequence numbers, filters and
-// time-out, no stop check, no trace.
+// time-out, no trace.
 inline void reset_link() {
-  the_link = link_state{};
-  the_rlink.set_stop_check({});
+  the_rlink.port().state = link_state{};
   debug_on = 0;
 }
 
 inline void reset_globals() {
-  reset_link();
+  // A line the test gave the program's link (a virtual radio, a switch of
+  // radios) stays on it, as the test's own hardware would.
+  byte_link *line = the_rlink.on_own_line() ? nullptr : the_rlink.port().line;
+  link_clock *clock = the_rlink.port().clock;
   rebuild_windows();
   for (qv_win *w : {&xfer_msg_win, &xfer_prog_win, &file_msg_win, &file_prog_win}) rebuild(*w);
   rebuild(the_file_win);
@@ -36,6 +38,8 @@ inline void reset_globals() {
   rebuild(the_eng);
   rebuild(the_db);
   rebuild(the_rlink);
+  if (line) the_rlink.use_line(*line, *clock);
+  reset_link();
   cmdline_set = 0;
   start_key = 0;
   reset_file_flags();

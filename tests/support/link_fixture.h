@@ -3,6 +3,7 @@
 // with the link's sequence state set to known values before each test.
 #pragma once
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,17 @@
 #include "radio/qv_rlink.h"
 #include "tests/support/sim_child.h"
 #include "tests/support/virtual_radio.h"
+
+// A listener of the link whose stop says what `when` says of the count of
+// times it has been asked, this time included.
+struct stop_listener final : link_listener {
+  explicit stop_listener(std::function<bool(int)> when) : when_(std::move(when)) {}
+  bool stop_asked() override { return when_(++asked); }
+  int asked = 0;
+
+ private:
+  std::function<bool(int)> when_;
+};
 
 class link_fixture : public ::testing::Test {
  protected:
@@ -38,11 +50,14 @@ class link_fixture : public ::testing::Test {
   // The counter and the memory of the last accepted frame as after start-up
   // (the counter at `seq`), so expected frame numbers are known.
   static void reset_sequence(std::uint8_t seq) {
-    set_seq(seq);
-    the_link.last_seq = 0;
-    the_link.last_src = 0xFF;
-    the_link.trace_mark = 0;
+    link_state &s = the_rlink.port().state;
+    s.seq = seq;
+    s.last_seq = 0;
+    s.last_src = 0xFF;
+    s.trace_mark = 0;
   }
+  // The frame layer of the program's link.
+  static link_port &port() { return the_rlink.port(); }
 
   // Writes a radiosim state file and gives its option.
   std::vector<std::string> state_file(const std::string &content) {
@@ -57,9 +72,8 @@ class link_fixture : public ::testing::Test {
     the_rlink.close_port();
     sim.reset();
     pty_sim.reset();
-    clear_filters();
-    set_reply_timeout(3);
-    the_rlink.set_stop_check({});
+    clear_filters(port());
+    the_rlink.set_reply_timeout(3);
     debug_on = 0;
   }
 

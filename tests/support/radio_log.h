@@ -80,8 +80,8 @@ class radio_line {
   ~radio_line() {
     the_rlink.close_port();
     sim_.reset();
-    clear_filters();
-    set_reply_timeout(3);
+    clear_filters(the_rlink.port());
+    the_rlink.set_reply_timeout(3);
   }
 
   // The requests so far, as words.

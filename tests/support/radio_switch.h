@@ -1,6 +1,6 @@
 // Test scaffolding: several simulated radios in the test's own process on
 // one virtual time, each behind a device name of its own. While the switch
-// lives it is the frame layer's line and clock: opening a device puts that
+// lives it is the program link's line and clock: opening a device puts that
 // radio on the line; a name no radio has is a device that does not exist.
 #pragma once
 #include <algorithm>
@@ -11,19 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "radio/frame.h"
+#include "radio/qv_rlink.h"
 #include "tests/support/virtual_radio.h"
 
 class radio_switch final : public byte_link, public link_clock {
  public:
-  radio_switch() {
-    set_link_line(this);
-    set_link_clock(this);
-  }
-  ~radio_switch() override {
-    set_link_line(nullptr);
-    set_link_clock(nullptr);
-  }
+  radio_switch() { the_rlink.use_line(*this, *this); }
+  ~radio_switch() override { the_rlink.use_own_line(); }
   radio_switch(const radio_switch &) = delete;
   radio_switch &operator=(const radio_switch &) = delete;
 

@@ -1,5 +1,5 @@
 // Test scaffolding: the simulated radio in the test's own process, on
-// virtual time. While one lives it is the frame layer's line and clock: the
+// virtual time. While one lives it is the program link's line and clock: the
 // protocol's pauses and time-outs move the virtual clock and cost no wall
 // time, the radio answers at the instant a request is written, and what it
 // logs is complete as soon as the call under test returns. Several radios
@@ -18,6 +18,7 @@
 #include "radio/byte_link.h"
 #include "radio/frame.h"
 #include "radio/link_clock.h"
+#include "radio/qv_rlink.h"
 #include "radiosim/radio_model.h"
 #include "radiosim/sim_options.h"
 #include "radiosim/sim_radio.h"
@@ -30,8 +31,7 @@ class virtual_radio final : public byte_link, public link_clock {
   // line and the clock while it lives.
   virtual_radio(const temp_dir &dir, std::vector<std::string> args)
       : virtual_radio(dir, std::move(args), own_us_) {
-    set_link_line(this);
-    set_link_clock(this);
+    the_rlink.use_line(*this, *this);
     installed_ = true;
   }
   // The same on the virtual time `now_us` (microseconds) that it shares
@@ -47,8 +47,7 @@ class virtual_radio final : public byte_link, public link_clock {
   }
   ~virtual_radio() override {
     if (!installed_) return;
-    set_link_line(nullptr);
-    set_link_clock(nullptr);
+    the_rlink.use_own_line();
   }
   virtual_radio(const virtual_radio &) = delete;
   virtual_radio &operator=(const virtual_radio &) = delete;
