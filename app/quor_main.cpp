@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "controls/file_pick.h"
 #include "engine/tran_eng.h"
 #include "params/par_db.h"
 #include "params/parameter.h"
@@ -36,7 +35,6 @@
 #include "commands/start_files.h"
 #include "commands/start_up.h"
 #include "texts/txt.h"
-#include "views/file_win.h"
 #include "views/load_report.h"
 
 namespace {
@@ -153,8 +151,8 @@ void load_cmdline_set(start_up &start) {
 
 // Everything from the window layer up to the end of the menu loop. Returns
 // the failure to print once the screen is given back (empty: none).
-std::string run_windows(start_up &start) {
-  qv_menu menu;
+std::string run_windows(start_up &start, link_clock &pause_clock) {
+  qv_menu menu(pause_clock);
   // At the end every window goes first, then the menu bar object (which
   // puts the cursor shape back).
   struct window_layer_end {
@@ -205,20 +203,17 @@ std::string run_windows(start_up &start) {
 
 }  // namespace
 
-void install_boxes() { set_file_chooser(&file_list_chooser); }
-
-int quor_run(int argc, char **argv, std::string *console) {
+int quor_run(int argc, char **argv, const quor_given &given, std::string *console) {
   const cmd_line words = parse_cmd_line(argc, argv);
   if (words.help || words.version) {
     std::fputs(words.help ? usage_text().c_str() : version_text().c_str(), stdout);
     return stdout_outcome(0);
   }
-  install_boxes();
   std::string held, failed;
   {
     start_up start;
     argument arg(argc, argv, start, console ? &held : nullptr);
-    failed = run_windows(start);
+    failed = run_windows(start, *given.pause_clock);
     platform::flush_screen();
   }
   if (console) {
@@ -233,7 +228,8 @@ int quor_run(int argc, char **argv, std::string *console) {
 
 int quor_main(int argc, char **argv) {
   const cmd_line words = parse_cmd_line(argc, argv);
-  if (words.help || words.version) return quor_run(argc, argv);
+  const quor_given given;
+  if (words.help || words.version) return quor_run(argc, argv, given);
   // The commands without the screen leave the terminal alone; a stop
   // signal that stopped one ends it, once it is done, so that a loop of
   // commands in the shell stops too.
@@ -249,7 +245,7 @@ int quor_main(int argc, char **argv) {
     return 1;
   }
   std::string console;
-  const int rc = quor_run(argc, argv, &console);
+  const int rc = quor_run(argc, argv, given, &console);
   // Gives the terminal back as it was, then leaves the messages in it.
   platform::end_terminal();
   if (!console.empty()) {

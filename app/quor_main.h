@@ -3,6 +3,14 @@
 #pragma once
 #include <string>
 
+#include "radio/link_clock.h"
+
+// What the program is handed besides its words: the clock its own pauses
+// run on (the about box's).
+struct quor_given {
+  link_clock *pause_clock = &monotonic_link_clock();
+};
+
 // Handles --help and --version on the standard output without touching the
 // screen; otherwise shows the program on the terminal and runs it. 0 always.
 int quor_main(int argc, char **argv);
@@ -13,9 +21,5 @@ int quor_main(int argc, char **argv);
 // `console` is given, handed to the caller in it, to print once the
 // terminal is back: written while the terminal shows the screen, it would
 // land among the windows and be gone at the end.
-int quor_run(int argc, char **argv, std::string *console = nullptr);
+int quor_run(int argc, char **argv, const quor_given &given, std::string *console = nullptr);
 
-// Hands the layers below the boxes they cannot name: the parameter
-// database's transfer question (the ask box) and the file input boxes' file
-// list. quor_run does this first.
-void install_boxes();

@@ -129,7 +129,7 @@ int menu_box::run(bool direct, int item, int bar_col) {
 
 // ---- qv_menu -----------------------------------------------------------
 
-qv_menu::qv_menu() {
+qv_menu::qv_menu(link_clock &clock) : clock_(clock) {
   bar_.set_pos(0, 0);
   bar_.set_size(1, 80);
   bar_.unframed();
@@ -242,7 +242,7 @@ bool qv_menu::hot_step(key_code key, int &item) {
   int i = 0, m = 0;
   hot_lookup(key, i, m);
   if (i == 100) {
-    about_box();
+    about_box(clock_);
     return false;
   }
   cur_ = static_cast<std::int16_t>(m);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "controls/dial_lst.h"
+#include "radio/link_clock.h"
 #include "screen/key_codes.h"
 #include "screen/qv_win.h"
 
@@ -41,7 +42,8 @@ using menu_lst = ptr_lst<menu_box>;
 class qv_menu : public menu_lst {
  public:
   // Opens the bar window on row 0 and hides the hardware cursor.
-  qv_menu();
+  // The about box of Alt-I pauses on `clock`.
+  explicit qv_menu(link_clock &clock);
   // Puts the cursor shape back to normal.
   ~qv_menu();
   qv_menu(const qv_menu &) = delete;
@@ -73,6 +75,7 @@ class qv_menu : public menu_lst {
   std::int16_t cur_ = 0;
   std::uint8_t quit_ = 0;
   qv_win bar_;
+  link_clock &clock_;
   menu_box *boxes_[4] = {};
   // Menu 1 and the two sub-menus are made on first use and kept for the run.
   std::unique_ptr<menu_box> menu1_, sub_a_, sub_b_;

@@ -11,7 +11,6 @@
 #include "screen/qv_win.h"
 #include "texts/text_numbers.h"
 #include "texts/txt.h"
-#include "boxes/ui_clock.h"
 
 namespace {
 
@@ -63,7 +62,7 @@ std::string calendar_time(std::time_t t) {
   return buf;
 }
 
-void about_box(qv_win &w) {
+void about_box(qv_win &w, link_clock &clock) {
   open_framed(w, 10, 10, 7, 60, 6);
   w.set_title(text_of(txt_empty));
   put(w, 0, 13, "QUORVA CONFIGURATION PROGRAM");
@@ -77,11 +76,11 @@ void about_box(qv_win &w) {
     if (!when.empty()) put(w, 5, 10, ("QUOR release time : " + when).c_str());
   }
   platform::flush_screen();
-  ui_clock().pause_ms(about_ms);
+  clock.pause_ms(about_ms);
   w.close();
 }
 
-void about_box() {
+void about_box(link_clock &clock) {
   qv_win w;
-  about_box(w);
+  about_box(w, clock);
 }

@@ -136,9 +136,9 @@ int ask_rows(qv_win &win, int row, int rows, int cols, const std::vector<std::st
   return 2;
 }
 
-void note_box(qv_win &win, int first, int last, int rows, int cols) {
+void note_box(qv_win &win, int first, int last, int rows, int cols, link_clock &clock) {
   if (first == txt_about && last == txt_about) {  // the special call that shows the about box
-    about_box(win);
+    about_box(win, clock);
     return;
   }
   win.set_pos(10, 10);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "radio/link_clock.h"
 #include "screen/key_codes.h"
 #include "screen/qv_win.h"
 
@@ -34,8 +35,9 @@ int ask_key(qv_win &win, int first, int last, int rows, int cols);
 int ask_rows(qv_win &win, int row, int rows, int cols, const std::vector<std::string> &texts);
 
 // Note box: texts `first` .. `last` in a rows x cols window at row 10,
-// column 10. The box stays on the screen until `note_close`.
-void note_box(qv_win &win, int first, int last, int rows, int cols);
+// column 10. The box stays on the screen until `note_close`. Text 999 alone
+// is the about box, which closes itself after its pause on `clock`.
+void note_box(qv_win &win, int first, int last, int rows, int cols, link_clock &clock = monotonic_link_clock());
 void note_close(qv_win &win);
 
 // Yes/no box: the question with the buttons txt_no and txt_yes.

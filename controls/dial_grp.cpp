@@ -137,7 +137,7 @@ key_code dial_grp::run() {
       key = focus->run();
       if (k == KIND_FILE && key == K_ENTER && has_wildcard(focus->get_text())) {
         std::string chosen;
-        if (pick_file(focus->get_text(), chosen) == K_ESC)
+        if (pick_file(chooser_, focus->get_text(), chosen) == K_ESC)
           focus->set_text(kept.c_str());
         else
           focus->set_text(chosen.c_str());

@@ -8,6 +8,7 @@
 
 #include "controls/dial_lst.h"
 #include "controls/dialog.h"
+#include "controls/file_pick.h"
 
 // Control types a group is made of.
 enum grp_type : int {
@@ -38,6 +39,9 @@ class dial_grp : public dial_lst {
   void draw();
   key_code run();
   void release_buttons();
+  // What a file input box of the group hands a pattern to (see file_pick.h);
+  // none at first.
+  void use_chooser(file_chooser chooser) { chooser_ = chooser; }
 
   // Set when Space toggled a check box during the last run.
   bool changed() const { return changed_ != 0; }
@@ -54,5 +58,6 @@ class dial_grp : public dial_lst {
   std::int16_t row_;
   std::int16_t col_;
   std::uint8_t changed_ = 0;
+  file_chooser chooser_ = nullptr;
   std::vector<std::unique_ptr<dialog>> owned_;
 };

@@ -118,6 +118,7 @@ void file_box::run_file_box() {
     name_grp = std::make_unique<dial_grp>(GRP_FILE, text_of(label), 1, 1, 1, nullptr, name_text);
     // The field is 45 wide; longer names and paths scroll in it.
     name_grp->item(0)->set_limit(name_max);
+    name_grp->use_chooser(&file_list_chooser);
     box.add(name_grp.get());
   }
 

@@ -60,7 +60,7 @@ extern file_win the_file_win;
 // pattern made absolute.
 key_code browse_files(std::string &pattern);
 
-// The chooser the start-up installs for the file input boxes (see
+// The chooser the file box gives its file input box (see
 // dialogs/file_pick.h): `chosen` becomes `pattern`, then browse_files.
 key_code file_list_chooser(const char *pattern, std::string &chosen);
 

@@ -204,8 +204,8 @@ TEST(MainMenu, AltF7OpensSubMenuA) {
 }
 
 TEST(MainMenu, AboutBoxClosesByItself) {
-  ui_test_clock clock;
   quor_script s;
+  const ui_test_clock &clock = s.pause_clock;
   int reads_before = 0;
   s.then([&](frame_backend &b) {
      reads_before = b.keys_read();

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <string>
 
-#include "controls/file_pick.h"
 #include "radio/frame.h"
 #include "engine/tran_eng.h"
 #include "params/par_db.h"
@@ -18,7 +17,6 @@
 #include "texts/qv_cfg.h"
 #include "texts/run_flags.h"
 #include "tests/support/quor_script.h"
-#include "views/file_win.h"
 
 namespace {
 
@@ -50,12 +48,6 @@ void expect_failure(quor_script &s, const std::string &text, const std::vector<s
 }
 
 }  // namespace
-
-TEST(StartUp, HandsTheLowerLayersTheirBoxes) {
-  const file_chooser old = set_file_chooser(nullptr);
-  install_boxes();
-  EXPECT_EQ(set_file_chooser(old), &file_list_chooser);
-}
 
 TEST(StartUp, MissingConfigurationFile) {
   quor_script s;

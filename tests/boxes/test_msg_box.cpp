@@ -12,7 +12,6 @@
 #include "screen/key_codes.h"
 #include "screen/qv_win.h"
 #include "boxes/msg_box.h"
-#include "boxes/ui_clock.h"
 #include "tests/support/msg_box_fixture.h"
 #include "texts/txt.h"
 #include "tests/support/ui_test_clock.h"
@@ -152,7 +151,7 @@ TEST_F(msg_box_test, note_box_several_lines_and_reopened) {
 TEST_F(msg_box_test, note_box_999_is_the_about_box_that_closes_itself) {
   ui_test_clock clock;
   qv_info win;
-  note_box(win, 999, 999, 4, 60);
+  note_box(win, 999, 999, 4, 60, clock);
   EXPECT_EQ(clock.pauses, std::vector<std::uint32_t>{1500});
   // The about box has come and gone: nothing of a note box stays behind.
   EXPECT_FALSE(win.is_open());
@@ -185,10 +184,8 @@ class noting_clock final : public link_clock {
 
 TEST_F(msg_box_test, about_box_pauses_on_the_given_clock) {
   noting_clock clock(*hb);
-  set_ui_clock(&clock);
   qv_info win;
-  note_box(win, 999, 999, 4, 60);
-  set_ui_clock(nullptr);
+  note_box(win, 999, 999, 4, 60, clock);
   // One pause of 1.5 s while the box stands on the screen, then it is gone.
   ASSERT_EQ(clock.pauses, std::vector<std::uint32_t>{1500});
   EXPECT_EQ(clock.now_ms(), 1500);

@@ -239,11 +239,6 @@ key_code fake_chooser(const char *pattern, std::string &chosen) {
   chosen = chooser_state.path;
   return chooser_state.answer;
 }
-struct chooser_guard {
-  file_chooser old;
-  chooser_guard() : old(set_file_chooser(fake_chooser)) { chooser_state = {}; }
-  ~chooser_guard() { set_file_chooser(old); }
-};
 }  // namespace
 
 TEST_F(group, file_box_pattern_opens_the_file_list) {
@@ -268,11 +263,12 @@ TEST_F(group, file_box_pattern_opens_the_file_list) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    chooser_guard guard;
+    chooser_state = {};
     chooser_state.answer = c.answer;
     chooser_state.path = c.path;
     const char *texts[1] = {"OLD"};
     dial_grp g(GRP_FILE, "", 0, 0, 1, nullptr, texts);
+    g.use_chooser(fake_chooser);
     script(c.keys);
     EXPECT_EQ(g.run(), c.keys.back());
     EXPECT_EQ(keys_used(), c.keys.size());
@@ -282,11 +278,9 @@ TEST_F(group, file_box_pattern_opens_the_file_list) {
 }
 
 TEST_F(group, without_a_file_list_a_pattern_answers_as_esc) {
-  const file_chooser old = set_file_chooser(nullptr);
   const char *texts[1] = {"A.AP1"};
   dial_grp g(GRP_FILE, "", 0, 0, 1, nullptr, texts);
   script(typed("*", {K_ENTER, K_ESC}));
   EXPECT_EQ(g.run(), K_ESC);
   EXPECT_STREQ(texts[0], "A.AP1");
-  set_file_chooser(old);
 }

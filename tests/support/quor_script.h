@@ -14,6 +14,7 @@
 #include "tests/support/fresh_program.h"
 #include "tests/support/screen_script.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/ui_test_clock.h"
 
 class quor_script : public screen_script {
  public:
@@ -41,7 +42,9 @@ class quor_script : public screen_script {
     reset_globals();
     exit_code = -1;  // stays so when the program does not end
     return screen_script::run([&] {
-      exit_code = quor_run(static_cast<int>(args.size()), argv.data(), hold_console ? &console : nullptr);
+      quor_given given;
+      given.pause_clock = &pause_clock;
+      exit_code = quor_run(static_cast<int>(args.size()), argv.data(), given, hold_console ? &console : nullptr);
     });
   }
 
@@ -51,6 +54,8 @@ class quor_script : public screen_script {
   std::string console;
   frame_backend *backend = nullptr;
   int exit_code = -2;
+  // The clock the program's own pauses run on.
+  ui_test_clock pause_clock;
 
  private:
   env_guard env_;  // QUOR_HOME as it was before the first run

@@ -231,6 +231,25 @@ TEST_F(FileBox, LoadBringsBackTheSavedValues) {
   EXPECT_EQ(the_db.set_base(), base);
 }
 
+TEST_F(FileBox, APatternInTheNameOpensTheFileListAndEscPutsTheNameBack) {
+  fs::create_directories(dir / "pick");
+  dir.put("pick/harbour.AP1", "");
+  the_db.set_set_base("quay");
+  confirm_name(dir / "pick/*");
+  then([](frame_backend &b) {
+    EXPECT_TRUE(b.showing("harbour")) << b.dump();
+    b.push_key(K_ESC);
+  });
+  then([&](frame_backend &b) {
+    EXPECT_FALSE(b.showing("harbour")) << b.dump();
+    // The box's inside starts at row 3, column 3; the field at its row 2.
+    EXPECT_EQ(b.text(5, 3, 6), "quay  ") << b.dump();
+    b.push_key(K_ESC);
+  });
+  ASSERT_TRUE(run([] { file_box(660, file_box::mode_load).run_file_box(); }));
+  EXPECT_EQ(the_db.set_base(), "quay");
+}
+
 TEST_F(FileBox, LoadOfAMissingSetFails) {
   confirm_name(dir / "nothing");
   expect_message(832);

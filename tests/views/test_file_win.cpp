@@ -183,9 +183,7 @@ TEST_F(FileWin, FileInputBoxesOpenThisList) {
   then([](frame_backend &b) { b.push_keys({K_HOME, K_ENTER}); });
   std::string chosen;
   const std::string pattern = dir / "sets/*";
-  const file_chooser old = set_file_chooser(&file_list_chooser);
-  ASSERT_TRUE(run([&] { EXPECT_EQ(pick_file(pattern.c_str(), chosen), K_ENTER); }));
-  set_file_chooser(old);
+  ASSERT_TRUE(run([&] { EXPECT_EQ(pick_file(&file_list_chooser, pattern.c_str(), chosen), K_ENTER); }));
   EXPECT_EQ(chosen, dir / "sets/a");
 }
 
