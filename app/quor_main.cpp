@@ -211,7 +211,7 @@ int quor_run(int argc, char **argv, const quor_given &given, std::string *consol
   }
   std::string held, failed;
   {
-    start_up start;
+    start_up start(given.env);
     argument arg(argc, argv, start, console ? &held : nullptr);
     failed = run_windows(start, *given.pause_clock);
     platform::flush_screen();
@@ -228,7 +228,8 @@ int quor_run(int argc, char **argv, const quor_given &given, std::string *consol
 
 int quor_main(int argc, char **argv) {
   const cmd_line words = parse_cmd_line(argc, argv);
-  const quor_given given;
+  quor_given given;
+  given.env = platform::environment::of_process();
   if (words.help || words.version) return quor_run(argc, argv, given);
   // The commands without the screen leave the terminal alone; a stop
   // signal that stopped one ends it, once it is done, so that a loop of
@@ -239,7 +240,7 @@ int quor_main(int argc, char **argv) {
     return code;
   }
   std::string why;
-  if (!platform::use_terminal(why)) {
+  if (!platform::use_terminal(given.env, why)) {
     // Not a start-up of the program at all: nothing was shown or changed.
     std::fprintf(stderr, "quor: cannot use this terminal: %s\n", why.c_str());
     return 1;

@@ -3,16 +3,19 @@
 #pragma once
 #include <string>
 
+#include "platform/environment.h"
 #include "radio/link_clock.h"
 
-// What the program is handed besides its words: the clock its own pauses
-// run on (the about box's).
+// What the program is handed besides its words: the environment read once
+// at its start, and the clock its own pauses run on (the about box's).
 struct quor_given {
+  platform::environment env;
   link_clock *pause_clock = &monotonic_link_clock();
 };
 
 // Handles --help and --version on the standard output without touching the
 // screen; otherwise shows the program on the terminal and runs it. 0 always.
+// The environment is read here, once.
 int quor_main(int argc, char **argv);
 
 // Runs the program on the backend installed in the compositor: start-up,

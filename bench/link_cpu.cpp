@@ -50,8 +50,7 @@ link_run run_reads(std::vector<std::string> args, int exchanges) {
     }
     return run;
   }
-  setenv("QUOR_COM1", device.c_str(), 1);
-  if (the_rlink.open_port(0) == 0) {
+  if (the_rlink.open_device(device) == 0) {
     run.ran = true;
     const auto w0 = std::chrono::steady_clock::now();
     const double c0 = cpu_seconds();

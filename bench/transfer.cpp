@@ -83,8 +83,6 @@ int main(int argc, char **argv) {
     fig.unmeasured("ratio to the floor", "cannot start radiosim");
     return fig.finish();
   }
-  setenv("QUOR_COM1", device.c_str(), 1);
-
   the_db.set_master_base(std::string(QUOR_BIN_DIR) + "QUOR_PAR");
   if (the_db.load(0) != 0) {
     kill(pid, SIGTERM);
@@ -94,7 +92,7 @@ int main(int argc, char **argv) {
   }
   test_listener.key_poll = &no_key;
   the_eng.set_db(&the_db);
-  the_eng.set_port(0);
+  the_eng.set_device(device);
 
   int failures = 0, operations = 0;
   const auto t0 = std::chrono::steady_clock::now();

@@ -36,7 +36,7 @@ std::string row_name(const identity_table::row &r) {
 
 std::string batch_job::port_name() const {
   if (!a_.device.empty()) return a_.device;
-  return link_device(a_.port >= 0 ? a_.port : the_cfg.port_opt());
+  return the_eng.com_device(a_.port >= 0 ? a_.port : the_cfg.port_opt());
 }
 
 // The table's rows as the ledger's rules see them: their values, and
@@ -224,7 +224,7 @@ int batch_job::dry_run(const std::vector<int> &files) {
 std::size_t batch_job::dry_run_ports() const {
   std::size_t n = 0;
   for (const std::string &p : a_.ports)
-    n += platform::files::is_pattern(p) ? platform::expand_port_pattern(p).size() : 1;
+    n += platform::files::is_pattern(p) ? platform::expand_port_pattern(p, platform::environment::of_process()).size() : 1;
   return n;
 }
 

@@ -46,7 +46,7 @@ json_out::json or_null(const std::string &s) { return s.empty() ? json_out::json
 }  // namespace
 
 int batch_job::list_ports() {
-  const std::vector<platform::serial_port_info> ports = platform::list_serial_ports();
+  const std::vector<platform::serial_port_info> ports = platform::list_serial_ports(platform::environment::of_process());
   if (ports.empty()) say(txt_no_ports);
 
   std::vector<probe_result> found(ports.size());

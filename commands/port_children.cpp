@@ -135,7 +135,7 @@ void channel_event(port_board &board, port_run &r, const std::string &line) {
 bool ports_of(const batch_args &a, std::vector<std::string> &ports, bool utf8) {
   for (const std::string &p : a.ports) {
     std::vector<std::string> found = {p};
-    if (platform::files::is_pattern(p)) found = platform::expand_port_pattern(p);
+    if (platform::files::is_pattern(p)) found = platform::expand_port_pattern(p, platform::environment::of_process());
     if (found.empty()) {
       std::fprintf(stderr, "quor: %s %s\n", console_text(text_of(txt_no_port_matches), utf8).c_str(),
                    printable(p).c_str());
@@ -283,7 +283,7 @@ std::string totals_line(const std::vector<port_end> &ends) {
 
 int run_ports(const std::string &argv0, const std::vector<std::string> &words, const batch_args &a) {
   // The parent's own few messages in the language of the command.
-  the_cfg.set_prog_dir(platform::paths::program_dir());
+  the_cfg.set_prog_dir(platform::paths::program_dir(platform::environment::of_process().home));
   if (the_cfg.read("QUOR.CFG") == 0) {
     the_txt.set_dir(the_cfg.prog_dir());
     the_txt.load_usable(a.lang >= 0 ? a.lang : the_cfg.lang_opt());
@@ -299,7 +299,7 @@ int run_ports(const std::string &argv0, const std::vector<std::string> &words, c
   }
 
   const int wake = platform::catch_relay_signals();
-  port_board board(stderr, stdout, platform::is_terminal(2) && !platform::dumb_terminal(),
+  port_board board(stderr, stdout, platform::is_terminal(2) && !platform::dumb_terminal(platform::environment::of_process().term),
                    platform::is_terminal(1));
   std::vector<port_run> runs(ports.size());
   const std::vector<std::string> read_sets = port_sets(a.set, ports);

@@ -39,7 +39,7 @@ bool start_up::fail(std::string detail) {
 
 bool start_up::configuration() {
   if (!begin(start_step::configuration)) return false;
-  the_cfg.set_prog_dir(platform::paths::program_dir());
+  the_cfg.set_prog_dir(platform::paths::program_dir(env_.home));
   if (the_cfg.read("QUOR.CFG") != 0) return fail(the_cfg.prog_dir() + "QUOR.CFG");
   done_ = running_;
   return true;
@@ -57,7 +57,7 @@ bool start_up::texts(int language) {
 bool start_up::install_word() {
   if (!begin(start_step::install_word)) return false;
   std::string why;
-  const bool good = install_id_from_env(word_, why);
+  const bool good = install_id_from_env(env_.install_id, word_, why);
   done_ = running_;
   return good || fail(why);
 }
@@ -81,6 +81,7 @@ bool start_up::master() {
 
 bool start_up::engine(int port, const std::string &device) {
   if (!begin(start_step::engine)) return false;
+  the_eng.set_ports_of(env_);
   wire_engine(word_, port >= 0 ? port : the_cfg.port_opt(), device);
   done_ = running_;
   return true;

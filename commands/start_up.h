@@ -6,9 +6,11 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/start_files.h"
+#include "platform/environment.h"
 #include "texts/run_flags.h"
 
 // The steps of a start, in the order they run.
@@ -34,6 +36,11 @@ enum class set_state {
 
 class start_up {
  public:
+  // A start with the environment it is handed: QUOR_HOME for the program
+  // directory, QUOR_INSTALL_ID for the word, QUOR_COM1/QUOR_COM2 for the
+  // engine's ports.
+  explicit start_up(platform::environment env = platform::environment::of_process()) : env_(std::move(env)) {}
+
   // Each step returns false when it failed; failed() names the step and
   // detail() says what went wrong: the name of the file or set that could
   // not be read, otherwise what is wrong, in words. A step runs only after the
@@ -82,4 +89,5 @@ class start_up {
   master_state master_ = master_state::missing;
   set_state set_ = set_state::none_found;
   std::vector<int> loaded_;
+  platform::environment env_;
 };

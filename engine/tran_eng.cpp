@@ -2,8 +2,6 @@
 // that the write operations hand to the radio.
 #include "engine/tran_eng.h"
 
-#include <cstdlib>
-
 #include "params/par_db.h"
 #include "params/tran_listener.h"
 #include "platform/signals.h"
@@ -249,18 +247,17 @@ bool parse_install_id(std::string_view text, std::uint16_t &word) {
   return true;
 }
 
-bool install_id_from_env(std::uint16_t &word, std::string &message) {
+bool install_id_from_env(const std::string &value, std::uint16_t &word, std::string &message) {
   word = default_install_id;
   message.clear();
-  const char *v = std::getenv("QUOR_INSTALL_ID");
-  if (!v || !*v) return true;
-  if (parse_install_id(v, word)) return true;
+  if (value.empty()) return true;
+  if (parse_install_id(value, word)) return true;
   word = default_install_id;
   message = "QUOR_INSTALL_ID must be a number from 0 to 65535 (decimal, or hexadecimal after 0x), not \"";
   // Shown on the terminal: control characters would reach it as commands.
-  for (const char *c = v; *c; ++c) {
-    auto u = static_cast<unsigned char>(*c);
-    message += u >= 0x20 && u < 0x7F ? *c : '?';
+  for (const char c : value) {
+    auto u = static_cast<unsigned char>(c);
+    message += u >= 0x20 && u < 0x7F ? c : '?';
   }
   message += "\"; using " + std::to_string(default_install_id) + ".";
   return false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/environment.h"
 #include "radio/frame.h"
 #include "radio/qv_rlink.h"
 
@@ -26,7 +27,7 @@ class tran_eng {
 
   void set_db(par_db *db) { db_ = db; }
   // The port of the configuration's index (0 COM1, 1 COM2; its device as
-  // link_device names it), or a serial device named outright.
+  // com_device names it), or a serial device named outright.
   void set_port(int port) {
     port_ = static_cast<std::uint16_t>(port);
     device_.clear();
@@ -35,7 +36,16 @@ class tran_eng {
   par_db *db() const { return db_; }
   int port() const { return port_; }
   // The device the operations open.
-  std::string device() const { return device_.empty() ? link_device(port_) : device_; }
+  std::string device() const { return device_.empty() ? com_device(port_) : device_; }
+  // The devices of COM1 and COM2 are those the environment names (see
+  // platform::environment::com_device); /dev/ttyS0 and /dev/ttyS1 until
+  // it is given.
+  void set_ports_of(const platform::environment &env) {
+    ports_.com1 = env.com1;
+    ports_.com2 = env.com2;
+  }
+  // The device of a port index; "" for an index that names no port.
+  std::string com_device(int port) const { return ports_.com_device(port); }
 
   // Results: rl_done, rl_stopped when Esc or a stop signal stopped the
   // operation (in any step or wait for the radio), otherwise the failing
@@ -87,6 +97,7 @@ class tran_eng {
 
   std::uint16_t port_ = 0;
   std::string device_;
+  platform::environment ports_;  // only the two port devices
   par_db *db_ = nullptr;
   bool wrote_word_ = false;
 };
@@ -102,8 +113,8 @@ inline constexpr std::uint16_t default_install_id = 0;
 // Parses a QUOR_INSTALL_ID value; false for anything but a number 0..65535.
 bool parse_install_id(std::string_view text, std::uint16_t &word);
 
-// For the start-up: the outgoing word from QUOR_INSTALL_ID. Returns true
-// when the variable is unset, empty or valid; false when it holds a bad
-// value, with `word` the default and `message` saying what is wrong, for
-// the start-up to report.
-bool install_id_from_env(std::uint16_t &word, std::string &message);
+// For the start-up: the outgoing word from QUOR_INSTALL_ID's value `value`
+// ("" when unset). Returns true when it is empty or valid; false when it
+// is a bad value, with `word` the default and `message` saying what is
+// wrong, for the start-up to report.
+bool install_id_from_env(const std::string &value, std::uint16_t &word, std::string &message);

@@ -37,10 +37,7 @@ int terminal_columns(int fd) {
   return ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 ? ws.ws_col : 80;
 }
 
-bool dumb_terminal() {
-  const char *term = std::getenv("TERM");
-  return !term || !*term || std::strcmp(term, "dumb") == 0;
-}
+bool dumb_terminal(const std::string &term) { return term.empty() || term == "dumb"; }
 
 std::string cursor_up(int n) { return n > 0 ? "\x1b[" + std::to_string(n) + "A" : std::string(); }
 

@@ -16,9 +16,10 @@ bool utf8_locale();
 // The width of the terminal on `fd`, in columns; 80 when it cannot be told.
 int terminal_columns(int fd);
 
-// True when TERM names no terminal that can move its cursor (unset, empty
-// or "dumb"): lines drawn again in place then become plain lines.
-bool dumb_terminal();
+// True when the terminal type `term` (TERM's value) names no terminal that
+// can move its cursor (empty or "dumb"): lines drawn again in place then
+// become plain lines.
+bool dumb_terminal(const std::string &term);
 
 // What moves the cursor `n` lines up, and what clears the line it is on
 // from its start: the few escape sequences (ANSI, which every terminal

@@ -30,6 +30,13 @@ environment environment::of_process() {
   return e;
 }
 
+int environment::esc_delay_ms() const {
+  const char *d = esc_delay.c_str();
+  char *end = nullptr;
+  const long v = std::strtol(d, &end, 10);
+  return end != d && v >= 0 && v <= 10000 ? static_cast<int>(v) : 25;
+}
+
 std::string environment::com_device(int port_index) const {
   if (port_index == 0) return com1.empty() ? "/dev/ttyS0" : com1;
   if (port_index == 1) return com2.empty() ? "/dev/ttyS1" : com2;

@@ -27,6 +27,13 @@ struct environment {
   // The device of COM1 (port 0) or COM2 (port 1): the variable when set,
   // else /dev/ttyS0 or /dev/ttyS1; "" for any other port.
   std::string com_device(int port_index) const;
+  // The milliseconds a lone Esc waits for the rest of a key's sequence:
+  // ESCDELAY when it is a number 0..10000, else 25.
+  int esc_delay_ms() const;
+  // Where the serial ports are looked for: /sys and /dev, or the stand-ins
+  // QUOR_TEST_SYSFS and QUOR_TEST_DEV name.
+  std::string sysfs_root() const { return test_sysfs.empty() ? "/sys" : test_sysfs; }
+  std::string dev_root() const { return test_dev.empty() ? "/dev" : test_dev; }
 };
 
 }  // namespace platform

@@ -42,8 +42,8 @@ std::string exe_path() {
   }
 }
 
-std::string program_dir() {
-  if (const char *home = std::getenv("QUOR_HOME"); home && *home) return with_slash(home);
+std::string program_dir(const std::string &quor_home) {
+  if (!quor_home.empty()) return with_slash(quor_home);
   const std::string exe = exe_path();
   const auto slash = exe.rfind('/');
   if (slash == std::string::npos) return current_dir();

@@ -12,10 +12,10 @@ std::string current_dir();
 // Absolute path of the running executable, empty when it cannot be found.
 std::string exe_path();
 
-// The program directory: QUOR_HOME when it is set and not empty, otherwise
-// `program_dir_of` the executable's directory (the current directory when
-// that is unknown); always with a trailing '/'.
-std::string program_dir();
+// The program directory: `quor_home` (QUOR_HOME's value) when it is not
+// empty, otherwise `program_dir_of` the executable's directory (the current
+// directory when that is unknown); always with a trailing '/'.
+std::string program_dir(const std::string &quor_home);
 
 // The program directory of an executable in `exe_dir` (with its trailing
 // '/'): `exe_dir` itself when it holds QUOR.CFG or when there is no installed

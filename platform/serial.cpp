@@ -20,14 +20,6 @@
 
 namespace platform {
 
-std::string com_device(int port_index) {
-  if (port_index != 0 && port_index != 1) return "";
-  const char *var = port_index == 1 ? "QUOR_COM2" : "QUOR_COM1";
-  const char *dev = std::getenv(var);
-  if (dev && *dev) return dev;
-  return port_index == 1 ? "/dev/ttyS1" : "/dev/ttyS0";
-}
-
 namespace {
 
 // Name of the group owning the device, for the "no permission" advice.

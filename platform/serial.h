@@ -10,11 +10,6 @@ struct termios;
 
 namespace platform {
 
-// Device of a configured port index: 0 is COM1, 1 is COM2. QUOR_COM1 and
-// QUOR_COM2 name other devices; otherwise /dev/ttyS0 and /dev/ttyS1. Any
-// other index (a configuration with no port selected) names no device: "".
-std::string com_device(int port_index);
-
 // Why a serial device cannot be used. The words for the user come from the
 // language texts, with the device (and the group) as their parameters.
 enum class port_fault {

@@ -24,12 +24,6 @@ namespace platform {
 
 namespace {
 
-// A root from a test-only variable, or the real one.
-std::string root_of(const char *test_var, const char *real) {
-  const char *v = std::getenv(test_var);
-  return v && *v ? std::string(v) : std::string(real);
-}
-
 // The first line of a sysfs attribute, without its line end; "" when there
 // is none.
 std::string attribute(const fs::path &file) {
@@ -129,9 +123,9 @@ port_use use_of(const std::string &device) {
 
 }  // namespace
 
-std::vector<serial_port_info> list_serial_ports() {
-  const fs::path sys = root_of("QUOR_TEST_SYSFS", "/sys");
-  const fs::path dev = root_of("QUOR_TEST_DEV", "/dev");
+std::vector<serial_port_info> list_serial_ports(const environment &env) {
+  const fs::path sys = env.sysfs_root();
+  const fs::path dev = env.dev_root();
   struct found {
     int rank;
     long number;
@@ -190,8 +184,8 @@ bool natural_less(const std::string &a, const std::string &b) {
   return a < b;
 }
 
-std::vector<std::string> expand_port_pattern(const std::string &pattern) {
-  const std::string dev = root_of("QUOR_TEST_DEV", "/dev");
+std::vector<std::string> expand_port_pattern(const std::string &pattern, const environment &env) {
+  const std::string dev = env.dev_root();
   std::vector<std::string> out =
       files::expand_pattern(dev != "/dev" && pattern.rfind("/dev/", 0) == 0 ? dev + pattern.substr(4) : pattern);
   std::sort(out.begin(), out.end(), natural_less);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/environment.h"
+
 namespace platform {
 
 // Whether a port is held: the same exclusive lock the serial port takes
@@ -37,9 +39,10 @@ struct serial_port_info {
 
 // The serial ports, ordered by kind (serial, usb, acm) and then by number.
 // sysfs is read below /sys and the devices below /dev, or below the
-// directories named by QUOR_TEST_SYSFS and QUOR_TEST_DEV: those two exist
-// for the tests alone, which build a small fake tree of their own.
-std::vector<serial_port_info> list_serial_ports();
+// directories the environment's QUOR_TEST_SYSFS and QUOR_TEST_DEV name:
+// those two exist for the tests alone, which build a small fake tree of
+// their own.
+std::vector<serial_port_info> list_serial_ports(const environment &env);
 
 // Port names in their natural order: runs of digits by their value, so
 // that ttyUSB2 comes before ttyUSB10.
@@ -48,6 +51,6 @@ bool natural_less(const std::string &a, const std::string &b);
 // The devices a port pattern such as '/dev/ttyUSB*' matches, in natural
 // order (natural_less); one
 // below /dev is looked for below QUOR_TEST_DEV where the tests set it.
-std::vector<std::string> expand_port_pattern(const std::string &pattern);
+std::vector<std::string> expand_port_pattern(const std::string &pattern, const environment &env);
 
 }  // namespace platform

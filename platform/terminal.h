@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/environment.h"
 #include "platform/key_decoder.h"
 #include "platform/video.h"
 
@@ -16,9 +17,9 @@ namespace platform {
 struct terminal_options {
   int in_fd = 0;
   int out_fd = 1;
-  std::string term;             // terminal type; empty: $TERM
+  std::string term;             // terminal type (TERM's value); empty: none
   bool signal_handlers = true;  // restore the terminal from signals and at exit
-  int esc_delay_ms = -1;        // -1: $ESCDELAY, else 25
+  int esc_delay_ms = 25;        // how long a lone Esc waits for a sequence
 };
 
 // How many colours the terminal offers the PC colours.
@@ -60,9 +61,10 @@ class terminal_backend : public backend {
   std::unique_ptr<state> s_;
 };
 
-// Puts a terminal backend on stdin/stdout under the program's compositor.
+// Puts a terminal backend on stdin/stdout under the program's compositor,
+// of the terminal type and with the Esc delay the environment gives.
 // False, with the reason in `error`, when that is not possible.
-bool use_terminal(std::string &error);
+bool use_terminal(const environment &env, std::string &error);
 // Gives the terminal back (when the terminal backend is in use) and puts a
 // headless backend in its place.
 void end_terminal();

@@ -54,14 +54,7 @@ void terminal_backend::state::start_keys(const terminal_options &opt) {
   char *kbs = tigetstr("kbs");
   if (kbs && kbs != reinterpret_cast<char *>(-1) && kbs[0] == 0x08 && kbs[1] == 0) kc.backspace = 0x08;
   kc.utf8 = utf8;
-  kc.esc_delay_ms = 25;
-  if (opt.esc_delay_ms >= 0) {
-    kc.esc_delay_ms = opt.esc_delay_ms;
-  } else if (const char *d = std::getenv("ESCDELAY")) {
-    char *end = nullptr;
-    long v = std::strtol(d, &end, 10);
-    if (end != d && v >= 0 && v <= 10000) kc.esc_delay_ms = static_cast<int>(v);
-  }
+  kc.esc_delay_ms = opt.esc_delay_ms;
   dec = key_decoder(kc);
 }
 

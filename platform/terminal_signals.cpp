@@ -146,11 +146,7 @@ std::unique_ptr<terminal_backend> terminal_backend::open(const terminal_options 
     error = "the terminal is in use already";
     return nullptr;
   }
-  std::string term = opt.term;
-  if (term.empty()) {
-    const char *t = std::getenv("TERM");
-    term = t ? t : "";
-  }
+  const std::string &term = opt.term;
   if (term.empty()) {
     error = "TERM is not set";
     return nullptr;
@@ -223,8 +219,11 @@ namespace {
 terminal_backend *g_terminal = nullptr;  // the one use_terminal installed
 }
 
-bool use_terminal(std::string &error) {
-  auto tb = terminal_backend::open(terminal_options{}, error);
+bool use_terminal(const environment &env, std::string &error) {
+  terminal_options opt;
+  opt.term = env.term;
+  opt.esc_delay_ms = env.esc_delay_ms();
+  auto tb = terminal_backend::open(opt, error);
   if (!tb) return false;
   g_terminal = tb.get();
   the_compositor().set_backend(std::move(tb));

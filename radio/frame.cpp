@@ -65,8 +65,6 @@ bool in_filter(const char (&filter)[40], std::uint8_t b) {
 
 }  // namespace
 
-std::string link_device(int port) { return platform::com_device(port); }
-
 int link_open(link_port &p, const std::string &device) {
   p.state.error = platform::port_reason{};
   if (device.empty()) {

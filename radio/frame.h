@@ -20,7 +20,7 @@ inline constexpr std::uint8_t cmd_three = 0x7E;  // no length byte, three data b
 // operation's frames are appended to debug.dat in the current directory.
 extern std::uint8_t debug_on;
 
-// Opens and configures the serial device (see link_device). 0 on success;
+// Opens and configures the serial device. 0 on success;
 // 1 when the device cannot be opened, or is empty (no port is selected in
 // the configuration), with the reason in link_error().
 int link_open(link_port &p, const std::string &device);
@@ -28,8 +28,6 @@ int link_close(link_port &p);
 // Which device failed and why after link_open returned 1 (the transfer box
 // puts it into words).
 const platform::port_reason &link_error(const link_port &p);
-// The device name of a port index (QUOR_COM1/QUOR_COM2 or /dev/ttyS0/1).
-std::string link_device(int port);
 
 // Sends one frame; advances the sequence counter first unless cmd is the
 // acknowledgement. 0 on success, 1 when the port is closed or gone.

@@ -61,8 +61,6 @@ void qv_rlink::use_own_line() { use_line(*own_line_, monotonic_link_clock()); }
 
 void qv_rlink::set_reply_timeout(std::uint16_t seconds) { ::set_reply_timeout(port_, seconds); }
 
-int qv_rlink::open_port(int port) { return open_device(link_device(port)); }
-
 int qv_rlink::open_device(const std::string &device, link_listener &listener) {
   listener_ = &listener;
   asking_ = true;

@@ -26,7 +26,7 @@ inline constexpr int rl_refused = 3;  // the radio answered a memory command wit
 inline constexpr int rl_in_access = 4;
 
 // The state word of a transfer: the step the transfer engine takes next.
-// open_port, xfer_start, mode_start, read_word, mode_end and xfer_end set it
+// open_device, xfer_start, mode_start, read_word, mode_end and xfer_end set it
 // themselves; the engine moves it on after its other steps. Files 1, 2 and
 // 6 to 11 move inside the access, files 3 to 5 after it.
 enum xfer_state : std::int16_t {
@@ -140,8 +140,6 @@ class qv_rlink {
   // is closed; without one nobody is, and no wait asks to stop.
   int open_device(const std::string &device, link_listener &listener);
   int open_device(const std::string &device);
-  // The same for the port of the index (0 COM1, 1 COM2, see link_device).
-  int open_port(int port);
   int close_port();
   const platform::port_reason &port_error() const;
 

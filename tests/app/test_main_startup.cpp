@@ -213,11 +213,11 @@ TEST(StartUp, InvalidSwitchesWaitForTheTerminalWhenItIsInUse) {
 }
 
 TEST(StartUp, BadInstallationWordIsShownInWholeWordsAndTheDefaultIsUsed) {
-  setenv("QUOR_INSTALL_ID", "70000", 1);
   std::uint16_t word = 1;
   std::string why;
-  ASSERT_FALSE(install_id_from_env(word, why));
+  ASSERT_FALSE(install_id_from_env("70000", word, why));
   quor_script s;
+  s.with_env = [](platform::environment &e) { e.install_id = "70000"; };
   s.then([&](frame_backend &b) {
     // Every word of the message stands whole on one row of the box.
     std::size_t at = 0;
@@ -234,7 +234,6 @@ TEST(StartUp, BadInstallationWordIsShownInWholeWordsAndTheDefaultIsUsed) {
     b.push_key(K_ALT_X);
   });
   EXPECT_TRUE(s.run());
-  unsetenv("QUOR_INSTALL_ID");
   EXPECT_EQ(the_db.outgoing_word(), default_install_id);
 }
 

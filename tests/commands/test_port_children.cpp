@@ -380,7 +380,7 @@ TEST(PortPattern, PortsComeInTheirNaturalOrder) {
                                              "/dev/ttyUSB02", "/dev/ttyUSB2", "/dev/ttyUSB10"}));
   temp_dir d;
   for (const char *name : {"ttyUSB1", "ttyUSB10", "ttyUSB2", "ttyUSB0"}) d.put(name, "");
-  EXPECT_EQ(platform::expand_port_pattern(d / "ttyUSB*"),
+  EXPECT_EQ(platform::expand_port_pattern(d / "ttyUSB*", platform::environment::of_process()),
             (std::vector<std::string>{d / "ttyUSB0", d / "ttyUSB1", d / "ttyUSB2", d / "ttyUSB10"}));
 }
 

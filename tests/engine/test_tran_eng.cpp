@@ -603,7 +603,10 @@ TEST_F(TranEng, AStopInThePauseBeforeTheSecondFileEndsThere) {
 }
 
 TEST_F(TranEng, APortThatCannotBeOpenedEndsAtOnce) {
-  setenv("QUOR_COM1", (dir / "no-such-device").c_str(), 1);
+  platform::environment env;
+  env.com1 = dir / "no-such-device";
+  eng.set_ports_of(env);
+  eng.set_port(0);
   int refusal = 0, go_on = 1;
   EXPECT_EQ(eng.write_radio(test_listener, 1, false, true, refusal, go_on), 1);
   EXPECT_EQ(the_rlink.port_error().fault, platform::port_fault::no_device);
@@ -635,19 +638,15 @@ TEST(InstallId, ValuesOfTheVariable) {
 TEST(InstallId, FromTheEnvironment) {
   std::uint16_t w = 1;
   std::string msg;
-  unsetenv("QUOR_INSTALL_ID");
-  EXPECT_TRUE(install_id_from_env(w, msg));
+  EXPECT_TRUE(install_id_from_env("", w, msg));
   EXPECT_EQ(w, default_install_id);
   EXPECT_TRUE(msg.empty());
-  setenv("QUOR_INSTALL_ID", "0x4321", 1);
-  EXPECT_TRUE(install_id_from_env(w, msg));
+  EXPECT_TRUE(install_id_from_env("0x4321", w, msg));
   EXPECT_EQ(w, 0x4321);
-  setenv("QUOR_INSTALL_ID", "12 34\x1b[2J", 1);
-  EXPECT_FALSE(install_id_from_env(w, msg));
+  EXPECT_FALSE(install_id_from_env("12 34\x1b[2J", w, msg));
   EXPECT_EQ(w, default_install_id);
   EXPECT_NE(msg.find("QUOR_INSTALL_ID"), std::string::npos);
   EXPECT_EQ(msg.find('\x1b'), std::string::npos);  // nothing that drives the terminal
-  unsetenv("QUOR_INSTALL_ID");
 }
 
 }  // namespace

@@ -415,13 +415,15 @@ TEST_P(signal_during_write, ends_the_access_then_the_program) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     alarm(60);
-    setenv("QUOR_COM1", sim.link().c_str(), 1);
     platform::install_exit_signals(nullptr);
     par_db db;
     db.set_master_base(dir / "QUOR_PAR");
     if (db.load(0) != 0) _exit(3);
     test_listener.key_poll = &no_key;
     tran_eng eng;
+    platform::environment env;
+    env.com1 = sim.link();
+    eng.set_ports_of(env);
     int code = 0;
     run(eng, db, op::write, 2, code);
     _exit(4);  // the signal did not end the program

@@ -62,7 +62,7 @@ class ParDbRadio : public ::testing::Test {
   }
   void start(std::vector<std::string> args) {
     line = std::make_unique<radio_line>(dir, std::move(args));
-    ASSERT_EQ(the_rlink.open_port(0), 0) << the_rlink.port_error().device;
+    ASSERT_EQ(the_rlink.open_device("/dev/ttyS0"), 0) << the_rlink.port_error().device;
   }
   parameter *at(int sg, int num) {
     for (parameter &p : db.master())

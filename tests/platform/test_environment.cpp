@@ -34,8 +34,32 @@ TEST(Environment, PortsNameTtySUnlessAVariableSaysOtherwise) {
   e.com2 = "/dev/pts/7";
   EXPECT_EQ(e.com_device(0), "/dev/ttyUSB0");
   EXPECT_EQ(e.com_device(1), "/dev/pts/7");
+  e.com1 = "";
+  EXPECT_EQ(e.com_device(0), "/dev/ttyS0") << "an empty variable is no device";
   // A configuration with no port selected names none, not COM1.
   for (int none : {2, -1, 3}) EXPECT_EQ(e.com_device(none), "") << none;
+}
+
+TEST(Environment, EscDelayIsANumberOfMillisecondsOrTwentyFive) {
+  const struct {
+    const char *value;
+    int ms;
+  } cases[] = {{"", 25}, {"0", 0}, {"100", 100}, {"10000", 10000}, {"10001", 25}, {"-5", 25}, {"fast", 25}};
+  for (const auto &c : cases) {
+    platform::environment e;
+    e.esc_delay = c.value;
+    EXPECT_EQ(e.esc_delay_ms(), c.ms) << c.value;
+  }
+}
+
+TEST(Environment, SerialPortsAreLookedForBelowTheTestRootsWhenGiven) {
+  platform::environment e;
+  EXPECT_EQ(e.sysfs_root(), "/sys");
+  EXPECT_EQ(e.dev_root(), "/dev");
+  e.test_sysfs = "/tmp/fake/sys";
+  e.test_dev = "/tmp/fake/dev";
+  EXPECT_EQ(e.sysfs_root(), "/tmp/fake/sys");
+  EXPECT_EQ(e.dev_root(), "/tmp/fake/dev");
 }
 
 }  // namespace

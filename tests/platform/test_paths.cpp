@@ -2,37 +2,10 @@
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <optional>
 
 #include "tests/support/temp_dir.h"
-
-namespace {
-
-// Sets or unsets QUOR_HOME for one test and puts back what was there.
-class home_env {
- public:
-  explicit home_env(const char *value) {
-    if (const char *old = getenv("QUOR_HOME")) old_ = old;
-    if (value)
-      setenv("QUOR_HOME", value, 1);
-    else
-      unsetenv("QUOR_HOME");
-  }
-  ~home_env() {
-    if (old_)
-      setenv("QUOR_HOME", old_->c_str(), 1);
-    else
-      unsetenv("QUOR_HOME");
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
-}  // namespace
 
 TEST(Paths, WithSlash) {
   EXPECT_EQ(platform::paths::with_slash(""), "");
@@ -51,22 +24,11 @@ TEST(Paths, ExecutableIsThisTestProgram) {
 }
 
 TEST(Paths, ProgramDirIsTheExecutablesDirectoryUnlessQuorHomeIsSet) {
-  {
-    home_env e(nullptr);
-    EXPECT_EQ(platform::paths::program_dir(), QUOR_BIN_DIR);
-  }
-  {
-    home_env e("");
-    EXPECT_EQ(platform::paths::program_dir(), QUOR_BIN_DIR);
-  }
-  {
-    home_env e("/srv/quor");
-    EXPECT_EQ(platform::paths::program_dir(), "/srv/quor/");
-  }
-  {
-    home_env e("/srv/quor/");
-    EXPECT_EQ(platform::paths::program_dir(), "/srv/quor/");
-  }
+  const struct {
+    const char *quor_home;
+    std::string dir;
+  } cases[] = {{"", QUOR_BIN_DIR}, {"/srv/quor", "/srv/quor/"}, {"/srv/quor/", "/srv/quor/"}};
+  for (const auto &c : cases) EXPECT_EQ(platform::paths::program_dir(c.quor_home), c.dir) << c.quor_home;
 }
 
 // An installed executable in <prefix>/bin/ finds its data in

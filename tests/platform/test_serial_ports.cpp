@@ -28,7 +28,7 @@ const serial_port_info *find(const std::vector<serial_port_info> &ports, const s
 TEST(serial_ports, TheFakeDepotMachine) {
   fake_serial_tree t;
   build_depot_tree(t);
-  const auto ports = platform::list_serial_ports();
+  const auto ports = platform::list_serial_ports(t.env());
   std::vector<std::string> names;
   for (const auto &p : ports) names.push_back(p.name);
   EXPECT_EQ(names, (std::vector<std::string>{"ttyS0", "ttyUSB0", "ttyUSB2", "ttyUSB10", "ttyACM0"}))
@@ -80,7 +80,7 @@ TEST(serial_ports, APortAnotherProgramHoldsIsBusyAndStaysHeld) {
   const int fd = ::open(held.c_str(), O_RDWR);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
-  const auto ports = platform::list_serial_ports();
+  const auto ports = platform::list_serial_ports(t.env());
   EXPECT_EQ(find(ports, "ttyUSB0")->use, port_use::busy);
   EXPECT_EQ(find(ports, "ttyUSB2")->use, port_use::free);
   // The look took nothing away from the holder.
@@ -88,7 +88,7 @@ TEST(serial_ports, APortAnotherProgramHoldsIsBusyAndStaysHeld) {
   EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
   ::close(other);
   ::close(fd);
-  EXPECT_EQ(find(platform::list_serial_ports(), "ttyUSB0")->use, port_use::free) << "and a free port is let go";
+  EXPECT_EQ(find(platform::list_serial_ports(t.env()), "ttyUSB0")->use, port_use::free) << "and a free port is let go";
 }
 
 TEST(serial_ports, APortTheUserMayNotOpenNamesTheGroupToJoin) {
@@ -104,7 +104,7 @@ TEST(serial_ports, APortTheUserMayNotOpenNamesTheGroupToJoin) {
   ASSERT_EQ(::chown(dev.c_str(), 0, dialout->gr_gid), 0);
   temp_dir scratch;
   const int rc = run_without_root(scratch, [&] {
-    const auto ports = platform::list_serial_ports();
+    const auto ports = platform::list_serial_ports(t.env());
     const serial_port_info *p = find(ports, "ttyUSB0");
     if (!p) return 10;
     if (p->may_open) return 11;
@@ -119,10 +119,7 @@ TEST(serial_ports, APortTheUserMayNotOpenNamesTheGroupToJoin) {
 }
 
 TEST(serial_ports, ThisMachineAsItIs) {
-  env_guard env;
-  env.set("QUOR_TEST_SYSFS", nullptr);
-  env.set("QUOR_TEST_DEV", nullptr);
-  const auto ports = platform::list_serial_ports();
+  const auto ports = platform::list_serial_ports(platform::environment{});
   // Whatever the machine has, even nothing: every entry is a device of ours.
   const std::set<std::string> kinds = {"serial", "usb", "acm"};
   for (const auto &p : ports) {

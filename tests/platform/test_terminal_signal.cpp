@@ -26,7 +26,7 @@ namespace {
 // key it reads; the key 'c' makes it crash.
 [[noreturn]] void run_child(const std::string &dir) {
   std::string err;
-  if (!platform::use_terminal(err)) {
+  if (!platform::use_terminal(platform::environment::of_process(), err)) {
     platform::files::write_file(dir + "ready", "error " + err + "\n");
     _exit(3);
   }

@@ -64,7 +64,7 @@ TEST_F(fault_test, read_mem_refuses_a_reply_with_the_wrong_destination_or_comman
     sim.reset();
     sim = std::make_unique<virtual_radio>(own, std::vector<std::string>{f[0], f[1], "--mem", "0x50=99"});
     reset_sequence(1);
-    ASSERT_EQ(the_rlink.open_port(0), rl_done);
+    ASSERT_EQ(the_rlink.open_device(com1), rl_done);
     std::uint8_t b[1] = {0x11};
     std::memset(the_rlink.cmd_buf(), 0, cmd_buf_size);
     EXPECT_EQ(the_rlink.read_mem(0x50, b, 1), rl_failed);
@@ -205,14 +205,13 @@ TEST_F(fault_test, a_line_that_goes_away_fails_the_exchange_at_once) {
   EXPECT_EQ(the_rlink.mode_start(), rl_failed);
   EXPECT_EQ(now_ms() - t0, 300 + 20 + 10 + 20 + 10);  // only the pauses
   the_rlink.close_port();
-  EXPECT_EQ(the_rlink.open_port(0), rl_failed);
+  EXPECT_EQ(the_rlink.open_device(com1), rl_failed);
   EXPECT_EQ(the_rlink.port_error().fault, platform::port_fault::no_device);
 }
 
 TEST_F(fault_test, a_port_that_cannot_be_opened_fails_with_a_reason_and_sends_nothing) {
-  setenv("QUOR_COM1", (dir / "nothing-here").c_str(), 1);
   the_rlink.set_state(0);
-  EXPECT_EQ(the_rlink.open_port(0), rl_failed);
+  EXPECT_EQ(the_rlink.open_device(dir / "nothing-here"), rl_failed);
   EXPECT_EQ(the_rlink.get_state(), 0);
   EXPECT_EQ(the_rlink.port_error().fault, platform::port_fault::no_device);
   EXPECT_EQ(the_rlink.port_error().device, dir / "nothing-here");
@@ -225,12 +224,12 @@ TEST_F(fault_test, no_port_selected_opens_no_port_even_when_com1_works) {
   the_rlink.close_port();
   // The option count (no port option selected) and other indexes name no port.
   for (int none : {2, -1}) {
-    EXPECT_EQ(the_rlink.open_port(none), rl_failed) << none;
+    EXPECT_EQ(the_rlink.open_device(platform::environment{}.com_device(none)), rl_failed) << none;
     EXPECT_EQ(the_rlink.port_error().fault, platform::port_fault::none_selected);
     const std::uint8_t d[1] = {1};
     EXPECT_EQ(the_rlink.write_mem(0x10, d, 1), rl_failed);
   }
-  EXPECT_EQ(the_rlink.open_port(0), rl_done);
+  EXPECT_EQ(the_rlink.open_device(com1), rl_done);
   EXPECT_EQ(the_rlink.port_error().fault, platform::port_fault::none);
   // The radio saw only the one exchange made on the opened port.
   const std::uint8_t d[1] = {2};

@@ -214,7 +214,7 @@ TEST_F(rlink_test, replies_judged_by_their_status_byte) {
     temp_dir own;
     sim.reset();
     sim = std::make_unique<virtual_radio>(own, std::vector<std::string>{"--reply-data", c.reply_data});
-    ASSERT_EQ(the_rlink.open_port(0), rl_done);
+    ASSERT_EQ(the_rlink.open_device(com1), rl_done);
     EXPECT_EQ(c.call(), c.want);
     the_rlink.close_port();
     sim.reset();

@@ -1,5 +1,4 @@
-// The serial port: which device a port index names, why a device cannot be
-// opened, exclusive use against a second program, the program's own
+// The serial port: why a device cannot be opened, exclusive use against a second program, the program's own
 // terminal refused, waiting and a vanished line, and the line settings
 // given back as they were found.
 #include <fcntl.h>
@@ -13,23 +12,6 @@
 #include "tests/support/sim_child.h"
 
 namespace {
-
-TEST(com_device, ports_name_ttyS_unless_the_environment_says_otherwise) {
-  unsetenv("QUOR_COM1");
-  unsetenv("QUOR_COM2");
-  EXPECT_EQ(platform::com_device(0), "/dev/ttyS0");
-  EXPECT_EQ(platform::com_device(1), "/dev/ttyS1");
-  setenv("QUOR_COM1", "/dev/ttyUSB0", 1);
-  setenv("QUOR_COM2", "/dev/pts/7", 1);
-  EXPECT_EQ(platform::com_device(0), "/dev/ttyUSB0");
-  EXPECT_EQ(platform::com_device(1), "/dev/pts/7");
-  setenv("QUOR_COM1", "", 1);
-  EXPECT_EQ(platform::com_device(0), "/dev/ttyS0");
-  // A configuration with no port selected names none, not COM1.
-  for (int none : {2, -1, 3}) EXPECT_EQ(platform::com_device(none), "") << none;
-  unsetenv("QUOR_COM1");
-  unsetenv("QUOR_COM2");
-}
 
 TEST(serial_open_reason, says_what_is_wrong) {
   temp_dir dir;

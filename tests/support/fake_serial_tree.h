@@ -3,7 +3,7 @@
 // pointing into devices/, a driver link per device, the USB device's
 // attributes some levels above its tty, /dev/serial/by-id links to the
 // device nodes), given to the program through QUOR_TEST_SYSFS and
-// QUOR_TEST_DEV while the object lives.
+// QUOR_TEST_DEV while the object lives, or as an environment value.
 #pragma once
 #include <filesystem>
 #include <fstream>
@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/environment.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/temp_dir.h"
 
@@ -36,6 +37,14 @@ class fake_serial_tree {
     env_.set("QUOR_TEST_DEV", dev());
     std::filesystem::create_directories(sys() + "/class/tty");
     std::filesystem::create_directories(dev() + "/serial/by-id");
+  }
+
+  // The environment that names the tree, for what is handed one.
+  platform::environment env() const {
+    platform::environment e;
+    e.test_sysfs = sys();
+    e.test_dev = dev();
+    return e;
   }
 
   std::string sys() const { return root_ / "sys"; }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/environment.h"
 #include "radio/frame.h"
 #include "radio/qv_rlink.h"
 #include "tests/support/sim_child.h"
@@ -36,16 +37,18 @@ class link_fixture : public ::testing::Test {
     sim.reset();  // the old radio gives the line back first
     sim = std::make_unique<virtual_radio>(dir, std::move(args));
     reset_sequence(1);
-    ASSERT_EQ(the_rlink.open_port(0), 0) << the_rlink.port_error().device;
+    ASSERT_EQ(the_rlink.open_device(com1), 0) << the_rlink.port_error().device;
   }
 
-  // radiosim on a pseudo-terminal, COM1 pointed at it; opens the port.
+  // radiosim on a pseudo-terminal; opens its device.
   void start_on_pty(std::vector<std::string> args = {}) {
     pty_sim = std::make_unique<sim_child>(dir, std::move(args));
-    setenv("QUOR_COM1", pty_sim->link().c_str(), 1);
     reset_sequence(1);
-    ASSERT_EQ(the_rlink.open_port(0), 0) << the_rlink.port_error().device;
+    ASSERT_EQ(the_rlink.open_device(pty_sim->link()), 0) << the_rlink.port_error().device;
   }
+
+  // The device COM1 names by default (a simulated radio answers on any).
+  const std::string com1 = platform::environment{}.com_device(0);
 
   // The counter and the memory of the last accepted frame as after start-up
   // (the counter at `seq`), so expected frame numbers are known.

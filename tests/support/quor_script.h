@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "screen/key_codes.h"
 #include "app/quor_main.h"
-#include "tests/support/env_guard.h"
+#include "platform/environment.h"
 #include "tests/support/fresh_program.h"
 #include "tests/support/screen_script.h"
 #include "tests/support/temp_dir.h"
@@ -32,7 +33,10 @@ class quor_script : public screen_script {
   // stage, or was still waiting for keys after it (it is then ended with
   // Esc and Alt-X).
   bool run(std::vector<std::string> args = {}) {
-    env_.set("QUOR_HOME", home.path());
+    // The test's environment as it is now, as a started program finds it.
+    platform::environment env = platform::environment::of_process();
+    env.home = home.path();
+    if (with_env) with_env(env);
     backend = &install();
     end_with({K_ESC, K_ESC, K_ESC, K_ESC, K_ALT_X, K_TAB, K_ENTER});
     args.insert(args.begin(), "quor");
@@ -43,6 +47,7 @@ class quor_script : public screen_script {
     exit_code = -1;  // stays so when the program does not end
     return screen_script::run([&] {
       quor_given given;
+      given.env = env;
       given.pause_clock = &pause_clock;
       exit_code = quor_run(static_cast<int>(args.size()), argv.data(), given, hold_console ? &console : nullptr);
     });
@@ -56,7 +61,7 @@ class quor_script : public screen_script {
   int exit_code = -2;
   // The clock the program's own pauses run on.
   ui_test_clock pause_clock;
-
- private:
-  env_guard env_;  // QUOR_HOME as it was before the first run
+  // The program is handed the test's environment as a run finds it, with
+  // the program directory as QUOR_HOME, and then changed by this.
+  std::function<void(platform::environment &)> with_env;
 };

@@ -32,6 +32,7 @@
 #include "tests/support/box_setup.h"
 #include "tests/support/screen_script.h"
 #include "tests/support/temp_dir.h"
+#include "platform/environment.h"
 #include "tests/support/virtual_radio.h"
 
 namespace {
@@ -64,7 +65,7 @@ class TranBox : public ::testing::Test {
   void TearDown() override {
     the_rlink.close_port();
     sim.reset();
-    unsetenv("QUOR_COM1");
+    the_eng.set_ports_of(platform::environment{});
   }
 
   void start(std::vector<std::string> args = {}) {
@@ -377,7 +378,9 @@ TEST_F(TranBox, RadioThatDoesNotAnswer) {
 // The reason stands in the language of the texts, with the device in it.
 TEST_F(TranBox, ThePortReasonComesInTheLanguageOfTheTexts) {
   const std::string missing = dir / "no-such-tty";
-  setenv("QUOR_COM1", missing.c_str(), 1);
+  platform::environment env;
+  env.com1 = missing;
+  the_eng.set_ports_of(env);
   std::string english;
   for (int lang = 0; lang < 4; ++lang) {
     SCOPED_TRACE(txt::file_name(lang));
@@ -404,7 +407,9 @@ TEST_F(TranBox, ThePortReasonComesInTheLanguageOfTheTexts) {
 
 TEST_F(TranBox, PortThatCannotBeOpenedSaysWhichAndWhy) {
   const std::string missing = dir / "no-such-tty";
-  setenv("QUOR_COM1", missing.c_str(), 1);
+  platform::environment env;
+  env.com1 = missing;
+  the_eng.set_ports_of(env);
   script.keys({K_ENTER});
   script.then([&](frame_backend &b) {
     EXPECT_TRUE(b.showing(missing)) << b.dump();
@@ -519,7 +524,7 @@ TEST_F(TranBox, AStopSignalEndsTheTransferInOrderAndKeepsItsRecord) {
       return 0;  // not reached: the signal ends the program
     });
     EXPECT_EQ(ended, 1000 + sig) << "the program ends by the signal";
-    EXPECT_EQ(dir.get("records." + std::to_string(sig)), std::to_string(out_stopped) + " " + link_device(0) + "\n")
+    EXPECT_EQ(dir.get("records." + std::to_string(sig)), std::to_string(out_stopped) + " " + the_eng.com_device(0) + "\n")
         << "the record was kept first";
     // The signal comes while 100 is looked at; 101, under way then,
     // finishes; file 6 is not begun.
