@@ -9,7 +9,6 @@
 #include "boxes/about_box.h"
 #include "texts/qv_cfg.h"
 #include "tests/support/quor_script.h"
-#include "tests/support/env_guard.h"
 #include "tests/support/ui_test_clock.h"
 
 namespace {
@@ -152,9 +151,8 @@ TEST(MainMenu, EveryHotKeyLandsOnItsItem) {
       {K_F6, 2, 1},     {K_F7, 2, 2},       {K_F8, 2, 3},       {K_ALT_O, 3, 0},    {K_F9, 3, 1},
   };
   // F8 finds no radio: its message closes with Esc like the boxes.
-  env_guard env;
-  env.set("QUOR_COM1", "/nonexistent/quor-no-radio");
   quor_script s;
+  s.with_env = [](platform::environment &e) { e.com1 = "/nonexistent/quor-no-radio"; };
   for (const hot &h : keys) {
     // Views, sub-menus, the file and transfer boxes, messages and the
     // options box close with one Esc; saving the configuration needs none.

@@ -11,7 +11,7 @@
 #include "engine/tran_eng.h"
 #include "params/par_db.h"
 #include "commands/start_up.h"
-#include "tests/support/env_guard.h"
+#include "platform/environment.h"
 #include "tests/support/fresh_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -22,7 +22,8 @@ const char *const small_master =
     "> 1  0  2  3 300 301  1   0   1   0 255\n"
     "> 1  0  2  5 500 302  1   0   1   0 255\n";
 
-// A program directory with the shipped files, QUOR_HOME naming it.
+// A program directory with the shipped files, and the environment a start
+// is handed, QUOR_HOME naming the directory.
 struct program_dir {
   program_dir() {
     for (const char *name : {"QUOR.CFG", "QV_TXT.ENG", "QUOR_PAR.AP0"}) {
@@ -30,12 +31,11 @@ struct program_dir {
       std::filesystem::copy_file(std::string(QUOR_DATA_DIR) + name, home / name, ec);
       if (ec) ADD_FAILURE() << name << ": " << ec.message();
     }
-    env.set("QUOR_HOME", home.path());
-    env.set("QUOR_INSTALL_ID", nullptr);
+    env.home = home.path();
     reset_globals();
   }
   temp_dir home, sets;
-  env_guard env;
+  platform::environment env;
 };
 
 // Runs every step in order, as a face does, until one fails; a set is
@@ -65,7 +65,7 @@ TEST(StartUpRoutine, NamesTheStepThatFailedAndWhy) {
        start_step::texts, [](program_dir &d) { return d.home / "QV_TXT.ENG"; }, ""},
       {"language file without the program's texts", [](program_dir &d) { d.home.put("QV_TXT.ENG", "1 Hello\n"); },
        start_step::texts, [](program_dir &d) { return d.home / "QV_TXT.ENG"; }, ""},
-      {"bad install word", [](program_dir &d) { d.env.set("QUOR_INSTALL_ID", "70000"); }, start_step::install_word,
+      {"bad install word", [](program_dir &d) { d.env.install_id = "70000"; }, start_step::install_word,
        [](program_dir &) {
          return std::string("QUOR_INSTALL_ID must be a number from 0 to 65535 (decimal, or hexadecimal after "
                             "0x), not \"70000\"; using 0.");
@@ -85,7 +85,7 @@ TEST(StartUpRoutine, NamesTheStepThatFailedAndWhy) {
       {"good start with a set",
        [](program_dir &d) {
          d.home.put("QUOR_PAR.AP0", small_master);
-         d.env.set("QUOR_INSTALL_ID", "0x1234");
+         d.env.install_id = "0x1234";
          d.sets.put("radio.AP5", "> 1 500  1  55\n");
        },
        start_step::none, [](program_dir &) { return std::string(); }, "radio"},
@@ -94,7 +94,7 @@ TEST(StartUpRoutine, NamesTheStepThatFailedAndWhy) {
     SCOPED_TRACE(c.name);
     program_dir d;
     c.prepare(d);
-    start_up s;
+    start_up s(d.env);
     testing::internal::CaptureStderr();  // the texts name a missing file there too
     run_steps(s, c.set.empty() ? std::string() : d.sets / c.set);
     testing::internal::GetCapturedStderr();
@@ -106,9 +106,9 @@ TEST(StartUpRoutine, NamesTheStepThatFailedAndWhy) {
 TEST(StartUpRoutine, AGoodStartWiresTheEngineWithTheWordAndLoadsTheSet) {
   program_dir d;
   d.home.put("QUOR_PAR.AP0", small_master);
-  d.env.set("QUOR_INSTALL_ID", "0x1234");
+  d.env.install_id = "0x1234";
   d.sets.put("radio.AP5", "> 1 500  1  55\n");
-  start_up s;
+  start_up s(d.env);
   run_steps(s, d.sets / "radio");
   EXPECT_EQ(s.done(), start_step::set);
   EXPECT_EQ(s.master_found(), master_state::whole);
@@ -122,7 +122,7 @@ TEST(StartUpRoutine, AFileThatFailsIsToldApartFromASetWithoutFiles) {
   program_dir d;
   d.home.put("QUOR_PAR.AP0", small_master);
   std::filesystem::create_directory(d.sets / "radio.AP3");  // there, but cannot be read
-  start_up s;
+  start_up s(d.env);
   run_steps(s, d.sets / "radio");
   EXPECT_EQ(s.failed(), start_step::set);
   EXPECT_EQ(s.set_found(), set_state::failed);
@@ -131,8 +131,8 @@ TEST(StartUpRoutine, AFileThatFailsIsToldApartFromASetWithoutFiles) {
 
 TEST(StartUpRoutine, GoesOnWithTheDefaultWordOnlyWhenAsked) {
   program_dir d;
-  d.env.set("QUOR_INSTALL_ID", "word");
-  start_up s;
+  d.env.install_id = "word";
+  start_up s(d.env);
   ASSERT_TRUE(s.configuration());
   ASSERT_TRUE(s.texts());
   EXPECT_FALSE(s.install_word());
@@ -147,7 +147,7 @@ TEST(StartUpRoutine, GoesOnWithTheDefaultWordOnlyWhenAsked) {
 
 TEST(StartUpRoutine, StepsRunInTheirOrderOnly) {
   program_dir d;
-  start_up s;
+  start_up s(d.env);
   std::int16_t flags[file_kinds + 1] = {};
   EXPECT_FALSE(s.texts());
   EXPECT_FALSE(s.set("x", flags));
