@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "radio/frame.h"
+#include "radio/qv_rlink.h"
 #include "params/par_db.h"
 #include "platform/compositor.h"
 #include "texts/qv_cfg.h"
@@ -29,7 +29,6 @@ void set_mode_if_other(int mode) {
 argument::argument(int argc, const char *const *argv, start_up &start, std::string *held)
     : start_mode_(static_cast<std::int16_t>(platform::the_compositor().text_mode())) {
   start.configuration();
-  debug_on = 0;
   cmdline_set = 0;
   start_key = 0;
   words_ = parse_cmd_line(argc, argv);
@@ -40,7 +39,7 @@ argument::argument(int argc, const char *const *argv, start_up &start, std::stri
       std::fputs(invalid_switch_text(w).c_str(), stdout);
   }
   std::fflush(stdout);
-  if (words_.debug) debug_on = 1;
+  the_rlink.port().state.trace_on = words_.debug;
   if (words_.set_named) {
     the_db.set_set_base(words_.set_base);
     cmdline_set = 1;

@@ -11,15 +11,13 @@
 #include "platform/files.h"
 #include "platform/serial.h"
 
-std::uint8_t debug_on = 0;
-
 namespace {
 
 constexpr std::int64_t byte_gap_ms = 10 * 1000;  // longest gap inside a frame
 constexpr std::int64_t stop_poll_ms = 50;        // how often a waiting receive asks to stop
 
 void trace_write(link_port &p, const std::string &line) {
-  if (!p.state.trace_is_open || !debug_on) return;
+  if (!p.state.trace_is_open || !p.state.trace_on) return;
   platform::files::append_file(p.state.trace_path, line);
 }
 
@@ -315,7 +313,7 @@ void trace_open(link_port &p) {
   // A trace left open by an operation that ended early is simply taken
   // over: every line is appended on its own.
   p.state.trace_is_open = false;
-  if (!debug_on) return;
+  if (!p.state.trace_on) return;
   p.state.trace_path = "debug.dat";
   p.state.trace_is_open = platform::files::append_file(p.state.trace_path, "");
   trace_elapsed(p);

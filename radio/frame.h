@@ -16,10 +16,6 @@ inline constexpr std::uint8_t addr_pc = 0x30;    // the program, sender of every
 inline constexpr std::uint8_t cmd_ack = 0x7F;    // acknowledgement: no length, no data
 inline constexpr std::uint8_t cmd_three = 0x7E;  // no length byte, three data bytes
 
-// Trace switch (the DEBUG word of the command line): while set, each transfer
-// operation's frames are appended to debug.dat in the current directory.
-extern std::uint8_t debug_on;
-
 // Opens and configures the serial device. 0 on success;
 // 1 when the device cannot be opened, or is empty (no port is selected in
 // the configuration), with the reason in link_error().

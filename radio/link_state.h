@@ -26,6 +26,10 @@ struct link_state {
   char cmd_filter[40] = {};         // accepted commands, zero-terminated; empty: all
   std::uint8_t seq_filter = 0;      // accepted sequence number; 0: all
   std::uint32_t trace_mark = 0;     // clock at the last elapsed-time line of the trace
+  // Trace switch (the DEBUG word of the command line): while set, each
+  // transfer operation's frames are appended to debug.dat in the current
+  // directory.
+  bool trace_on = false;
   // Acknowledgements and the replies to access start and end land here.
   std::uint8_t ctrl_buf[ctrl_buf_size] = {};
   frame_head ctrl_head;

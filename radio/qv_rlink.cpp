@@ -14,7 +14,7 @@ qv_rlink the_rlink;
 namespace {
 
 // The pauses after a memory, digit or text command are the radio's time
-// before the next frame; they do not ask the stop check: whoever walks the
+// before the next frame; they do not ask the listener's stop: whoever walks the
 // parameters asks it right after each of them.
 constexpr std::uint32_t mem_pause_ms = 20;
 constexpr std::uint32_t text_pause_ms = 30;

@@ -209,7 +209,7 @@ class qv_rlink {
   // but an access end goes next); a pause that nothing but the end of the
   // operation can follow ends at the stop.
   enum class on_stop { wait_out, end };
-  // Pauses `ms`, asking the stop check on the way (never without one);
+  // Pauses `ms`, asking the listener's stop on the way (never without one);
   // true when a stop ended it early.
   bool pause(std::uint32_t ms, on_stop how);
   int mode_exchange(std::uint8_t sub, std::uint32_t wait_before_reply, on_stop after_reply);

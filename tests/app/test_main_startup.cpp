@@ -255,11 +255,11 @@ TEST(StartUp, DebugWordTurnsTheTraceOn) {
   quor_script s;
   s.keys({K_ALT_X});
   EXPECT_TRUE(s.run({"debug"}));
-  EXPECT_EQ(debug_on, 1);
+  EXPECT_TRUE(the_rlink.port().state.trace_on);
   quor_script t;
   t.keys({K_ALT_X});
   EXPECT_TRUE(t.run());
-  EXPECT_EQ(debug_on, 0);
+  EXPECT_FALSE(the_rlink.port().state.trace_on);
 }
 
 TEST(StartUp, LoadsTheSetNamedWithL) {

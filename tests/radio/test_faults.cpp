@@ -170,7 +170,7 @@ TEST_F(fault_test, frames_with_a_bad_checksum_are_accepted) {
 TEST_F(fault_test, a_stall_of_more_than_ten_seconds_inside_a_frame_ends_the_receive) {
   const std::string cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
-  debug_on = 1;
+  the_rlink.port().state.trace_on = true;
   start({"--stall", "11000", "--mem", "0x90=1122"});
   the_rlink.xfer_start();
   std::uint8_t b[2] = {0, 0};
@@ -267,7 +267,7 @@ TEST_F(fault_test, a_line_that_never_goes_quiet_fails_after_the_reply_time_out) 
     temp_dir own;
     const std::string cwd = std::filesystem::current_path();
     std::filesystem::current_path(own.path());
-    debug_on = 1;
+    the_rlink.port().state.trace_on = true;
     start(c.sim);
     the_rlink.xfer_start();
     const std::int64_t t0 = now_ms();
@@ -285,7 +285,7 @@ TEST_F(fault_test, a_line_that_never_goes_quiet_fails_after_the_reply_time_out) 
     EXPECT_LE(now_ms() - t0, 2 * (3000 + 150) + 50);
     the_rlink.close_port();
     std::filesystem::current_path(cwd);
-    debug_on = 0;
+    the_rlink.port().state.trace_on = false;
   }
 }
 

@@ -116,7 +116,7 @@ TEST_F(frame_test, wait_ack_skips_frames_that_fail_its_filters) {
 
 TEST_F(frame_test, the_trace_holds_every_frame_and_the_times) {
   in_dir here(dir.path());
-  debug_on = 1;
+  the_rlink.port().state.trace_on = true;
   start({"--stray", sim_hex(sim_framed({0x00, 0x0A, 0x7F, 0x09}))});
   EXPECT_EQ(the_rlink.xfer_start(), 0);
   EXPECT_EQ(the_rlink.get_state(), 2);
@@ -145,7 +145,7 @@ TEST_F(frame_test, the_trace_holds_every_frame_and_the_times) {
 
 TEST_F(frame_test, without_the_trace_switch_debug_dat_is_not_made) {
   in_dir here(dir.path());
-  debug_on = 0;
+  the_rlink.port().state.trace_on = false;
   start();
   the_rlink.xfer_start();
   const std::uint8_t d[1] = {1};
@@ -157,7 +157,7 @@ TEST_F(frame_test, without_the_trace_switch_debug_dat_is_not_made) {
 TEST_F(frame_test, a_trace_file_that_cannot_be_opened_leaves_the_link_working) {
   in_dir here(dir.path());
   std::filesystem::create_directory(dir / "debug.dat");
-  debug_on = 1;
+  the_rlink.port().state.trace_on = true;
   start();
   the_rlink.xfer_start();
   const std::uint8_t d[1] = {1};

@@ -31,7 +31,7 @@ TEST_F(trace_file, a_pipe_as_debug_dat_holds_nothing_up) {
       alarm(10);
       if (chdir(dir.path().c_str()) != 0) _exit(9);
       if (with_reader && open("debug.dat", O_RDONLY | O_NONBLOCK) < 0) _exit(8);
-      debug_on = 1;
+      the_rlink.port().state.trace_on = true;
       the_rlink.xfer_start();
       const std::uint8_t d[1] = {1};
       const int r = the_rlink.write_mem(0x10, d, 1);

@@ -20,7 +20,6 @@
 // time-out, no trace.
 inline void reset_link() {
   the_rlink.port().state = link_state{};
-  debug_on = 0;
 }
 
 inline void reset_globals() {

@@ -77,7 +77,7 @@ class link_fixture : public ::testing::Test {
     pty_sim.reset();
     clear_filters(port());
     the_rlink.set_reply_timeout(3);
-    debug_on = 0;
+    the_rlink.port().state.trace_on = false;
   }
 
   // The four frames of one exchange: request, the radio's acknowledgement,
