@@ -61,9 +61,13 @@ void qv_rlink::use_own_line() { use_line(*own_line_, monotonic_link_clock()); }
 
 void qv_rlink::set_reply_timeout(std::uint16_t seconds) { ::set_reply_timeout(port_, seconds); }
 
-int qv_rlink::open_device(const std::string &device, link_listener &listener) {
-  listener_ = &listener;
-  asking_ = true;
+int qv_rlink::open_device(const std::string &device, link_listener &listener) { return open_with(device, &listener); }
+
+int qv_rlink::open_device(const std::string &device) { return open_with(device, nullptr); }
+
+int qv_rlink::open_with(const std::string &device, link_listener *listener) {
+  listener_ = listener;
+  asking_ = listener != nullptr;
   stopped_ = false;
   step_activity();
   access_sent_ = false;
@@ -71,14 +75,6 @@ int qv_rlink::open_device(const std::string &device, link_listener &listener) {
   if (link_open(port_, device) != 0) return rl_failed;
   state_ = xs_opened;
   return rl_done;
-}
-
-int qv_rlink::open_device(const std::string &device) {
-  link_listener none;
-  const int r = open_device(device, none);
-  listener_ = nullptr;
-  asking_ = false;
-  return r;
 }
 
 int qv_rlink::close_port() {

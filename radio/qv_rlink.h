@@ -202,6 +202,7 @@ class qv_rlink {
   bool answered() const { return answered_; }
 
  private:
+  int open_with(const std::string &device, link_listener *listener);
   int write_text(std::uint8_t cmd, std::uint8_t index, std::string_view text, int field);
   int read_text(std::uint8_t cmd, std::uint8_t index, std::string &text, int field, bool stop_at_ff);
   // What a pause does with a stop asked for during it: the radio's time
