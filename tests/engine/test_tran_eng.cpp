@@ -225,6 +225,35 @@ TEST_F(TranEng, ReadWord) {
   EXPECT_EQ(line->requests(), (words{"access start", "read 600 2", "access end"}));
 }
 
+// The engine hands the link a listener of the transfer: the line's activity
+// reaches the transfer's listener, once per step of the link, and the
+// transfer's stop ends a wait for the radio.
+TEST_F(TranEng, TheTransfersListenerHearsTheLineAndStopsItsWaits) {
+  struct busy_listener final : tran_listener {
+    int busy = 0, stop_from = -1;
+    void line_busy() override { ++busy; }
+    bool stop_asked() override { return stop_from >= 0 && busy >= stop_from; }
+  } l;
+  start({"--mem", "600=BEEF"});
+  std::uint16_t v = 0;
+  EXPECT_EQ(eng.read_radio_word(l, v), 0);
+  // Open, transfer start, access start, the read, access end, transfer
+  // end, close.
+  EXPECT_EQ(l.busy, 7);
+
+  // A radio that never acknowledges: the stop, asked from the access
+  // start on, ends its wait at once instead of three tries of three
+  // seconds; the access end that follows gets its one try.
+  start({"--no-ack", "1000000"});
+  const words earlier = line->requests();  // the log of the first radio goes on
+  l.busy = 0;
+  l.stop_from = 3;
+  const std::int64_t t0 = line->sim().now_ms();
+  EXPECT_EQ(eng.read_radio_word(l, v), rl_stopped);
+  EXPECT_LT(line->sim().now_ms() - t0, 1500 + 3000 + 3000) << "the access start's wait was not cut short";
+  EXPECT_EQ(line->requests(), (earlier + words{"access start", "access end"}));
+}
+
 TEST_F(TranEng, ReadHistory) {
   start({"--mem", "620=0102030405", "--mem", "624=A1B2030405"});
   radio_record rec[5];
