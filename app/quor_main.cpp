@@ -238,7 +238,7 @@ int quor_main(int argc, char **argv) {
   // signal that stopped one ends it, once it is done, so that a loop of
   // commands in the shell stops too.
   if (batch_requested(argc, argv)) {
-    const int code = batch_main(argc, argv);
+    const int code = batch_main(argc, argv, platform::environment::of_process());
     if (const int sig = platform::stop_signal_caught()) platform::end_by_signal(sig);
     return code;
   }

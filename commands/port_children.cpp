@@ -14,14 +14,13 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "platform/paths.h"
 #include "platform/serial_ports.h"
 #include "platform/signals.h"
 #include "commands/batch_progress.h"
 #include "commands/board.h"
 #include "commands/json_out.h"
-#include "texts/qv_cfg.h"
 #include "commands/service_log.h"
+#include "commands/start_up.h"
 #include "texts/text_numbers.h"
 #include "texts/txt.h"
 
@@ -68,8 +67,8 @@ void port_result(port_board &board, port_run &r, bool json, const std::string &l
 }
 
 // The summary of every port as one document.
-std::string summary_document(batch_cmd cmd, const std::vector<port_run> &runs) {
-  json_out::json doc = json_out::document(command_name(cmd));
+std::string summary_document(const std::string &command, const std::vector<port_run> &runs) {
+  json_out::json doc = json_out::document(command);
   doc["ports"] = json_out::json::array();
   for (const port_run &r : runs) {
     json_out::json p = json_out::json::object();
@@ -162,30 +161,36 @@ bool join_board() {
 bool several_ports(const batch_args &a) {
   // A read or a write prints its document as the summary of its ports,
   // on one port as on several: it runs as a port of its own.
-  const bool summary = a.json && (a.cmd == batch_cmd::read || a.cmd == batch_cmd::write);
-  return a.error == 0 && !a.ports.empty() && a.cmd != batch_cmd::log && a.cmd != batch_cmd::none &&
+  const bool summary = a.json && a.cmd && a.cmd->runs(summary_json);
+  return a.error == 0 && !a.ports.empty() && a.cmd && a.cmd->runs(runs_on_ports) &&
          (a.ports.size() > 1 || platform::files::is_pattern(a.ports[0]) || summary);
 }
 
 std::vector<std::string> port_words(const std::vector<std::string> &words, const std::string &port,
                                     const std::string &set) {
-  // A read or a write has no document of its own: with --json the parent
-  // gives the summary of the ports as one.
-  const bool no_document = std::any_of(words.begin(), words.end(), [](const std::string &w) {
-    return w == "--read" || w == "--write" || starts_with(w, "--read=") || starts_with(w, "--write=");
+  // The command's row, by its word alone or as "--word=value".
+  auto row_of = [](const std::string &w) { return command_of_word(std::string_view(w).substr(0, w.find('='))); };
+  // A command whose document is the summary of its ports has none of its
+  // own: with --json the parent gives the summary as one.
+  const bool no_document = std::any_of(words.begin(), words.end(), [&](const std::string &w) {
+    const command_row *c = row_of(w);
+    return c && c->runs(summary_json);
   });
   std::vector<std::string> out;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string &w = words[i];
+    const command_row *c = row_of(w);
+    // A command that saves a set per port is given the port's own set.
+    const bool own_set = c && c->runs(set_per_port);
     if (w == "--port") {
       ++i;
     } else if (starts_with(w, "--port=") || (w == "--json" && no_document)) {
-    } else if (w == "--read" && i + 1 < words.size()) {
+    } else if (own_set && w == c->word && i + 1 < words.size()) {
       out.push_back(w);
       out.push_back(set);
       ++i;
-    } else if (starts_with(w, "--read=")) {
-      out.push_back("--read=" + set);
+    } else if (own_set && w != c->word) {
+      out.push_back(std::string(c->word) + "=" + set);
     } else {
       out.push_back(w);
     }
@@ -282,18 +287,16 @@ std::string totals_line(const std::vector<port_end> &ends) {
 }
 
 int run_ports(const std::string &argv0, const std::vector<std::string> &words, const batch_args &a) {
-  // The parent's own few messages in the language of the command.
-  the_cfg.set_prog_dir(platform::paths::program_dir());
-  if (the_cfg.read("QUOR.CFG") == 0) {
-    the_txt.set_dir(the_cfg.prog_dir());
-    the_txt.load_usable(a.lang >= 0 ? a.lang : the_cfg.lang_opt());
-  }
+  // The parent's own few messages in the language of the command, from
+  // the start every command makes.
+  start_up start;
+  if (start.configuration()) start.texts(a.lang);
   const bool utf8 = platform::utf8_locale();
   std::vector<std::string> ports;
   if (!ports_of(a, ports, utf8)) {
     if (a.json)
       std::fprintf(stdout, "%s\n",
-                   json_out::text(json_out::failure(command_name(a.cmd), text_of(txt_no_port_matches), out_failed))
+                   json_out::text(json_out::failure(a.command(), text_of(txt_no_port_matches), out_failed))
                        .c_str());
     return out_failed;
   }
@@ -306,7 +309,7 @@ int run_ports(const std::string &argv0, const std::vector<std::string> &words, c
   for (std::size_t i = 0; i < ports.size(); ++i) {
     port_run &r = runs[i];
     r.port = ports[i];
-    r.set = a.cmd == batch_cmd::read ? read_sets[i] : a.set;
+    r.set = a.cmd->runs(set_per_port) ? read_sets[i] : a.set;
     r.row = board.add(r.port);
   }
   board.show();
@@ -378,7 +381,7 @@ int run_ports(const std::string &argv0, const std::vector<std::string> &words, c
   }
   const int worst = worst_code(ends);
   if (!a.json) std::fprintf(stdout, "%s\n", totals_line(ends).c_str());
-  if (a.json) std::fprintf(stdout, "%s\n", summary_document(a.cmd, runs).c_str());
+  if (a.json) std::fprintf(stdout, "%s\n", summary_document(a.command(), runs).c_str());
   std::fflush(stdout);
   std::fflush(stderr);
   if (const int sig = platform::relayed_signal(); sig != 0) platform::end_by_signal(sig);

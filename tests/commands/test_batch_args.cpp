@@ -99,7 +99,7 @@ TEST(BatchArgs, AWriteWithEveryOption) {
                                     "--keep", "716,720-721", "--backup", "old", "--alignment", "--port",
                                     "/dev/ttyUSB0", "--lang", "swe"});
   EXPECT_EQ(a.error, 0) << a.error_word;
-  EXPECT_EQ(a.cmd, batch_cmd::write);
+  EXPECT_EQ(a.command(), "write");
   EXPECT_EQ(a.set, "fleet/van");
   EXPECT_TRUE(a.files_given);
   EXPECT_EQ(a.files, (std::vector<int>{1, 6}));
@@ -139,7 +139,7 @@ TEST(BatchArgs, PortsLanguagesAndLogLines) {
 TEST(BatchArgs, TheCommandsWithoutARadio) {
   batch_args a = parse_batch({"--diff", "fleet/van", "backups/1", "--files=all", "--json"});
   EXPECT_EQ(a.error, 0) << a.error_word;
-  EXPECT_EQ(a.cmd, batch_cmd::diff);
+  EXPECT_EQ(a.command(), "diff");
   EXPECT_EQ(a.set, "fleet/van");
   EXPECT_EQ(a.set_b, "backups/1");
   EXPECT_EQ(a.files.size(), 11u);
@@ -149,11 +149,11 @@ TEST(BatchArgs, TheCommandsWithoutARadio) {
   EXPECT_EQ(a.set_b, "b");
   a = parse_batch({"--probe", "--ports", "--lang", "FIN"});
   EXPECT_EQ(a.error, 0);
-  EXPECT_EQ(a.cmd, batch_cmd::ports);
+  EXPECT_EQ(a.command(), "ports");
   EXPECT_TRUE(a.probe);
   EXPECT_FALSE(a.json);
   a = parse_batch({"--sets=fleet"});
-  EXPECT_EQ(a.cmd, batch_cmd::sets);
+  EXPECT_EQ(a.command(), "sets");
   EXPECT_EQ(a.set, "fleet");
   EXPECT_TRUE(batch_requested(3, std::vector<const char *>{"quor", "--ports", nullptr}.data()));
 }

@@ -48,7 +48,7 @@ inline quor_result run_batch(std::vector<std::string> args) {
   quor_result r;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  r.code = batch_main(static_cast<int>(args.size()), argv.data());
+  r.code = batch_main(static_cast<int>(args.size()), argv.data(), platform::environment::of_process());
   r.err = testing::internal::GetCapturedStderr();
   r.out = testing::internal::GetCapturedStdout();
   r.signal = platform::stop_signal_caught();
