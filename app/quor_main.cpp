@@ -233,7 +233,8 @@ int quor_run(int argc, char **argv, std::string *console) {
 
 int quor_main(int argc, char **argv) {
   const cmd_line words = parse_cmd_line(argc, argv);
-  if (words.help || words.version) return quor_run(argc, argv);
+  // --version with a command's option (--version --json) is the command.
+  if (words.help || (words.version && !batch_requested(argc, argv))) return quor_run(argc, argv);
   // The commands without the screen leave the terminal alone; a stop
   // signal that stopped one ends it, once it is done, so that a loop of
   // commands in the shell stops too.

@@ -16,6 +16,7 @@ int cmd_diff(command_context &c);
 int cmd_check(command_context &c);
 int cmd_ledger(command_context &c);
 int cmd_identities_load(command_context &c);
+int cmd_version(command_context &c);
 
 namespace {
 
@@ -50,6 +51,7 @@ constexpr command_row rows[] = {
     {"--ledger", "ledger", cmd_ledger, 1, 0, common | bits(opt::release, opt::sync, opt::station), 0},
     {"--identities-load", "identities-load", cmd_identities_load, 1, engine, common | bits(opt::into, opt::identity),
      0},
+    {"--version", "version", cmd_version, 0, 0, common, 0},
 };
 
 }  // namespace

@@ -31,6 +31,7 @@ TEST(BatchArgs, CommandWordsAskForTheCommandsWithoutTheScreen) {
       {{"quor", "--compare", "x"}, true},
       {{"quor", "--reader"}, true},
       {{"quor", "--version"}, false},
+      {{"quor", "--version", "--json"}, true},
   };
   for (const auto &c : cases)
     EXPECT_EQ(batch_requested(static_cast<int>(c.words.size()), c.words.data()), c.batch) << c.words.back();
@@ -179,6 +180,7 @@ TEST(BatchArgs, MistakesNameTheirTextAndWord) {
       {{"--compare", "x", "--verify"}, txt_not_for_command, "--verify"},
       {{"--service-id", "--files", "1"}, txt_not_for_command, "--files"},
       {{"--log", "--port", "COM1"}, txt_not_for_command, "--port"},
+      {{"--version", "--port", "COM1"}, txt_not_for_command, "--port"},
       {{"--compare="}, txt_needs_set, "--compare="},
       {{"--log=many"}, txt_bad_lines, "many"},
       // A command or option word is never the value of the word before it.

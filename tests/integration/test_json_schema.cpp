@@ -72,6 +72,10 @@ TEST_F(json_schema, EveryCommandsDocumentFitsTheManualsSchema) {
   EXPECT_EQ(led["rows"][0]["state"], "done");
   EXPECT_EQ(led["rows"][3]["result"], nullptr) << "a free row";
   checked("ledger-history", {"--ledger", ids, "--history"});
+  // The version the program gives in words, as a document.
+  const json version = checked("version", {"--version"});
+  EXPECT_EQ(quor({"--version"}).out, "quor " + version["version"].get<std::string>() + " Service\n");
+  EXPECT_EQ(version["program"], "quor");
   // Failures: a refused option, a radio that does not answer, on one port
   // and on a pattern, a set that is not whole on one port.
   const json bad = checked("failure", {"--log", "--wirte"}, 5);
