@@ -64,14 +64,20 @@ int batch_main(int argc, char **argv, const platform::environment &env) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
   batch_args a = parse_batch(words);
-  a.board_port = join_board();
+  std::FILE *events = join_board();
+  a.board_port = events != nullptr;
   // A dry run opens no port: on several it says once what each radio
   // would be sent, and the rows the radios would take.
   if (!a.board_port && several_ports(a) && !a.dry_run)
     return stdout_outcome(run_ports(argv[0] ? argv[0] : "quor", words, a));
-  command_context c(std::move(a), env);
-  const int outcome = run_command(c);
-  c.print->failure(c.a.command(), outcome);
+  int outcome = out_failed;
+  {
+    command_context c(std::move(a), env);
+    c.progress.report_to(events);
+    outcome = run_command(c);
+    c.print->failure(c.a.command(), outcome);
+  }
+  if (events) std::fclose(events);
   const int code = stdout_outcome(outcome);
   std::fflush(stderr);
   return code;

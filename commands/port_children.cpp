@@ -149,13 +149,9 @@ bool ports_of(const batch_args &a, std::vector<std::string> &ports, bool utf8) {
 
 }  // namespace
 
-bool join_board() {
+std::FILE *join_board() {
   const int fd = platform::inherited_channel(channel_env);
-  if (fd < 0) return false;
-  std::FILE *events = fdopen(fd, "w");
-  if (!events) return false;
-  batch_progress::report_to(events);
-  return true;
+  return fd < 0 ? nullptr : fdopen(fd, "w");
 }
 
 bool several_ports(const batch_args &a) {

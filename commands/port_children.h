@@ -24,9 +24,12 @@
 
 #include "commands/batch_args.h"
 
-// In a child of a parent that runs several ports: from now on the progress
-// goes to the channel. False (and nothing changes) in any other process.
-bool join_board();
+#include <cstdio>
+
+// In a child of a parent that runs several ports: the channel to the
+// parent, for the progress (batch_progress::report_to); the caller closes
+// it. Null in any other process.
+std::FILE *join_board();
 
 // True when the command is to run on several ports: more than one --port,
 // or a pattern among them.

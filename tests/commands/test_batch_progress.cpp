@@ -132,3 +132,42 @@ TEST(BatchProgress, EachFileShowsItsOwnTime) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string contents(std::FILE *f) {
+  std::rewind(f);
+  std::string out;
+  char buf[512];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+  return out;
+}
+
+// The channel to a parent is the object's own: one progress reports its
+// files there while another, at the same time, shows its lines as before.
+TEST(BatchProgress, AProgressHandedTheChannelReportsThereAndNoOtherDoes) {
+  std::FILE *events = std::tmpfile(), *err = std::tmpfile(), *other_err = std::tmpfile();
+  ASSERT_TRUE(events && err && other_err);
+  {
+    batch_progress child(err, false, true, &still_clock);
+    batch_progress other(other_err, false, true, &still_clock);
+    child.report_to(events);
+    child.identity("20=12 345");
+    two_files(child);
+    two_files(other);
+    child.saved_as("fleet/van");
+    child.row(3, "van 3");
+    child.outcome(0, -1);
+    other.outcome(4, 2);
+  }
+  EXPECT_EQ(contents(events),
+            "identity 20=12 345\n"
+            "file 3 Reading AP1\ndone 1\ndone 2\ndone 3\nend\n"
+            "file 1 Reading AP6\ndone 1\nend\n"
+            "set fleet/van\nrow 3 van 3\nresult 0 -1\n");
+  EXPECT_EQ(contents(err), "quor: a note\n") << "messages stay on the error output";
+  EXPECT_EQ(contents(other_err), "quor: a note\nReading AP1  3/3  0:00\nReading AP6  1/1  0:00\n");
+  for (std::FILE *f : {events, err, other_err}) std::fclose(f);
+}
+
+}  // namespace
