@@ -41,9 +41,9 @@ int sync_pool(command_context &c) {
   if (int r = claim.open_pool(c.a.set); r != out_done) return r;
   int sent = 0, left = 0;
   std::string why;
-  const bool ok = identity_pool::pending::sync(*claim.pool(), c.a.set, sent, left, why);
+  const bool ok = identity_pool::pending::sync(c.log, *claim.pool(), c.a.set, sent, left, why);
   c.out.say(txt_pool_synced, std::to_string(sent));
-  if (left > 0) c.out.say(txt_pool_waiting, std::to_string(left) + " " + identity_pool::pending::path());
+  if (left > 0) c.out.say(txt_pool_waiting, std::to_string(left) + " " + identity_pool::pending::path(c.log));
   if (!ok) {
     c.out.say(txt_pool_unreachable, why);
     return out_no_answer;

@@ -33,14 +33,14 @@ int cmd_log(command_context &c) {
   std::vector<std::string> lines;
   std::string why;
   std::size_t torn = 0;
-  if (!service_log::tail(c.a.log_lines, lines, why, {}, &torn)) {
+  if (!service_log::tail(c.log, c.a.log_lines, lines, why, {}, &torn)) {
     c.out.say(txt_log_unreadable, why);
     return out_failed;
   }
-  if (torn > 0) c.out.say(txt_torn_lines, service_log::path() + ": " + std::to_string(torn));
-  if (lines.empty()) c.out.say(txt_no_log, service_log::path());
+  if (torn > 0) c.out.say(txt_torn_lines, c.log.file + ": " + std::to_string(torn));
+  if (lines.empty()) c.out.say(txt_no_log, c.log.file);
   log_result got;
-  got.path = service_log::path();
+  got.path = c.log.file;
   if (!lines.empty()) got.header = lines[0];
   for (std::size_t i = 1; i < lines.size(); ++i) got.lines.emplace_back("", lines[i]);
   c.print->log(got);

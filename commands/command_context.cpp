@@ -15,14 +15,15 @@ command_context::command_context(batch_args args, const platform::environment &e
       progress(stderr, platform::is_terminal(2), platform::utf8_locale()),
       out(progress, platform::utf8_locale()),
       print(a.json ? json_printer(out) : plain_printer(out)),
-      listener(progress, out),
+      log(service_log::place::of(env)),
+      listener(progress, out, log),
       driver(the_eng, listener, report) {
   for (int k = 0; k <= file_kinds; ++k) files[k] = default_file_flag(k);
 }
 
 int command_context::setup(unsigned needs) {
   if (needs & need_master) {
-    if (!start.install_word()) {
+    if (!start.install_word(env.install_id)) {
       out.say(txt_bad_install_id, "\"" + env.install_id + "\"");
       return out_failed;
     }

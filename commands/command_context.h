@@ -55,6 +55,7 @@ struct command_context {
   batch_progress progress;
   command_output out;
   std::unique_ptr<result_printer> print;
+  service_log::place log;  // where the service log is
   transfer_listener listener;
   tran_report report;
   tran_driver driver;

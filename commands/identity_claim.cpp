@@ -43,7 +43,7 @@ int identity_claim::open_pool(const std::string &uri) {
 void identity_claim::pool_missed(const std::string &why, bool kept, const std::string &lost) {
   c_.out.say(txt_pool_unreachable, why);
   if (kept)
-    c_.out.say(txt_pool_not_recorded, identity_pool::pending::path());
+    c_.out.say(txt_pool_not_recorded, identity_pool::pending::path(c_.log));
   else
     c_.out.say(txt_ledger_unwritable, lost);
 }
@@ -98,7 +98,7 @@ int identity_claim::check(const std::vector<int> &files, bool pick) {
       std::string lost;
       if (identity_pool::log_line(*pool_, station(), line, lost, std::nullopt, std::nullopt)) return;
       std::string unkept;
-      const bool kept = identity_pool::pending::keep_log(c_.a.identities, station(), line, unkept);
+      const bool kept = identity_pool::pending::keep_log(c_.log, c_.a.identities, station(), line, unkept);
       pool_missed(lost, kept, unkept);
     });
   } else {
@@ -248,7 +248,7 @@ int identity_claim::settle(int outcome, const std::vector<int> &files, int tried
   if (!ledger_->record(e, why)) {
     if (pool_) {
       std::string unkept;
-      const bool kept = identity_pool::pending::keep_entry(c_.a.identities, station(), e, unkept);
+      const bool kept = identity_pool::pending::keep_entry(c_.log, c_.a.identities, station(), e, unkept);
       pool_missed(why, kept, unkept);
     } else {
       c_.out.say(txt_ledger_unwritable, why);

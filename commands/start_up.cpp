@@ -3,6 +3,7 @@
 
 #include "engine/tran_eng.h"
 #include "params/par_db.h"
+#include "platform/environment.h"
 #include "platform/paths.h"
 #include "texts/qv_cfg.h"
 #include "texts/txt.h"
@@ -54,13 +55,21 @@ bool start_up::texts(int language) {
   return true;
 }
 
-bool start_up::install_word() {
+bool start_up::install_word(const std::string &given) {
   if (!begin(start_step::install_word)) return false;
-  std::string why;
-  const bool good = install_id_from_env(word_, why);
   done_ = running_;
-  return good || fail(why);
+  word_ = default_install_id;
+  if (given.empty() || parse_install_id(given, word_)) return true;
+  word_ = default_install_id;
+  // Shown on the terminal: control characters would reach it as commands.
+  std::string shown = given;
+  for (char &ch : shown)
+    if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) >= 0x7F) ch = '?';
+  return fail("QUOR_INSTALL_ID must be a number from 0 to 65535 (decimal, or hexadecimal after 0x), not \"" + shown +
+              "\"; using " + std::to_string(default_install_id) + ".");
 }
+
+bool start_up::install_word() { return install_word(platform::environment::of_process().install_id); }
 
 bool start_up::use_default_word() {
   if (failed_ != start_step::install_word) return false;

@@ -46,9 +46,10 @@ class start_up {
   // The language file of `language` (below 0: the configuration's) loaded
   // into the_txt, with the texts every screen needs.
   bool texts(int language = -1);
-  // The outgoing word from QUOR_INSTALL_ID. A bad value fails the step and
-  // leaves the default as word(); a face that goes on with it calls
-  // use_default_word().
+  // The outgoing word from `given`, the value of QUOR_INSTALL_ID (the
+  // process's own without it). A bad value fails the step and leaves the
+  // default as word(); a face that goes on with it calls use_default_word().
+  bool install_word(const std::string &given);
   bool install_word();
   // False, changing nothing, when the word did not fail.
   bool use_default_word();

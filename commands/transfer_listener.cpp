@@ -46,10 +46,10 @@ void transfer_listener::file_ends(int) {
     progress_.end();
 }
 
-bool transfer_listener::record_ready(std::string &why) { return service_log::ready(why); }
+bool transfer_listener::record_ready(std::string &why) { return service_log::ready(log_, why); }
 
 bool transfer_listener::keep_record(const tran_report &r, std::string &why) {
-  if (!service_log::append(r, why)) return false;
+  if (!service_log::append(log_, r, why)) return false;
   if (copy_) copy_(service_log::line(r, service_log::iso_time(std::time(nullptr))));
   return true;
 }

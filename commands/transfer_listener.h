@@ -11,6 +11,7 @@
 #include "params/tran_listener.h"
 #include "commands/command_output.h"
 #include "commands/command_results.h"
+#include "commands/service_log.h"
 
 class transfer_listener : public tran_listener {
  public:
@@ -24,7 +25,9 @@ class transfer_listener : public tran_listener {
   // The copy of each service-log line for a pool; empty for none.
   using record_copy = std::function<void(const std::string &line)>;
 
-  transfer_listener(batch_progress &progress, command_output &out) : progress_(progress), out_(out) {}
+  // The lines go to the service log in `log`.
+  transfer_listener(batch_progress &progress, command_output &out, const service_log::place &log)
+      : progress_(progress), out_(out), log_(log) {}
 
   void listen(options o) { o_ = std::move(o); }
   void copy_records(record_copy c) { copy_ = std::move(c); }
@@ -46,6 +49,7 @@ class transfer_listener : public tran_listener {
  private:
   batch_progress &progress_;
   command_output &out_;
+  const service_log::place &log_;
   options o_;
   record_copy copy_;
   int file_ = 0;  // the file being transferred, 0 between files
