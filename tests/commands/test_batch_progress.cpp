@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/stream_text.h"
 #include "commands/batch_progress.h"
 
 namespace {
@@ -135,14 +136,6 @@ TEST(BatchProgress, EachFileShowsItsOwnTime) {
 
 namespace {
 
-std::string contents(std::FILE *f) {
-  std::rewind(f);
-  std::string out;
-  char buf[512];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-  return out;
-}
-
 // The channel to a parent is the object's own: one progress reports its
 // files there while another, at the same time, shows its lines as before.
 TEST(BatchProgress, AProgressHandedTheChannelReportsThereAndNoOtherDoes) {
@@ -160,13 +153,13 @@ TEST(BatchProgress, AProgressHandedTheChannelReportsThereAndNoOtherDoes) {
     child.outcome(0, -1);
     other.outcome(4, 2);
   }
-  EXPECT_EQ(contents(events),
+  EXPECT_EQ(stream_text(events),
             "identity 20=12 345\n"
             "file 3 Reading AP1\ndone 1\ndone 2\ndone 3\nend\n"
             "file 1 Reading AP6\ndone 1\nend\n"
             "set fleet/van\nrow 3 van 3\nresult 0 -1\n");
-  EXPECT_EQ(contents(err), "quor: a note\n") << "messages stay on the error output";
-  EXPECT_EQ(contents(other_err), "quor: a note\nReading AP1  3/3  0:00\nReading AP6  1/1  0:00\n");
+  EXPECT_EQ(stream_text(err), "quor: a note\n") << "messages stay on the error output";
+  EXPECT_EQ(stream_text(other_err), "quor: a note\nReading AP1  3/3  0:00\nReading AP6  1/1  0:00\n");
   for (std::FILE *f : {events, err, other_err}) std::fclose(f);
 }
 

@@ -18,6 +18,7 @@
 #include "commands/board.h"
 #include "commands/port_children.h"
 #include "tests/support/board_screen.h"
+#include "tests/support/stream_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -133,13 +134,7 @@ std::int64_t now_ms = 0;
 std::int64_t test_clock() { return now_ms; }
 
 // What the board wrote to a stream.
-std::string written(std::FILE *f) {
-  std::fflush(f);
-  std::rewind(f);
-  std::string s;
-  for (int ch; (ch = std::fgetc(f)) != EOF;) s += static_cast<char>(ch);
-  return s;
-}
+std::string written(std::FILE *f) { return stream_text(f); }
 
 TEST(PortBoard, PlainLinesStartWithTheirPort) {
   std::FILE *err = std::tmpfile(), *out = std::tmpfile();
