@@ -62,9 +62,30 @@ struct transfer_result {
   std::vector<std::string> saved;  // a read's set files
 };
 
-// What --dry-run says a write would do: a line of fields each, in order.
+// One thing a write would send or read, in its order: the parameters of a
+// file, or (file 0) the service ID at radio address 600, read or written.
+struct dry_step {
+  std::string what;  // identity, read, compare, word, write, verify
+  int file = 0;
+  std::string name;  // the file's name
+  std::vector<int> numbers;
+  int word = -1;  // the word written at address 600 ("word")
+};
+
+// A row of the identity table a radio would take, its cells in code page 437.
+struct dry_row {
+  std::string table;
+  int number = 0;
+  std::string label;
+  std::vector<std::pair<int, std::string>> values;
+};
+
+// What --dry-run says a write would do.
 struct dry_run_result {
-  std::vector<std::vector<std::string>> lines;
+  std::string set;
+  std::vector<dry_step> steps;
+  std::vector<std::pair<int, std::vector<int>>> keep;  // a kept parameter and the files that have it
+  std::vector<dry_row> rows;
 };
 
 struct service_id_result {

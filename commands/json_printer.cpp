@@ -61,8 +61,32 @@ class document_printer : public result_printer {
   // A read's or a write's document is the summary of its ports, which the
   // parent of the ports gives; the port itself runs without --json.
   void transfer(const transfer_result &r) override { lines_->transfer(r); }
-  // A dry run under --json is refused before it runs.
-  void dry_run(const dry_run_result &r) override { lines_->dry_run(r); }
+  void dry_run(const dry_run_result &r) override {
+    json doc = json_out::document("write");
+    doc["dry_run"] = true;
+    doc["set"] = r.set;
+    doc["steps"] = json::array();
+    for (const dry_step &s : r.steps) {
+      json j = json::object();
+      j["step"] = s.what;
+      j["file"] = s.file > 0 ? json(par_db::extension(s.file)) : json(nullptr);
+      j["name"] = s.file > 0 ? json(s.name) : json(nullptr);
+      j["parameters"] = s.numbers;
+      j["address"] = s.file > 0 ? json(nullptr) : json(600);
+      j["word"] = s.what == "word" ? json(s.word) : json(nullptr);
+      doc["steps"].push_back(std::move(j));
+    }
+    doc["keep"] = json::array();
+    for (const auto &[number, files] : r.keep)
+      doc["keep"].push_back({{"parameter", number}, {"files", json_out::files(files)}});
+    doc["rows"] = json::array();
+    for (const dry_row &w : r.rows) {
+      json values = json::object();
+      for (const auto &[number, cell] : w.values) values[std::to_string(number)] = console_text(cell, true);
+      doc["rows"].push_back({{"table", w.table}, {"row", w.number}, {"label", w.label}, {"values", values}});
+    }
+    print(doc);
+  }
   void service_id(const service_id_result &r) override {
     json doc = json_out::document("service-id");
     doc["service_id"] = r.id;

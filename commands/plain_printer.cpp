@@ -1,5 +1,6 @@
 // The results of the commands as plain lines: tab-separated fields that
 // scripts cut apart, names made printable.
+#include <algorithm>
 #include <string>
 
 #include "engine/history_line.h"
@@ -31,6 +32,19 @@ std::vector<std::string> check_lines(const file_check &f, bool whole_line) {
     lines.push_back(
         text_with(f.parameters == 1 ? txt_file_whole_one : txt_file_whole, {name, std::to_string(f.parameters)}));
   return lines;
+}
+
+std::string number_ranges(std::vector<int> n) {
+  std::sort(n.begin(), n.end());
+  n.erase(std::unique(n.begin(), n.end()), n.end());
+  std::string out;
+  for (std::size_t i = 0; i < n.size();) {
+    std::size_t j = i;
+    while (j + 1 < n.size() && n[j + 1] == n[j] + 1) ++j;
+    out += (out.empty() ? "" : ",") + std::to_string(n[i]) + (j > i ? "-" + std::to_string(n[j]) : "");
+    i = j + 1;
+  }
+  return out;
 }
 
 std::string difference_text(const difference_value &d, bool utf8) {
@@ -65,10 +79,23 @@ class plain : public result_printer {
     for (const std::string &m : r.saved) out_.result(printable(m));
   }
   void dry_run(const dry_run_result &r) override {
-    for (const auto &fields : r.lines) {
-      std::string line;
-      for (const std::string &f : fields) line += (line.empty() ? "" : "\t") + f;
-      out_.result(line);
+    for (const dry_step &s : r.steps)
+      if (s.what == "word")
+        out_.result("word\t600\t" + std::to_string(s.word));
+      else if (s.file == 0)
+        out_.result(s.what + "\t600");
+      else
+        out_.result(s.what + "\t" + printable(s.name) + "\t" + std::to_string(s.numbers.size()) + "\t" +
+                    number_ranges(s.numbers));
+    for (const auto &[number, files] : r.keep) {
+      std::string in;
+      for (int f : files) in += std::string(in.empty() ? "" : ",") + par_db::extension(f);
+      out_.result("keep\t" + std::to_string(number) + "\t" + in);
+    }
+    for (const dry_row &w : r.rows) {
+      out_.result("row\t" + printable(w.table) + "\t" + std::to_string(w.number) + "\t" + printable(w.label));
+      for (const auto &[number, cell] : w.values)
+        out_.result("value\t" + std::to_string(number) + "\t" + printable(console_text(cell, out_.utf8())));
     }
   }
   void service_id(const service_id_result &r) override {

@@ -40,5 +40,8 @@ std::vector<std::string> check_lines(const file_check &f, bool whole_line);
 // A port's state as --ports gives it: "free", "busy", "unknown".
 const char *port_use_word(platform::port_use u);
 
+// Ascending numbers as the command line gives them: "10,12,30-31,716".
+std::string number_ranges(std::vector<int> numbers);
+
 // A difference as --compare prints it.
 std::string difference_text(const difference_value &d, bool utf8);

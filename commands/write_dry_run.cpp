@@ -17,20 +17,6 @@
 
 namespace {
 
-// Ascending numbers as the command line gives them: "10,12,30-31,716".
-std::string number_ranges(std::vector<int> n) {
-  std::sort(n.begin(), n.end());
-  n.erase(std::unique(n.begin(), n.end()), n.end());
-  std::string out;
-  for (std::size_t i = 0; i < n.size();) {
-    std::size_t j = i;
-    while (j + 1 < n.size() && n[j + 1] == n[j] + 1) ++j;
-    out += (out.empty() ? "" : ",") + std::to_string(n[i]) + (j > i ? "-" + std::to_string(n[j]) : "");
-    i = j + 1;
-  }
-  return out;
-}
-
 using take_fn = std::function<bool(const parameter &)>;
 
 // The parameters of file `f` that `take` accepts and that go over the
@@ -57,9 +43,9 @@ std::size_t dry_run_ports(const batch_args &a) {
 int write_dry_run(command_context &c, identity_claim &claim, const std::vector<int> &files) {
   const batch_args &a = c.a;
   dry_run_result got;
-  auto line = [&](const std::string &what, int f, const std::vector<int> &numbers) {
-    if (!numbers.empty())
-      got.lines.push_back({what, printable(the_db.file_name(f)), std::to_string(numbers.size()), number_ranges(numbers)});
+  got.set = a.set;
+  auto step = [&](const std::string &what, int f, const std::vector<int> &numbers) {
+    if (!numbers.empty()) got.steps.push_back({what, f, the_db.file_name(f), numbers});
   };
   const take_fn all = [](const parameter &) { return true; };
   const take_fn kept = [&a](const parameter &p) { return contains(a.keep, static_cast<int>(p.num())); };
@@ -70,26 +56,25 @@ int write_dry_run(command_context &c, identity_claim &claim, const std::vector<i
   });
   std::sort(identity_files.begin(), identity_files.end());
   identity_files.erase(std::unique(identity_files.begin(), identity_files.end()), identity_files.end());
-  for (int f : identity_files) line("identity", f, sent_numbers(f, identity));
+  for (int f : identity_files) step("identity", f, sent_numbers(f, identity));
   const bool backup = !a.backup.empty();
-  if (backup) got.lines.push_back({"read", "600"});
-  for (int f : files) line("read", f, sent_numbers(f, backup ? all : kept));
+  if (backup) got.steps.push_back({"read", 0, "", {}});
+  for (int f : files) step("read", f, sent_numbers(f, backup ? all : kept));
   if (a.only_changed)
-    for (int f : files) line("compare", f, sent_numbers(f, all));
+    for (int f : files) step("compare", f, sent_numbers(f, all));
   for (int f : files) {
-    if (file_in_access(f, true)) got.lines.push_back({"word", "600", std::to_string(the_db.outgoing_word())});
+    if (file_in_access(f, true)) got.steps.push_back({"word", 0, "", {}, the_db.outgoing_word()});
     // With --only-changed, at most these: those in which the radio differs.
-    line("write", f, sent_numbers(f, all));
+    step("write", f, sent_numbers(f, all));
   }
   if (a.verify)
-    for (int f : files) line("verify", f, sent_numbers(f, all));
+    for (int f : files) step("verify", f, sent_numbers(f, all));
   for (int n : a.keep) {
-    std::string in;
+    std::vector<int> in;
     each_parameter([&](parameter &p) {
-      if (p.num() == n && contains(files, static_cast<int>(p.sg())))
-        in += std::string(in.empty() ? "" : ",") + par_db::extension(p.sg());
+      if (p.num() == n && contains(files, static_cast<int>(p.sg()))) in.push_back(p.sg());
     });
-    got.lines.push_back({"keep", std::to_string(n), in});
+    got.keep.emplace_back(n, in);
   }
   int r = out_done;
   if (claim.row()) {
@@ -97,10 +82,9 @@ int write_dry_run(command_context &c, identity_claim &claim, const std::vector<i
     if (next.empty()) r = out_failed;
     const identity_table &t = claim.table();
     for (const identity_table::row *row : next) {
-      got.lines.push_back({"row", printable(t.path), std::to_string(row->number), printable(row->label)});
-      for (std::size_t k = 0; k < t.numbers.size(); ++k)
-        got.lines.push_back(
-            {"value", std::to_string(t.numbers[k]), printable(console_text(row->cells[k], c.out.utf8()))});
+      dry_row d{t.path, row->number, row->label, {}};
+      for (std::size_t k = 0; k < t.numbers.size(); ++k) d.values.emplace_back(t.numbers[k], row->cells[k]);
+      got.rows.push_back(std::move(d));
     }
   }
   c.print->dry_run(got);

@@ -202,8 +202,6 @@ TEST(BatchArgs, MistakesNameTheirTextAndWord) {
       {{"--diff=a", ""}, txt_needs_set, "--diff=a"},
       {{"--ports", "--files", "1"}, txt_not_for_command, "--files"},
       {{"--sets", "d", "--probe"}, txt_not_for_command, "--probe"},
-      // A dry run's lines have no document.
-      {{"--write", "x", "--dry-run", "--json"}, txt_not_for_command, "--json"},
       {{"--sets"}, txt_needs_value, "--sets"},
       // The first mistake is the one reported.
       {{"--read", "x", "--bogus", "--lang", "DAN"}, txt_unknown_option, "--bogus"},
@@ -223,6 +221,11 @@ TEST(BatchArgs, MistakesNameTheirTextAndWord) {
     // Its document is that of its ports: without --port it has none yet.
     EXPECT_EQ(parse_batch({cmd, "x", "--json"}).error, txt_not_for_command) << cmd;
   }
+  // A dry run opens no port: its document needs none.
+  for (const std::vector<std::string> &words :
+       {std::vector<std::string>{"--write", "x", "--dry-run", "--json"},
+        std::vector<std::string>{"--write", "x", "--dry-run", "--json", "--port", "/dev/ttyUSB*"}})
+    EXPECT_EQ(parse_batch(words).error, 0) << words.back();
 }
 
 TEST(BatchArgs, AMisspeltWordSuggestsTheNearestCommandOrOption) {

@@ -72,6 +72,18 @@ TEST_F(json_schema, EveryCommandsDocumentFitsTheManualsSchema) {
   EXPECT_EQ(led["rows"][0]["state"], "done");
   EXPECT_EQ(led["rows"][3]["result"], nullptr) << "a free row";
   checked("ledger-history", {"--ledger", ids, "--history"});
+  // A dry run's document holds what its lines say, in their order.
+  const std::vector<std::string> dry = {"--write", set, "--identities", ids, "--keep", "761", "--dry-run"};
+  const json plan = checked("dry-run", dry);
+  const std::vector<std::string> lines = lines_of(quor(dry).out);
+  ASSERT_EQ(lines.size(), plan["steps"].size() + plan["keep"].size() + plan["rows"].size() +
+                              plan["rows"][0]["values"].size());
+  for (std::size_t i = 0; i < plan["steps"].size(); ++i)
+    EXPECT_EQ(tab_fields(lines[i])[0], plan["steps"][i]["step"]) << lines[i];
+  EXPECT_EQ(plan["keep"][0]["parameter"], 761);
+  ASSERT_EQ(plan["rows"].size(), 1u);
+  EXPECT_EQ(lines[plan["steps"].size() + 1], "row\t" + ids + "\t" + std::to_string(plan["rows"][0]["row"].get<int>()) +
+                                                "\t" + plan["rows"][0]["label"].get<std::string>());
   // The version the program gives in words, as a document.
   const json version = checked("version", {"--version"});
   EXPECT_EQ(quor({"--version"}).out, "quor " + version["version"].get<std::string>() + " Service\n");
