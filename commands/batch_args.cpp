@@ -319,8 +319,5 @@ batch_args parse_batch(const std::vector<std::string> &words) {
   // One row into one radio: a row by hand on several ports would give
   // one identity to each of them.
   if (a.row > 0 && several) problem(a, txt_row_one_port, "");
-  // A read's or a write's document is the summary of the ports named.
-  if (a.json && a.cmd && a.cmd->runs(summary_json) && a.ports.empty() && !a.dry_run)
-    problem(a, txt_not_for_command, "--json");
   return a;
 }

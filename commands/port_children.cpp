@@ -22,6 +22,7 @@
 #include "commands/json_out.h"
 #include "commands/service_log.h"
 #include "commands/start_up.h"
+#include "texts/qv_cfg.h"
 #include "texts/text_numbers.h"
 #include "texts/txt.h"
 
@@ -59,9 +60,10 @@ std::FILE *join_board() {
 bool several_ports(const batch_args &a) {
   // A read or a write prints its document as the summary of its ports,
   // on one port as on several: it runs as a port of its own.
+  // (Without --port, the configured one.)
   const bool summary = a.json && a.cmd && a.cmd->runs(summary_json);
-  return a.error == 0 && !a.ports.empty() && a.cmd && a.cmd->runs(runs_on_ports) &&
-         (a.ports.size() > 1 || platform::files::is_pattern(a.ports[0]) || summary);
+  return a.error == 0 && a.cmd && a.cmd->runs(runs_on_ports) &&
+         (summary || a.ports.size() > 1 || (a.ports.size() == 1 && platform::files::is_pattern(a.ports[0])));
 }
 
 std::vector<std::string> port_words(const std::vector<std::string> &words, const std::string &port,
@@ -216,6 +218,9 @@ int run_ports(const std::string &argv0, const std::vector<std::string> &words, c
   if (start.configuration()) start.texts(a.lang);
   const bool utf8 = platform::utf8_locale();
   std::vector<std::string> ports;
+  // A read's or a write's summary without --port: that of the port the
+  // configuration names, as --port would name it.
+  if (a.ports.empty()) ports.push_back(the_cfg.port_opt() == 1 ? "COM2" : "COM1");
   if (!ports_of(a, ports, utf8)) {
     if (a.json)
       std::fprintf(stdout, "%s\n",

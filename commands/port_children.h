@@ -32,7 +32,9 @@
 std::FILE *join_board();
 
 // True when the command is to run on several ports: more than one --port,
-// or a pattern among them.
+// or a pattern among them; or under --json a read or a write, whose
+// document is the summary of its ports (without --port, of the configured
+// one).
 bool several_ports(const batch_args &a);
 
 // Runs the command of `words` (after the program name `argv0`) once per

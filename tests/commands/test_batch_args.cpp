@@ -215,11 +215,11 @@ TEST(BatchArgs, MistakesNameTheirTextAndWord) {
     EXPECT_EQ(a.error_option.empty(), !bad_value) << c.words[0] << " ... " << c.words.back();
   }
   EXPECT_EQ(parse_batch({"--log", "abc"}).error_option, "--log");
-  // A read or a write gives its document on one port as on several.
+  // A read or a write gives its document on one port as on several, and
+  // without --port on the configured one.
   for (const char *cmd : {"--read", "--write"}) {
     EXPECT_EQ(parse_batch({cmd, "x", "--port", "/dev/ttyUSB0", "--json"}).error, 0) << cmd;
-    // Its document is that of its ports: without --port it has none yet.
-    EXPECT_EQ(parse_batch({cmd, "x", "--json"}).error, txt_not_for_command) << cmd;
+    EXPECT_EQ(parse_batch({cmd, "x", "--json"}).error, 0) << cmd;
   }
   // A dry run opens no port: its document needs none.
   for (const std::vector<std::string> &words :

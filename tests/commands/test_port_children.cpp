@@ -35,6 +35,10 @@ TEST(PortChildren, SeveralPortsAreTheRepeatedPortOrAPattern) {
       {{"--history", "--port", "/dev/ttyACM[01]"}, true, {"/dev/ttyACM[01]"}},
       {{"--compare", "van", "--port", "COM1", "--port", "COM2"}, true, {"COM1", "COM2"}},
       {{"--read", "van"}, false, {}},
+      // Under --json a write is the summary of its ports: without --port,
+      // of the configured one.
+      {{"--write", "van", "--json"}, true, {}},
+      {{"--compare", "van", "--json"}, false, {}},
       // A mistake is reported by the command as it is, not run per port.
       {{"--write", "van", "--port", "a", "--port", "b", "--bogus"}, false, {"a", "b"}},
   };

@@ -131,6 +131,27 @@ TEST_F(json_schema, AWriteOnOnePortGivesTheDocumentOfAOnePortPattern) {
   EXPECT_EQ(one, through);
 }
 
+// Without --port, a read or a write gives the document of the configured
+// port as --port names it.
+TEST_F(json_schema, AWriteWithoutAPortGivesTheDocumentOfTheConfiguredPort) {
+  radio &r = add_radio(2001, 21, 7);
+  keep_env("QUOR_COM1", r.link());
+  const std::string set = put_set();
+  ASSERT_EQ(quor({"--write", set, "--port", r.link()}).code, 0);
+  json given = checked("summary", {"--write", set, "--port", "COM1"});
+  json configured = checked("summary", {"--write", set});
+  ASSERT_EQ(configured["ports"].size(), 1u);
+  EXPECT_EQ(configured["ports"][0]["port"], "COM1");
+  EXPECT_EQ(configured["ports"][0]["result"], "done");
+  given["ports"][0].erase("ms");
+  configured["ports"][0].erase("ms");
+  EXPECT_EQ(given, configured);
+  const json read = checked("summary", {"--read", work / "read"});
+  EXPECT_EQ(read["ports"][0]["port"], "COM1");
+  EXPECT_EQ(read["ports"][0]["result"], "done");
+  EXPECT_EQ(read["ports"][0]["set"], work / "read-12.346") << "named by the radio's identity, as on a port named";
+}
+
 // On several ports, a port that failed carries its reason.
 TEST_F(json_schema, AFailedPortOfSeveralSaysWhy) {
   radio &a = add_radio(2001, 21, 7);
