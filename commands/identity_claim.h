@@ -20,6 +20,10 @@ class connection;
 class identity_claim {
  public:
   explicit identity_claim(command_context &c) : c_(c) {}
+  // The listener's copy to the pool goes with the pool.
+  ~identity_claim() { c_.listener.copy_records({}); }
+  identity_claim(const identity_claim &) = delete;
+  identity_claim &operator=(const identity_claim &) = delete;
 
   // The table of --identities read and checked against the master and
   // then against its ledger, for the `files` to be sent; with `pick`, the
