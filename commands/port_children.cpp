@@ -1,9 +1,8 @@
-// The parent of several ports: the ports from the words and the patterns,
-// one child each, their pipes read as lines onto the board, the stop
-// signals handed on, the summary and the worst exit code. And the child's
-// side of the channel.
+// Several ports at once: the words and sets of each port's child, its
+// summary line and rank, the ports from the words and the patterns handed
+// to the parent (port_parent.h) with the program's own processes, and the
+// child's side of the channel.
 #include "commands/port_children.h"
-#include "commands/port_parent.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,14 +11,13 @@
 
 #include "engine/tran_report.h"
 #include "platform/children.h"
-#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/serial_ports.h"
 #include "platform/signals.h"
 #include "commands/batch_progress.h"
-#include "commands/board.h"
 #include "commands/json_out.h"
+#include "commands/port_parent.h"
 #include "commands/service_log.h"
 #include "commands/start_up.h"
 #include "texts/qv_cfg.h"
