@@ -151,8 +151,9 @@ void load_cmdline_set(start_up &start) {
 
 // Everything from the window layer up to the end of the menu loop. Returns
 // the failure to print once the screen is given back (empty: none).
-std::string run_windows(start_up &start, link_clock &pause_clock) {
-  qv_menu menu(pause_clock);
+std::string run_windows(start_up &start, const quor_given &given) {
+  service_log::record_keeper records(service_log::place::of(given.env));
+  qv_menu menu(*given.pause_clock, records);
   // At the end every window goes first, then the menu bar object (which
   // puts the cursor shape back).
   struct window_layer_end {
@@ -213,7 +214,7 @@ int quor_run(int argc, char **argv, const quor_given &given, std::string *consol
   {
     start_up start(given.env);
     argument arg(argc, argv, start, console ? &held : nullptr);
-    failed = run_windows(start, *given.pause_clock);
+    failed = run_windows(start, given);
     platform::flush_screen();
   }
   if (console) {
@@ -230,12 +231,13 @@ int quor_main(int argc, char **argv) {
   const cmd_line words = parse_cmd_line(argc, argv);
   quor_given given;
   given.env = platform::environment::of_process();
-  if (words.help || words.version) return quor_run(argc, argv, given);
+  // --version with a command's option (--version --json) is the command.
+  if (words.help || (words.version && !batch_requested(argc, argv))) return quor_run(argc, argv, given);
   // The commands without the screen leave the terminal alone; a stop
   // signal that stopped one ends it, once it is done, so that a loop of
   // commands in the shell stops too.
   if (batch_requested(argc, argv)) {
-    const int code = batch_main(argc, argv);
+    const int code = batch_main(argc, argv, given.env);
     if (const int sig = platform::stop_signal_caught()) platform::end_by_signal(sig);
     return code;
   }

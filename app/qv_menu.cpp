@@ -129,7 +129,7 @@ int menu_box::run(bool direct, int item, int bar_col) {
 
 // ---- qv_menu -----------------------------------------------------------
 
-qv_menu::qv_menu(link_clock &clock) : clock_(clock) {
+qv_menu::qv_menu(link_clock &clock, tran_record &records) : clock_(clock), records_(records) {
   bar_.set_pos(0, 0);
   bar_.set_size(1, 80);
   bar_.unframed();
@@ -272,11 +272,11 @@ int qv_menu::dispatch(int value) {
     case 1: cmd_view(value); break;
     case 2:
       switch (value) {
-        case 0: tran_box(txt_menu_read, tran_box::op_read, &service_log::record()).run_transfer(); break;
+        case 0: tran_box(txt_menu_read, tran_box::op_read, &records_).run_transfer(); break;
         case 1: cmd_write_radio(); break;
-        case 2: tran_box(txt_menu_compare, tran_box::op_compare, &service_log::record()).run_transfer(); break;
-        case 3: tran_box(txt_menu_service_id, tran_box::op_word, &service_log::record()).show_word(); break;
-        case 4: tran_box(txt_menu_service_id, tran_box::op_word, &service_log::record()).show_history(); break;
+        case 2: tran_box(txt_menu_compare, tran_box::op_compare, &records_).run_transfer(); break;
+        case 3: tran_box(txt_menu_service_id, tran_box::op_word, &records_).show_word(); break;
+        case 4: tran_box(txt_menu_service_id, tran_box::op_word, &records_).show_history(); break;
         default: break;
       }
       break;
@@ -314,7 +314,7 @@ void qv_menu::cmd_store_master() {
 }
 
 void qv_menu::cmd_write_radio() {
-  tran_box t(txt_menu_write, tran_box::op_write, &service_log::record());
+  tran_box t(txt_menu_write, tran_box::op_write, &records_);
   the_db.recompute_changed();
   if (the_db.file_changed(par_db::any_set_file)) {
     qv_error w;

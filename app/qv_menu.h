@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/tran_report.h"
 #include "controls/dial_lst.h"
 #include "radio/link_clock.h"
 #include "screen/key_codes.h"
@@ -42,8 +43,9 @@ using menu_lst = ptr_lst<menu_box>;
 class qv_menu : public menu_lst {
  public:
   // Opens the bar window on row 0 and hides the hardware cursor.
-  // The about box of Alt-I pauses on `clock`.
-  explicit qv_menu(link_clock &clock);
+  // The about box of Alt-I pauses on `clock`; the transfers leave their
+  // records with `records`.
+  qv_menu(link_clock &clock, tran_record &records);
   // Puts the cursor shape back to normal.
   ~qv_menu();
   qv_menu(const qv_menu &) = delete;
@@ -76,6 +78,7 @@ class qv_menu : public menu_lst {
   std::uint8_t quit_ = 0;
   qv_win bar_;
   link_clock &clock_;
+  tran_record &records_;
   menu_box *boxes_[4] = {};
   // Menu 1 and the two sub-menus are made on first use and kept for the run.
   std::unique_ptr<menu_box> menu1_, sub_a_, sub_b_;

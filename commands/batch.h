@@ -9,11 +9,12 @@
 #pragma once
 
 #include "commands/batch_args.h"
+#include "platform/environment.h"
 
-// Runs the command of the words and returns the exit code. A stop signal
-// that stopped it is left for the caller to end by
-// (platform::stop_signal_caught).
-int batch_main(int argc, char **argv);
+// Runs the command of the words with the program's environment `env` and
+// returns the exit code. A stop signal that stopped it is left for the
+// caller to end by (platform::stop_signal_caught).
+int batch_main(int argc, char **argv, const platform::environment &env);
 
 // The exit code `code` once the standard output is written out: a write
 // that failed (a full disk, a closed pipe) is said on the standard error

@@ -13,69 +13,32 @@
 
 namespace {
 
-struct command_word {
-  const char *name;
-  batch_cmd cmd;
-  int sets;  // how many words after it name sets (or the directory of --sets): false 0, true 1
-};
-
-constexpr command_word commands[] = {
-    {"--read", batch_cmd::read, true},        {"--write", batch_cmd::write, true},
-    {"--compare", batch_cmd::compare, true},  {"--service-id", batch_cmd::service_id, false},
-    {"--history", batch_cmd::history, false}, {"--log", batch_cmd::log, false},
-    {"--ports", batch_cmd::ports, 0},         {"--sets", batch_cmd::sets, 1},
-    {"--diff", batch_cmd::diff, 2},
-    {"--check", batch_cmd::check, 1},         {"--ledger", batch_cmd::ledger, 1},
-    {"--identities-load", batch_cmd::identities_load, 1},
-};
-
-// The commands an option belongs to, as bits of (1 << batch_cmd).
-constexpr unsigned bit(batch_cmd c) { return 1u << static_cast<unsigned>(c); }
-constexpr unsigned radio_cmds = bit(batch_cmd::read) | bit(batch_cmd::write) | bit(batch_cmd::compare) |
-                                bit(batch_cmd::service_id) | bit(batch_cmd::history);
-constexpr unsigned set_cmds = bit(batch_cmd::read) | bit(batch_cmd::write) | bit(batch_cmd::compare);
-constexpr unsigned json_cmds = bit(batch_cmd::ports) | bit(batch_cmd::sets) | bit(batch_cmd::diff);
-// The commands whose results --json gives as one document.
-// --read and --write too: the summary of their ports.
-constexpr unsigned json_doc_cmds = json_cmds | bit(batch_cmd::compare) | bit(batch_cmd::service_id) |
-                                   bit(batch_cmd::history) | bit(batch_cmd::log) | bit(batch_cmd::check) |
-                                   bit(batch_cmd::ledger) | bit(batch_cmd::read) | bit(batch_cmd::write) |
-                                   bit(batch_cmd::identities_load);
-
-enum class opt {
-  files, verify, only_changed, keep, backup, alignment, port, lang, identities, row, reassign, release, dry_run, json,
-  probe, identity, into, station, sync
-};
-
 struct option_word {
   const char *name;
   opt what;
   bool takes_value;
-  unsigned cmds;
 };
 
 constexpr option_word options[] = {
-    {"--into", opt::into, true, bit(batch_cmd::identities_load)},
-    {"--station", opt::station, true, bit(batch_cmd::write) | bit(batch_cmd::ledger)},
-    {"--sync", opt::sync, false, bit(batch_cmd::ledger)},
-    {"--files", opt::files, true, set_cmds | bit(batch_cmd::diff)},
-    {"--verify", opt::verify, false, bit(batch_cmd::read) | bit(batch_cmd::write)},
-    {"--only-changed", opt::only_changed, false, bit(batch_cmd::write)},
-    {"--keep", opt::keep, true, bit(batch_cmd::write)},
-    {"--backup", opt::backup, true, bit(batch_cmd::write)},
-    {"--alignment", opt::alignment, false, bit(batch_cmd::write)},
-    {"--port", opt::port, true, radio_cmds},
-    {"--lang", opt::lang, true,
-     radio_cmds | bit(batch_cmd::log) | json_cmds | bit(batch_cmd::check) | bit(batch_cmd::ledger) |
-         bit(batch_cmd::identities_load)},
-    {"--identities", opt::identities, true, bit(batch_cmd::write) | bit(batch_cmd::compare)},
-    {"--row", opt::row, true, bit(batch_cmd::write)},
-    {"--reassign", opt::reassign, false, bit(batch_cmd::write)},
-    {"--release", opt::release, true, bit(batch_cmd::ledger)},
-    {"--dry-run", opt::dry_run, false, bit(batch_cmd::write)},
-    {"--json", opt::json, false, json_doc_cmds},
-    {"--probe", opt::probe, false, bit(batch_cmd::ports)},
-    {"--identity", opt::identity, true, radio_cmds | bit(batch_cmd::identities_load)},
+    {"--into", opt::into, true},
+    {"--station", opt::station, true},
+    {"--sync", opt::sync, false},
+    {"--files", opt::files, true},
+    {"--verify", opt::verify, false},
+    {"--only-changed", opt::only_changed, false},
+    {"--keep", opt::keep, true},
+    {"--backup", opt::backup, true},
+    {"--alignment", opt::alignment, false},
+    {"--port", opt::port, true},
+    {"--lang", opt::lang, true},
+    {"--identities", opt::identities, true},
+    {"--row", opt::row, true},
+    {"--reassign", opt::reassign, false},
+    {"--release", opt::release, true},
+    {"--dry-run", opt::dry_run, false},
+    {"--json", opt::json, false},
+    {"--probe", opt::probe, false},
+    {"--identity", opt::identity, true},
 };
 
 std::string upper(std::string_view s) {
@@ -90,11 +53,7 @@ std::string_view name_of(std::string_view w) {
   return w.rfind("--", 0) == 0 && eq != std::string_view::npos ? w.substr(0, eq) : w;
 }
 
-const command_word *command_of(std::string_view w) {
-  for (const auto &c : commands)
-    if (name_of(w) == c.name) return &c;
-  return nullptr;
-}
+const command_row *command_of(std::string_view w) { return command_of_word(name_of(w)); }
 
 const option_word *option_of(std::string_view w) {
   for (const auto &o : options)
@@ -105,7 +64,7 @@ const option_word *option_of(std::string_view w) {
 // The command or option a word that is neither was meant as, or empty.
 std::string meant_word(std::string_view w) {
   std::vector<std::string_view> known;
-  for (const auto &c : commands) known.push_back(c.name);
+  for (std::size_t c = 0; c < command_count(); ++c) known.push_back(command_rows()[c].word);
   for (const auto &o : options) known.push_back(o.name);
   return nearest_word(name_of(w), known);
 }
@@ -291,20 +250,20 @@ batch_args parse_batch(const std::vector<std::string> &words) {
       return true;
     };
     // --history after --ledger (or before it) asks for the ledger's lines.
-    if (w == "--history" && a.cmd == batch_cmd::ledger) {
+    if (w == "--history" && a.command() == "ledger") {
       a.ledger_history = true;
       continue;
     }
-    if (name_of(w) == "--ledger" && a.cmd == batch_cmd::history) {
-      a.cmd = batch_cmd::none;
+    if (name_of(w) == "--ledger" && a.command() == "history") {
+      a.cmd = nullptr;
       a.ledger_history = true;
     }
-    if (const command_word *c = command_of(w)) {
-      if (a.cmd != batch_cmd::none) {
+    if (const command_row *c = command_of(w)) {
+      if (a.cmd) {
         problem(a, txt_one_command, w);
         continue;
       }
-      a.cmd = c->cmd;
+      a.cmd = c;
       std::string v;
       if (c->sets > 0) {
         if (value(v) && v.empty()) problem(a, txt_needs_set, w);
@@ -316,7 +275,7 @@ batch_args parse_batch(const std::vector<std::string> &words) {
           else
             a.set_b = words[++i];
         }
-      } else if (c->cmd == batch_cmd::log) {
+      } else if (a.command() == "log") {
         // The log of every station is read from a pool: --log POOL [N].
         if (!inline_value && i + 1 < words.size() && platform::pg::is_uri(words[i + 1])) a.log_pool = words[++i];
         // The number of lines is optional: a word after it that is no
@@ -352,37 +311,13 @@ batch_args parse_batch(const std::vector<std::string> &words) {
   }
   // Options that the command has no use for are mistakes, not silence.
   for (const given &g : seen)
-    if (a.cmd != batch_cmd::none && !(g.o->cmds & bit(a.cmd))) problem(a, txt_not_for_command, g.word);
+    if (a.cmd && !a.cmd->has(g.o->what)) problem(a, txt_not_for_command, g.word);
   if (a.row > 0 && a.identities.empty()) problem(a, txt_row_needs_table, "");
   if (a.reassign && a.row == 0) problem(a, txt_reassign_needs_row, "");
-  if (a.cmd == batch_cmd::identities_load && a.into.empty()) problem(a, txt_pool_needs_into, "");
+  if (a.cmd && a.cmd->has(opt::into) && a.into.empty()) problem(a, txt_pool_needs_into, "");
   const bool several = a.ports.size() > 1 || (a.ports.size() == 1 && platform::files::is_pattern(a.ports[0]));
   // One row into one radio: a row by hand on several ports would give
   // one identity to each of them.
   if (a.row > 0 && several) problem(a, txt_row_one_port, "");
-  // A dry run prints its lines, which have no document.
-  if (a.json && a.dry_run) problem(a, txt_not_for_command, "--json");
-  // A read's or a write's document is the summary of the ports named.
-  if (a.json && (a.cmd == batch_cmd::read || a.cmd == batch_cmd::write) && a.ports.empty())
-    problem(a, txt_not_for_command, "--json");
   return a;
-}
-
-const char *command_name(batch_cmd c) {
-  switch (c) {
-    case batch_cmd::none: break;
-    case batch_cmd::read: return "read";
-    case batch_cmd::write: return "write";
-    case batch_cmd::compare: return "compare";
-    case batch_cmd::service_id: return "service-id";
-    case batch_cmd::history: return "history";
-    case batch_cmd::log: return "log";
-    case batch_cmd::ports: return "ports";
-    case batch_cmd::sets: return "sets";
-    case batch_cmd::diff: return "diff";
-    case batch_cmd::check: return "check";
-    case batch_cmd::ledger: return "ledger";
-    case batch_cmd::identities_load: return "identities-load";
-  }
-  return "";
 }

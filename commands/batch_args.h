@@ -1,9 +1,6 @@
 // The command line of the commands that run without the screen: one
-// command (--read, --write, --compare, --service-id, --history, --log, and
-// those that need no radio: --ports, --sets, --diff, --check, --ledger,
-// --identities-load)
-// and its options, each
-// as "--name value" or "--name=value".
+// command of the command table (command_table.h) and its options, each as
+// "--name value" or "--name=value".
 #pragma once
 #include <cstddef>
 #include <string>
@@ -11,10 +8,13 @@
 #include <utility>
 #include <vector>
 
-enum class batch_cmd { none, read, write, compare, service_id, history, log, ports, sets, diff, check, ledger, identities_load };
+#include "commands/command_table.h"
 
 struct batch_args {
-  batch_cmd cmd = batch_cmd::none;
+  const command_row *cmd = nullptr;  // the command's row; null for none
+  // The command's name as its JSON documents give it: "read",
+  // "service-id"; "" for none.
+  std::string command() const { return cmd ? cmd->name : ""; }
   std::string set;         // the parameter set of --read, --write, --compare; --sets DIR; --diff A;
                            // --ledger TABLE
   std::string set_b;       // --diff A B: the second set
@@ -70,10 +70,6 @@ bool batch_requested(int argc, const char *const *argv);
 
 // Examines the words after the program name.
 batch_args parse_batch(const std::vector<std::string> &words);
-
-// The command's name as its JSON documents give it: "read", "service-id";
-// "" for none.
-const char *command_name(batch_cmd c);
 
 // "1,6", "AP1,APB", "1-3,6": set file numbers 1..11 or extensions (any
 // case), ranges of numbers; ascending without repeats; "all" for every

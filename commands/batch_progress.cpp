@@ -9,16 +9,12 @@
 namespace {
 constexpr int bar_width = 20;
 constexpr std::size_t label_max = 40;
-
-std::FILE *events = nullptr;
-
-void event(const std::string &line) {
-  std::fprintf(events, "%s\n", line.c_str());
-  std::fflush(events);
-}
 }  // namespace
 
-void batch_progress::report_to(std::FILE *to) { events = to; }
+void batch_progress::event(const std::string &line) {
+  std::fprintf(events_, "%s\n", line.c_str());
+  std::fflush(events_);
+}
 
 std::string elapsed_text(std::int64_t ms) {
   const std::int64_t s = std::max<std::int64_t>(ms, 0) / 1000;
@@ -81,7 +77,7 @@ void batch_progress::begin(std::string_view label, int total) {
   done_ = 0;
   start_ms_ = clock_();
   active_ = true;
-  if (events)
+  if (events_)
     event("file " + std::to_string(total) + " " + label_);
   else if (terminal_)
     draw();
@@ -90,7 +86,7 @@ void batch_progress::begin(std::string_view label, int total) {
 void batch_progress::step(int done) {
   if (!active_) return;
   done_ = done;
-  if (events)
+  if (events_)
     event("done " + std::to_string(done));
   else if (terminal_)
     draw();
@@ -98,7 +94,7 @@ void batch_progress::step(int done) {
 
 void batch_progress::end() {
   if (!active_) return;
-  if (events) {
+  if (events_) {
     event("end");
   } else if (terminal_) {
     draw();
@@ -130,19 +126,19 @@ void batch_progress::message_to(std::FILE *out, const std::string &text) {
 }
 
 void batch_progress::outcome(int code, int differences) {
-  if (events) event("result " + std::to_string(code) + " " + std::to_string(differences));
+  if (events_) event("result " + std::to_string(code) + " " + std::to_string(differences));
 }
 
 void batch_progress::identity(const std::string &text) {
-  if (events) event("identity " + printable(text));
+  if (events_) event("identity " + printable(text));
 }
 
 void batch_progress::row(int number, const std::string &label) {
-  if (events) event("row " + std::to_string(number) + " " + printable(label));
+  if (events_) event("row " + std::to_string(number) + " " + printable(label));
 }
 
 void batch_progress::saved_as(const std::string &set) {
-  if (events) event("set " + printable(set));
+  if (events_) event("set " + printable(set));
 }
 
 void batch_progress::draw() {

@@ -57,16 +57,18 @@ class batch_progress {
   // row 0: none was left.
   void row(int number, const std::string &label);
 
-  // From now on the progress of every object goes to `events` as the lines
+  // From now on the progress of this object goes to `events` as the lines
   // of the channel of a port run by a parent (port_children.h), instead of
   // being drawn; messages are unchanged. Null draws again.
-  static void report_to(std::FILE *events);
+  void report_to(std::FILE *events) { events_ = events; }
 
  private:
+  void event(const std::string &line);
   void draw();
   void finish_line();
 
   std::FILE *err_;
+  std::FILE *events_ = nullptr;
   clock_fn clock_;
   bool terminal_;
   bool utf8_;

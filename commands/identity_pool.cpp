@@ -411,9 +411,9 @@ std::string new_id() {
          std::to_string(++count);
 }
 
-bool keep(const std::string &pool, const std::string &station, const std::string &kind, const std::string &line,
-          std::string &why) {
-  const std::string at = path();
+bool keep(const service_log::place &log, const std::string &pool, const std::string &station, const std::string &kind,
+          const std::string &line, std::string &why) {
+  const std::string at = path(log);
   if (at.empty()) {
     why = "no place for the service log";
     return false;
@@ -439,23 +439,25 @@ bool whole(const std::vector<std::string> &w) {
 
 }  // namespace
 
-std::string path() {
-  const std::string log = service_log::path();
-  const auto slash = log.rfind('/');
-  return slash == std::string::npos ? std::string() : log.substr(0, slash + 1) + "pool-pending";
+std::string path(const service_log::place &log) {
+  const auto slash = log.file.rfind('/');
+  return slash == std::string::npos ? std::string() : log.file.substr(0, slash + 1) + "pool-pending";
 }
 
-bool keep_entry(const std::string &pool, const std::string &station, const ledger::entry &e, std::string &why) {
-  return keep(pool, station, "ledger", ledger::line(e, ""), why);
+bool keep_entry(const service_log::place &log, const std::string &pool, const std::string &station,
+                const ledger::entry &e, std::string &why) {
+  return keep(log, pool, station, "ledger", ledger::line(e, ""), why);
 }
 
-bool keep_log(const std::string &pool, const std::string &station, const std::string &line, std::string &why) {
-  return keep(pool, station, "log", line, why);
+bool keep_log(const service_log::place &log, const std::string &pool, const std::string &station,
+              const std::string &line, std::string &why) {
+  return keep(log, pool, station, "log", line, why);
 }
 
-bool sync(connection &c, const std::string &pool, int &sent, int &left, std::string &why) {
+bool sync(const service_log::place &log, connection &c, const std::string &pool, int &sent, int &left,
+          std::string &why) {
   sent = left = 0;
-  const std::string at = path();
+  const std::string at = path(log);
   if (at.empty() || !platform::files::file_exists(at)) return true;
   platform::files::locked_file f;
   std::string text;

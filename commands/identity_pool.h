@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "commands/identity_ledger.h"
+#include "commands/service_log.h"
 #include "commands/identity_table.h"
 
 namespace platform::pg {
@@ -65,13 +66,16 @@ bool log_tail(platform::pg::connection &c, std::size_t n, std::vector<std::pair<
 // `quor --ledger POOL --sync` sends it.
 namespace pending {
 
-std::string path();
-bool keep_entry(const std::string &pool, const std::string &station, const identity_ledger::entry &e,
-                std::string &why);
-bool keep_log(const std::string &pool, const std::string &station, const std::string &line, std::string &why);
+// The file beside the service log `log`; empty when the log has no place.
+std::string path(const service_log::place &log);
+bool keep_entry(const service_log::place &log, const std::string &pool, const std::string &station,
+                const identity_ledger::entry &e, std::string &why);
+bool keep_log(const service_log::place &log, const std::string &pool, const std::string &station,
+              const std::string &line, std::string &why);
 // Sends what waits for `pool`: `sent` lines sent, `left` still waiting
 // (for other pools, or after a failure, which returns false).
-bool sync(platform::pg::connection &c, const std::string &pool, int &sent, int &left, std::string &why);
+bool sync(const service_log::place &log, platform::pg::connection &c, const std::string &pool, int &sent, int &left,
+          std::string &why);
 
 }  // namespace pending
 

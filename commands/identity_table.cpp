@@ -12,7 +12,7 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "screen/qv_str.h"
-#include "commands/batch_job.h"
+#include "commands/master_walk.h"
 #include "commands/batch_progress.h"
 #include "texts/text_numbers.h"
 
@@ -101,8 +101,8 @@ std::unique_ptr<parameter> read_value(const parameter &m, const std::string &cel
 // The parameters of number `n` in the files `files`.
 std::vector<parameter *> parameters_of(int n, const std::vector<int> &files) {
   std::vector<parameter *> out;
-  batch::each_parameter([&](parameter &p) {
-    if (p.num() == n && batch::contains(files, static_cast<int>(p.sg()))) out.push_back(&p);
+  each_parameter([&](parameter &p) {
+    if (p.num() == n && contains(files, static_cast<int>(p.sg()))) out.push_back(&p);
   });
   return out;
 }
@@ -261,7 +261,7 @@ bool read_identity_table(const std::string &path, identity_table &t, table_probl
     }
     if (!all_digits(h)) return problem(p, txt_table_unknown_column, at(0) + ": " + h);
     const int n = h.size() <= 5 ? std::stoi(h) : -1;
-    if (n < 0 || n > 65535 || batch::contains(got.numbers, n)) return problem(p, txt_table_bad_header, at(0) + ": " + h);
+    if (n < 0 || n > 65535 || contains(got.numbers, n)) return problem(p, txt_table_bad_header, at(0) + ": " + h);
     column_of.push_back(static_cast<int>(got.numbers.size()));
     got.numbers.push_back(n);
   }
@@ -295,9 +295,9 @@ bool check_identity_table(identity_table &t, const std::vector<int> &keep, const
   for (std::size_t k = 0; k < t.numbers.size(); ++k) {
     const int n = t.numbers[k];
     const std::string column = t.path + ":" + std::to_string(t.header_line) + ": " + std::to_string(n);
-    if (batch::contains(keep, n)) return problem(p, txt_table_and_keep, column);
+    if (contains(keep, n)) return problem(p, txt_table_and_keep, column);
     bool in_master = false;
-    batch::each_parameter([&](parameter &q) { in_master = in_master || q.num() == n; });
+    each_parameter([&](parameter &q) { in_master = in_master || q.num() == n; });
     if (!in_master) return problem(p, txt_no_parameter, column);
     const std::vector<parameter *> targets = parameters_of(n, files);
     if (targets.empty()) return problem(p, txt_table_not_written, column);
@@ -314,7 +314,7 @@ bool check_identity_table(identity_table &t, const std::vector<int> &keep, const
         if (first_value.empty()) first_value = value_text(*v);
       }
       r.values[k] = first_value;
-      if (!batch::contains(identity, n)) continue;
+      if (!contains(identity, n)) continue;
       const auto [at, fresh] = seen.emplace(first_value, &r);
       if (!fresh)
         return problem(p, txt_table_twice,

@@ -1,5 +1,6 @@
 // The shared pieces of the commands' JSON documents.
 #include "commands/json_out.h"
+#include "commands/command_results.h"
 
 #include <algorithm>
 #include <iterator>
@@ -59,11 +60,15 @@ json files(const std::vector<int> &files) {
 }
 
 json difference(const parameter &mine, const parameter &other, const char *first, const char *second) {
-  const std::vector<std::string> f = difference_fields(mine, other);
+  return difference(difference_value{difference_fields(mine, other), mine.num(), mine.i()}, first, second);
+}
+
+json difference(const difference_value &v, const char *first, const char *second) {
+  const std::vector<std::string> &f = v.fields;
   json d = json::object();
   d["file"] = f[0];
-  d["number"] = mine.num();
-  d["index"] = mine.i();
+  d["number"] = v.number;
+  d["index"] = v.index;
   d["title"] = console_text(f[2], true);
   d[first] = console_text(f[3], true);
   d[second] = console_text(f[4], true);

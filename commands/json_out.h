@@ -9,6 +9,7 @@
 #include <vector>
 
 class parameter;
+struct difference_value;
 
 namespace json_out {
 
@@ -50,6 +51,7 @@ json files(const std::vector<int> &files);
 // the two sides: {"file", "number", "index", "title", first: value of
 // `mine`, second: value of `other`}.
 json difference(const parameter &mine, const parameter &other, const char *first, const char *second);
+json difference(const difference_value &d, const char *first, const char *second);
 
 // Tab-separated lines under a header line of column names, each line an
 // object of its fields by those names (a field beyond them by its number),

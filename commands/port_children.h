@@ -23,19 +23,26 @@
 #include <vector>
 
 #include "commands/batch_args.h"
+#include "platform/environment.h"
 
-// In a child of a parent that runs several ports: from now on the progress
-// goes to the channel. False (and nothing changes) in any other process.
-bool join_board();
+#include <cstdio>
+
+// In a child of a parent that runs several ports: the channel to the
+// parent, for the progress (batch_progress::report_to); the caller closes
+// it. Null in any other process.
+std::FILE *join_board();
 
 // True when the command is to run on several ports: more than one --port,
-// or a pattern among them.
+// or a pattern among them; or under --json a read or a write, whose
+// document is the summary of its ports (without --port, of the configured
+// one).
 bool several_ports(const batch_args &a);
 
 // Runs the command of `words` (after the program name `argv0`) once per
 // port of `a`, all at the same time. Returns the worst exit code; after a
 // stop signal, every port stopped in order, ends the program by it.
-int run_ports(const std::string &argv0, const std::vector<std::string> &words, const batch_args &a);
+int run_ports(const std::string &argv0, const std::vector<std::string> &words, const batch_args &a,
+              const platform::environment &env);
 
 // The words of the child for `port`: `words` without their ports (and
 // without --json for a read or a write, whose summary the parent gives),

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "params/par_db.h"
 #include "platform/files.h"
@@ -16,14 +15,6 @@ const char *const header =
     "identity_row\tlabel";
 
 namespace {
-
-std::string env(const char *name) {
-  const char *v = std::getenv(name);
-  return v ? v : "";
-}
-
-// True when the log is the default one, whose directory is made on demand.
-bool default_place() { return env("QUOR_LOG").empty(); }
 
 std::string dir_of(const std::string &file) {
   const auto slash = file.rfind('/');
@@ -56,12 +47,11 @@ const char *outcome_word(int outcome) {
   }
 }
 
-std::string path() {
-  if (std::string log = env("QUOR_LOG"); !log.empty()) return log;
-  if (std::string state = env("XDG_STATE_HOME"); !state.empty() && state[0] == '/')
-    return state + "/quor/service.log";
-  if (std::string home = env("HOME"); !home.empty()) return home + "/.local/state/quor/service.log";
-  return {};
+place place::of(const platform::environment &env) {
+  if (!env.log.empty()) return {env.log, false};
+  if (!env.state_home.empty() && env.state_home[0] == '/') return {env.state_home + "/quor/service.log", true};
+  if (!env.user_home.empty()) return {env.user_home + "/.local/state/quor/service.log", true};
+  return {"", true};
 }
 
 std::string iso_time(std::time_t t) {
@@ -107,13 +97,13 @@ namespace {
 // Appends `text` to the log, which is begun with its header and (the
 // default one) its directory made where it has none yet; an empty `text`
 // only makes sure of that.
-bool append_text(const std::string &text, std::string &why) {
-  const std::string file = path();
+bool append_text(const place &log, const std::string &text, std::string &why) {
+  const std::string &file = log.file;
   if (file.empty()) {
     why = "no place for the service log: HOME, XDG_STATE_HOME and QUOR_LOG are unset";
     return false;
   }
-  if (default_place() && !platform::files::make_dirs(dir_of(file), 0700)) {
+  if (log.default_place && !platform::files::make_dirs(dir_of(file), 0700)) {
     why = dir_of(file) + ": the directory cannot be made";
     return false;
   }
@@ -122,10 +112,10 @@ bool append_text(const std::string &text, std::string &why) {
 
 }  // namespace
 
-bool ready(std::string &why) { return append_text("", why); }
+bool ready(const place &log, std::string &why) { return append_text(log, "", why); }
 
-bool append(const tran_report &r, std::string &why) {
-  return append_text(line(r, iso_time(std::time(nullptr))) + "\n", why);
+bool append(const place &log, const tran_report &r, std::string &why) {
+  return append_text(log, line(r, iso_time(std::time(nullptr))) + "\n", why);
 }
 
 bool is_iso_time(std::string_view time) {
@@ -162,11 +152,11 @@ constexpr std::size_t tail_window = 64 * 1024;
 
 }  // namespace
 
-bool tail(std::size_t n, std::vector<std::string> &out, std::string &why,
+bool tail(const place &log, std::size_t n, std::vector<std::string> &out, std::string &why,
           const std::function<bool(std::string_view)> &keep, std::size_t *torn) {
   out.clear();
   if (torn) *torn = 0;
-  const std::string file = path();
+  const std::string &file = log.file;
   if (file.empty()) return true;
   if (const std::string bad = platform::files::unreadable_reason(file); !bad.empty()) {
     why = file + ": " + bad;
@@ -234,13 +224,8 @@ bool tail(std::size_t n, std::vector<std::string> &out, std::string &why,
   return true;
 }
 
-tran_record &record() {
-  struct log_record : tran_record {
-    bool ready(std::string &why) override { return service_log::ready(why); }
-    bool keep(const tran_report &r, std::string &why) override { return append(r, why); }
-  };
-  static log_record log;
-  return log;
-}
+bool record_keeper::ready(std::string &why) { return service_log::ready(where_, why); }
+
+bool record_keeper::keep(const tran_report &r, std::string &why) { return append(where_, r, why); }
 
 }  // namespace service_log

@@ -11,16 +11,22 @@
 #include <vector>
 
 #include "engine/tran_report.h"
+#include "platform/environment.h"
 
 namespace service_log {
 
 // The first line of a new log: the names of the columns.
 extern const char *const header;
 
-// The log file: QUOR_LOG when it is set and not empty; otherwise
-// service.log in quor/ below $XDG_STATE_HOME (when that is an absolute
-// path) or below ~/.local/state. Empty when none can be named.
-std::string path();
+// Where the log is, from the program's environment: the file QUOR_LOG
+// names when it is set and not empty; otherwise service.log in quor/ below
+// $XDG_STATE_HOME (when that is an absolute path) or below ~/.local/state,
+// whose directory is made on demand. No file when none can be named.
+struct place {
+  std::string file;
+  bool default_place = false;
+  static place of(const platform::environment &env);
+};
 
 // A time in ISO 8601 form, local time with its offset from UTC:
 // 2024-05-17T09:41:07+03:00.
@@ -41,10 +47,10 @@ std::string line(const tran_report &r, const std::string &time);
 
 // Makes sure the log can be appended to: its directory made (the default
 // one only), the file started with its header. False, saying why.
-bool ready(std::string &why);
+bool ready(const place &log, std::string &why);
 
 // Appends the line of `r`, stamped now. False, saying why.
-bool append(const tran_report &r, std::string &why);
+bool append(const place &log, const tran_report &r, std::string &why);
 
 // The header and the last `n` lines after it; no lines when there is no
 // log yet. False, saying why, when the log exists but cannot be read. The
@@ -52,7 +58,7 @@ bool append(const tran_report &r, std::string &why);
 // not grow with the log. With `keep`, only the lines it takes count (and
 // come out); the header is never given to it. With `torn`, lines torn by a
 // full disk (see whole_line) are left out and counted there.
-bool tail(std::size_t n, std::vector<std::string> &out, std::string &why,
+bool tail(const place &log, std::size_t n, std::vector<std::string> &out, std::string &why,
           const std::function<bool(std::string_view)> &keep = {}, std::size_t *torn = nullptr);
 
 // Whether `s` is a time as iso_time writes it.
@@ -66,7 +72,15 @@ bool whole_line(std::string_view line, std::size_t columns);
 // `header`) and returns how many there were.
 std::size_t drop_torn(const std::string &header, std::vector<std::string> &lines);
 
-// The log as the keeper of the transfer box's records.
-tran_record &record();
+// The log at `where` as the keeper of the transfer box's records.
+class record_keeper : public tran_record {
+ public:
+  explicit record_keeper(place where) : where_(std::move(where)) {}
+  bool ready(std::string &why) override;
+  bool keep(const tran_report &r, std::string &why) override;
+
+ private:
+  place where_;
+};
 
 }  // namespace service_log

@@ -3,10 +3,10 @@
 
 #include "params/par_types.h"
 #include "params/parameter.h"
-#include "commands/batch_job.h"
+#include "commands/master_walk.h"
 
 set_values::set_values(const std::function<bool(const parameter &)> &which) {
-  batch::each_parameter([&](parameter &p) {
+  each_parameter([&](parameter &p) {
     if (!which(p)) return;
     auto copy = new_parameter(p.t());
     if (!copy) return;

@@ -3,6 +3,7 @@
 
 #include "engine/tran_eng.h"
 #include "params/par_db.h"
+#include "platform/environment.h"
 #include "platform/paths.h"
 #include "texts/qv_cfg.h"
 #include "texts/txt.h"
@@ -54,13 +55,15 @@ bool start_up::texts(int language) {
   return true;
 }
 
-bool start_up::install_word() {
+bool start_up::install_word(const std::string &given) {
   if (!begin(start_step::install_word)) return false;
   std::string why;
-  const bool good = install_id_from_env(env_.install_id, word_, why);
+  const bool good = install_id_from_env(given, word_, why);
   done_ = running_;
   return good || fail(why);
 }
+
+bool start_up::install_word() { return install_word(env_.install_id); }
 
 bool start_up::use_default_word() {
   if (failed_ != start_step::install_word) return false;

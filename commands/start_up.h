@@ -39,7 +39,7 @@ class start_up {
   // A start with the environment it is handed: QUOR_HOME for the program
   // directory, QUOR_INSTALL_ID for the word, QUOR_COM1/QUOR_COM2 for the
   // engine's ports.
-  explicit start_up(platform::environment env = platform::environment::of_process()) : env_(std::move(env)) {}
+  explicit start_up(platform::environment env) : env_(std::move(env)) {}
 
   // Each step returns false when it failed; failed() names the step and
   // detail() says what went wrong: the name of the file or set that could
@@ -53,9 +53,10 @@ class start_up {
   // The language file of `language` (below 0: the configuration's) loaded
   // into the_txt, with the texts every screen needs.
   bool texts(int language = -1);
-  // The outgoing word from QUOR_INSTALL_ID. A bad value fails the step and
-  // leaves the default as word(); a face that goes on with it calls
-  // use_default_word().
+  // The outgoing word from `given`, the value of QUOR_INSTALL_ID (that of
+  // the start's environment without it). A bad value fails the step and leaves the
+  // default as word(); a face that goes on with it calls use_default_word().
+  bool install_word(const std::string &given);
   bool install_word();
   // False, changing nothing, when the word did not fail.
   bool use_default_word();

@@ -131,6 +131,7 @@ class qv_rlink {
   link_port &port() { return port_; }
   const link_port &port() const { return port_; }
   void set_reply_timeout(std::uint16_t seconds);
+  std::uint16_t reply_timeout() const { return port_.state.reply_timeout; }
   // The bytes requests are built in and replies received into.
   std::uint8_t *cmd_buf() { return cmd_buf_; }
 

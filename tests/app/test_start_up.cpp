@@ -145,6 +145,28 @@ TEST(StartUpRoutine, GoesOnWithTheDefaultWordOnlyWhenAsked) {
   EXPECT_EQ(the_db.outgoing_word(), default_install_id);
 }
 
+// The word is taken from the value handed over, not from the start's
+// environment, which here holds another.
+TEST(StartUpRoutine, TheWordIsTheValueHandedOver) {
+  const struct {
+    const char *given;
+    bool good;
+    std::uint16_t word;
+  } cases[] = {{"", true, default_install_id}, {"4660", true, 4660}, {"0x1234", true, 0x1234},
+               {"70000", false, default_install_id}, {"word\x1b", false, default_install_id}};
+  for (const auto &c : cases) {
+    program_dir d;
+    d.env.install_id = "77";
+    start_up s(d.env);
+    ASSERT_TRUE(s.configuration());
+    ASSERT_TRUE(s.texts());
+    EXPECT_EQ(s.install_word(c.given), c.good) << c.given;
+    EXPECT_EQ(s.word(), c.word) << c.given;
+    EXPECT_EQ(s.detail().find('\x1b'), std::string::npos) << "no control character reaches the screen";
+    EXPECT_EQ(s.detail().empty(), c.good) << c.given;
+  }
+}
+
 TEST(StartUpRoutine, StepsRunInTheirOrderOnly) {
   program_dir d;
   start_up s(d.env);

@@ -31,6 +31,7 @@ TEST(BatchArgs, CommandWordsAskForTheCommandsWithoutTheScreen) {
       {{"quor", "--compare", "x"}, true},
       {{"quor", "--reader"}, true},
       {{"quor", "--version"}, false},
+      {{"quor", "--version", "--json"}, true},
   };
   for (const auto &c : cases)
     EXPECT_EQ(batch_requested(static_cast<int>(c.words.size()), c.words.data()), c.batch) << c.words.back();
@@ -99,7 +100,7 @@ TEST(BatchArgs, AWriteWithEveryOption) {
                                     "--keep", "716,720-721", "--backup", "old", "--alignment", "--port",
                                     "/dev/ttyUSB0", "--lang", "swe"});
   EXPECT_EQ(a.error, 0) << a.error_word;
-  EXPECT_EQ(a.cmd, batch_cmd::write);
+  EXPECT_EQ(a.command(), "write");
   EXPECT_EQ(a.set, "fleet/van");
   EXPECT_TRUE(a.files_given);
   EXPECT_EQ(a.files, (std::vector<int>{1, 6}));
@@ -139,7 +140,7 @@ TEST(BatchArgs, PortsLanguagesAndLogLines) {
 TEST(BatchArgs, TheCommandsWithoutARadio) {
   batch_args a = parse_batch({"--diff", "fleet/van", "backups/1", "--files=all", "--json"});
   EXPECT_EQ(a.error, 0) << a.error_word;
-  EXPECT_EQ(a.cmd, batch_cmd::diff);
+  EXPECT_EQ(a.command(), "diff");
   EXPECT_EQ(a.set, "fleet/van");
   EXPECT_EQ(a.set_b, "backups/1");
   EXPECT_EQ(a.files.size(), 11u);
@@ -149,11 +150,11 @@ TEST(BatchArgs, TheCommandsWithoutARadio) {
   EXPECT_EQ(a.set_b, "b");
   a = parse_batch({"--probe", "--ports", "--lang", "FIN"});
   EXPECT_EQ(a.error, 0);
-  EXPECT_EQ(a.cmd, batch_cmd::ports);
+  EXPECT_EQ(a.command(), "ports");
   EXPECT_TRUE(a.probe);
   EXPECT_FALSE(a.json);
   a = parse_batch({"--sets=fleet"});
-  EXPECT_EQ(a.cmd, batch_cmd::sets);
+  EXPECT_EQ(a.command(), "sets");
   EXPECT_EQ(a.set, "fleet");
   EXPECT_TRUE(batch_requested(3, std::vector<const char *>{"quor", "--ports", nullptr}.data()));
 }
@@ -179,6 +180,7 @@ TEST(BatchArgs, MistakesNameTheirTextAndWord) {
       {{"--compare", "x", "--verify"}, txt_not_for_command, "--verify"},
       {{"--service-id", "--files", "1"}, txt_not_for_command, "--files"},
       {{"--log", "--port", "COM1"}, txt_not_for_command, "--port"},
+      {{"--version", "--port", "COM1"}, txt_not_for_command, "--port"},
       {{"--compare="}, txt_needs_set, "--compare="},
       {{"--log=many"}, txt_bad_lines, "many"},
       // A command or option word is never the value of the word before it.
@@ -200,8 +202,6 @@ TEST(BatchArgs, MistakesNameTheirTextAndWord) {
       {{"--diff=a", ""}, txt_needs_set, "--diff=a"},
       {{"--ports", "--files", "1"}, txt_not_for_command, "--files"},
       {{"--sets", "d", "--probe"}, txt_not_for_command, "--probe"},
-      // A dry run's lines have no document.
-      {{"--write", "x", "--dry-run", "--json"}, txt_not_for_command, "--json"},
       {{"--sets"}, txt_needs_value, "--sets"},
       // The first mistake is the one reported.
       {{"--read", "x", "--bogus", "--lang", "DAN"}, txt_unknown_option, "--bogus"},
@@ -215,12 +215,17 @@ TEST(BatchArgs, MistakesNameTheirTextAndWord) {
     EXPECT_EQ(a.error_option.empty(), !bad_value) << c.words[0] << " ... " << c.words.back();
   }
   EXPECT_EQ(parse_batch({"--log", "abc"}).error_option, "--log");
-  // A read or a write gives its document on one port as on several.
+  // A read or a write gives its document on one port as on several, and
+  // without --port on the configured one.
   for (const char *cmd : {"--read", "--write"}) {
     EXPECT_EQ(parse_batch({cmd, "x", "--port", "/dev/ttyUSB0", "--json"}).error, 0) << cmd;
-    // Its document is that of its ports: without --port it has none yet.
-    EXPECT_EQ(parse_batch({cmd, "x", "--json"}).error, txt_not_for_command) << cmd;
+    EXPECT_EQ(parse_batch({cmd, "x", "--json"}).error, 0) << cmd;
   }
+  // A dry run opens no port: its document needs none.
+  for (const std::vector<std::string> &words :
+       {std::vector<std::string>{"--write", "x", "--dry-run", "--json"},
+        std::vector<std::string>{"--write", "x", "--dry-run", "--json", "--port", "/dev/ttyUSB*"}})
+    EXPECT_EQ(parse_batch(words).error, 0) << words.back();
 }
 
 TEST(BatchArgs, AMisspeltWordSuggestsTheNearestCommandOrOption) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/stream_text.h"
 #include "commands/batch_progress.h"
 
 namespace {
@@ -129,6 +130,37 @@ TEST(BatchProgress, EachFileShowsItsOwnTime) {
   const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
   std::fclose(f);
   EXPECT_EQ(std::string(buf, n), "Writing AP1  2/2  0:03\nWriting AP6  1/1  1:01\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The channel to a parent is the object's own: one progress reports its
+// files there while another, at the same time, shows its lines as before.
+TEST(BatchProgress, AProgressHandedTheChannelReportsThereAndNoOtherDoes) {
+  std::FILE *events = std::tmpfile(), *err = std::tmpfile(), *other_err = std::tmpfile();
+  ASSERT_TRUE(events && err && other_err);
+  {
+    batch_progress child(err, false, true, &still_clock);
+    batch_progress other(other_err, false, true, &still_clock);
+    child.report_to(events);
+    child.identity("20=12 345");
+    two_files(child);
+    two_files(other);
+    child.saved_as("fleet/van");
+    child.row(3, "van 3");
+    child.outcome(0, -1);
+    other.outcome(4, 2);
+  }
+  EXPECT_EQ(stream_text(events),
+            "identity 20=12 345\n"
+            "file 3 Reading AP1\ndone 1\ndone 2\ndone 3\nend\n"
+            "file 1 Reading AP6\ndone 1\nend\n"
+            "set fleet/van\nrow 3 van 3\nresult 0 -1\n");
+  EXPECT_EQ(stream_text(err), "quor: a note\n") << "messages stay on the error output";
+  EXPECT_EQ(stream_text(other_err), "quor: a note\nReading AP1  3/3  0:00\nReading AP6  1/1  0:00\n");
+  for (std::FILE *f : {events, err, other_err}) std::fclose(f);
 }
 
 }  // namespace

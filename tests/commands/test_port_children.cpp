@@ -18,6 +18,7 @@
 #include "commands/board.h"
 #include "commands/port_children.h"
 #include "tests/support/board_screen.h"
+#include "tests/support/stream_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -34,6 +35,10 @@ TEST(PortChildren, SeveralPortsAreTheRepeatedPortOrAPattern) {
       {{"--history", "--port", "/dev/ttyACM[01]"}, true, {"/dev/ttyACM[01]"}},
       {{"--compare", "van", "--port", "COM1", "--port", "COM2"}, true, {"COM1", "COM2"}},
       {{"--read", "van"}, false, {}},
+      // Under --json a write is the summary of its ports: without --port,
+      // of the configured one.
+      {{"--write", "van", "--json"}, true, {}},
+      {{"--compare", "van", "--json"}, false, {}},
       // A mistake is reported by the command as it is, not run per port.
       {{"--write", "van", "--port", "a", "--port", "b", "--bogus"}, false, {"a", "b"}},
   };
@@ -133,13 +138,7 @@ std::int64_t now_ms = 0;
 std::int64_t test_clock() { return now_ms; }
 
 // What the board wrote to a stream.
-std::string written(std::FILE *f) {
-  std::fflush(f);
-  std::rewind(f);
-  std::string s;
-  for (int ch; (ch = std::fgetc(f)) != EOF;) s += static_cast<char>(ch);
-  return s;
-}
+std::string written(std::FILE *f) { return stream_text(f); }
 
 TEST(PortBoard, PlainLinesStartWithTheirPort) {
   std::FILE *err = std::tmpfile(), *out = std::tmpfile();

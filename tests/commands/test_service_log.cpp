@@ -56,11 +56,13 @@ TEST(ServiceLog, ItsPlaceFollowsQuorLogThenTheStateDirectory) {
       {nullptr, nullptr, nullptr, ""},
   };
   for (const auto &c : cases) {
-    env_guard env;
-    env.set("QUOR_LOG", c.quor_log);
-    env.set("XDG_STATE_HOME", c.xdg);
-    env.set("HOME", c.home);
-    EXPECT_EQ(service_log::path(), c.path);
+    platform::environment env;
+    env.log = c.quor_log ? c.quor_log : "";
+    env.state_home = c.xdg ? c.xdg : "";
+    env.user_home = c.home ? c.home : "";
+    const service_log::place at = service_log::place::of(env);
+    EXPECT_EQ(at.file, c.path);
+    EXPECT_EQ(at.default_place, env.log.empty()) << c.path << ": only the default place is made on demand";
   }
 }
 
@@ -144,13 +146,12 @@ TEST(ServiceLog, ASetNameCannotSplitTheLine) {
 
 TEST(ServiceLog, TheFirstLineIsTheHeaderAndLinesAreOnlyAppended) {
   temp_dir dir;
-  env_guard env;
-  env.set("QUOR_LOG", (dir / "service.log").c_str());
+  const service_log::place at{dir / "service.log", false};
   std::string why;
-  ASSERT_TRUE(service_log::append(a_write(), why)) << why;
+  ASSERT_TRUE(service_log::append(at, a_write(), why)) << why;
   tran_report second = a_write();
   second.set = "/srv/fleet/car";
-  ASSERT_TRUE(service_log::append(second, why)) << why;
+  ASSERT_TRUE(service_log::append(at, second, why)) << why;
   const auto lines = lines_of(dir / "service.log");
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], service_log::header);
@@ -165,11 +166,11 @@ TEST(ServiceLog, TheFirstLineIsTheHeaderAndLinesAreOnlyAppended) {
 
 TEST(ServiceLog, TheDefaultPlaceIsMadePrivate) {
   temp_dir dir;
-  env_guard env;
-  env.set("QUOR_LOG", nullptr);
-  env.set("XDG_STATE_HOME", (dir / "state").c_str());
+  platform::environment env;
+  env.state_home = dir / "state";
+  const service_log::place at = service_log::place::of(env);
   std::string why;
-  ASSERT_TRUE(service_log::ready(why)) << why;
+  ASSERT_TRUE(service_log::ready(at, why)) << why;
   EXPECT_EQ(lines_of(dir / "state/quor/service.log"), std::vector<std::string>{service_log::header});
   struct stat st;
   ASSERT_EQ(stat((dir / "state/quor").c_str(), &st), 0);
@@ -178,18 +179,16 @@ TEST(ServiceLog, TheDefaultPlaceIsMadePrivate) {
 
 TEST(ServiceLog, AFileThatCannotBeWrittenIsReportedWithItsName) {
   temp_dir dir;
-  env_guard env;
-  env.set("QUOR_LOG", (dir / "no-such-dir/service.log").c_str());
+  const service_log::place at{dir / "no-such-dir/service.log", false};
   std::string why;
-  EXPECT_FALSE(service_log::ready(why));
+  EXPECT_FALSE(service_log::ready(at, why));
   EXPECT_NE(why.find(dir / "no-such-dir/service.log"), std::string::npos) << why;
-  EXPECT_FALSE(service_log::append(a_write(), why));
+  EXPECT_FALSE(service_log::append(at, a_write(), why));
 }
 
 TEST(ServiceLog, ProgramsAppendingAtOnceNeverMixTheirLines) {
   temp_dir dir;
-  env_guard env;
-  env.set("QUOR_LOG", (dir / "service.log").c_str());
+  const service_log::place at{dir / "service.log", false};
   constexpr int programs = 4, each = 50;
   std::vector<pid_t> kids;
   for (int k = 0; k < programs; ++k) {
@@ -200,7 +199,7 @@ TEST(ServiceLog, ProgramsAppendingAtOnceNeverMixTheirLines) {
       r.set = "radio" + std::to_string(k);
       std::string why;
       for (int i = 0; i < each; ++i)
-        if (!service_log::append(r, why)) _exit(1);
+        if (!service_log::append(at, r, why)) _exit(1);
       _exit(0);
     }
     kids.push_back(pid);
@@ -224,11 +223,10 @@ TEST(ServiceLog, ProgramsAppendingAtOnceNeverMixTheirLines) {
 
 TEST(ServiceLog, TheTailIsTheHeaderAndTheLastLines) {
   temp_dir dir;
-  env_guard env;
-  env.set("QUOR_LOG", (dir / "service.log").c_str());
+  const service_log::place at{dir / "service.log", false};
   std::vector<std::string> out;
   std::string why;
-  ASSERT_TRUE(service_log::tail(5, out, why));
+  ASSERT_TRUE(service_log::tail(at, 5, out, why));
   EXPECT_TRUE(out.empty()) << "no log yet";
 
   std::string text = std::string(service_log::header) + "\n";
@@ -247,12 +245,12 @@ TEST(ServiceLog, TheTailIsTheHeaderAndTheLastLines) {
       {9, {service_log::header, line[1], line[2], line[3], line[4], line[5]}},
   };
   for (const auto &c : cases) {
-    ASSERT_TRUE(service_log::tail(c.n, out, why));
+    ASSERT_TRUE(service_log::tail(at, c.n, out, why));
     EXPECT_EQ(out, c.lines) << c.n;
   }
   // A log begun by hand, without the header: just its last lines.
   dir.put("service.log", "a\nb\nc\n");
-  ASSERT_TRUE(service_log::tail(2, out, why));
+  ASSERT_TRUE(service_log::tail(at, 2, out, why));
   EXPECT_EQ(out, (std::vector<std::string>{"b", "c"}));
 }
 
@@ -260,19 +258,18 @@ TEST(ServiceLog, TheTailIsTheHeaderAndTheLastLines) {
 // and the tail skips the torn one and counts it.
 TEST(ServiceLog, ALineAfterATornOneStandsOnItsOwn) {
   temp_dir dir;
-  env_guard env;
-  env.set("QUOR_LOG", (dir / "service.log").c_str());
+  const service_log::place at{dir / "service.log", false};
   const std::string whole = service_log::line(a_write(), "2026-12-30T10:15:00+02:00");
   dir.put("service.log", std::string(service_log::header) + "\n" + whole + "\n" + whole.substr(0, 4));
   std::string why;
-  ASSERT_TRUE(service_log::append(a_write(), why)) << why;
+  ASSERT_TRUE(service_log::append(at, a_write(), why)) << why;
   const auto lines = lines_of(dir / "service.log");
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[2], "2026") << "the torn line keeps to itself";
   EXPECT_EQ(tab_fields(lines[3]).size(), tab_fields(service_log::header).size()) << lines[3];
   std::vector<std::string> out;
   std::size_t torn = 9;
-  ASSERT_TRUE(service_log::tail(10, out, why, {}, &torn));
+  ASSERT_TRUE(service_log::tail(at, 10, out, why, {}, &torn));
   EXPECT_EQ(out, (std::vector<std::string>{service_log::header, whole, lines[3]}));
   EXPECT_EQ(torn, 1u);
   // Lines cut anywhere are torn; whole ones of any time zone are not.
@@ -290,8 +287,7 @@ TEST(ServiceLog, ALineAfterATornOneStandsOnItsOwn) {
 // test of whole lines, only the lines it takes count.
 TEST(ServiceLog, TheTailOfALongLogIsItsLastLinesWhateverTheLineEnds) {
   temp_dir dir;
-  env_guard env;
-  env.set("QUOR_LOG", (dir / "service.log").c_str());
+  const service_log::place at{dir / "service.log", false};
   const auto whole = [](std::string_view l) { return l.find("torn") == std::string_view::npos; };
   for (const char *end : {"\n", "\r\n", "\r"})
     for (bool headed : {true, false}) {
@@ -312,22 +308,25 @@ TEST(ServiceLog, TheTailOfALongLogIsItsLastLinesWhateverTheLineEnds) {
           want.insert(want.end(), from.end() - static_cast<std::ptrdiff_t>(std::min(n, from.size())), from.end());
           std::vector<std::string> out;
           std::string why;
-          ASSERT_TRUE(filtered ? service_log::tail(n, out, why, whole) : service_log::tail(n, out, why));
+          ASSERT_TRUE(filtered ? service_log::tail(at, n, out, why, whole) : service_log::tail(at, n, out, why));
           EXPECT_EQ(out, want) << "line end " << (end[0] == '\r' ? end[1] ? "CR LF" : "CR" : "LF") << ", header "
                                << headed << ", n " << n << ", filtered " << filtered;
         }
     }
 }
 
-TEST(ServiceLog, InstalledItKeepsALineForEveryReportedTransfer) {
+// The screen's keeper of records writes to the place it was handed.
+TEST(ServiceLog, AKeeperKeepsALineForEveryReportedTransferAtItsPlace) {
   temp_dir dir;
-  env_guard env;
-  env.set("QUOR_LOG", (dir / "service.log").c_str());
+  platform::environment e;
+  e.log = dir / "service.log";
   std::string why;
   tran_listener no_record;
   no_record.keep_record(a_write(), why);
-  EXPECT_FALSE(dir.has("service.log")) << "nothing is kept before the log is installed";
-  EXPECT_TRUE(service_log::record().keep(a_write(), why)) << why;
+  EXPECT_FALSE(dir.has("service.log")) << "nothing is kept without a keeper";
+  service_log::record_keeper keeper(service_log::place::of(e));
+  EXPECT_TRUE(keeper.ready(why)) << why;
+  EXPECT_TRUE(keeper.keep(a_write(), why)) << why;
   const auto lines = lines_of(dir / "service.log");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(tab_fields(lines[1])[1], "write");

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "radio/frame.h"
 #include "tests/integration/fleet_run.h"
 #include "tests/support/fake_serial_tree.h"
 
@@ -123,6 +124,17 @@ TEST_F(ports_run, ProbeFindsTheRadioOnTheFreePorts) {
   EXPECT_EQ(doc["ports"][3]["radio"], (json{{"asked", true}, {"answered", true}, {"service_id", 4660}}));
   EXPECT_EQ(doc["ports"][1]["radio"], (json{{"asked", true}, {"answered", false}, {"service_id", nullptr}}));
   EXPECT_EQ(doc["ports"][2]["radio"], (json{{"asked", false}, {"answered", false}, {"service_id", nullptr}}));
+}
+
+// A probe waits a short time for each radio, and gives the program's reply
+// time-out back as it found it.
+TEST_F(ports_run, AProbeGivesBackTheReplyTimeOutItFound) {
+  radio_on("ttyUSB10", 4660);
+  const quor_result q = run_batch({"--ports", "--probe"}, [] { the_rlink.set_reply_timeout(7); });
+  load_shipped_language(0);
+  EXPECT_EQ(q.code, 0) << q.err;
+  EXPECT_TRUE(has(q.out, "\t4660\n")) << q.out;
+  EXPECT_EQ(the_rlink.reply_timeout(), 7);
 }
 
 TEST_F(ports_run, NoPortsAtAll) {

@@ -249,7 +249,7 @@ TEST_F(batch_run, AReadCutByAFullDiskLeavesNoFileOfTheSet) {
   const auto small = work.get("probe.AP3").size(), large = work.get("probe.AP6").size();
   ASSERT_LT(small, large);
   std::string why;
-  ASSERT_TRUE(service_log::ready(why)) << why;
+  ASSERT_TRUE(service_log::ready(service_log::place::of(platform::environment::of_process()), why)) << why;
   const std::string set = work / "cut";
   const int code = run_with_file_limit(static_cast<rlim_t>(small + large) / 2, [&] {
     // The write beyond the limit fails as on a full disk; the signal that

@@ -244,11 +244,11 @@ TEST_F(command_run, ALogThatCannotBeWrittenStopsATransferBeforeItBegins) {
   } cases[] = {{"/dev/full", "/dev/full: not a regular file"},
                {work / "logdir", work / "logdir: Is a directory"},
                {work / "fifo", work / "fifo: not a regular file"}};
+  // The log's place is read once at start-up: one run of the program each.
   for (const auto &c : cases) {
-    script.then([&](frame_backend &b) {
-      setenv("QUOR_LOG", c.log.c_str(), 1);
-      b.push_key(K_F5);
-    });
+    if (&c != &cases[0]) script.restart();
+    script.with_env = [&](platform::environment &e) { e.log = c.log; };
+    key(K_F5);
     script.keys({K_ENTER});
     script.then([&](frame_backend &b) {
       EXPECT_TRUE(b.showing(T(txt_log_unwritable_before))) << c.log << "\n" << b.dump();
@@ -256,9 +256,9 @@ TEST_F(command_run, ALogThatCannotBeWrittenStopsATransferBeforeItBegins) {
       EXPECT_TRUE(sim->frames().empty()) << c.log << ": a frame was sent";
       b.push_keys({K_ENTER, K_ESC});
     });
+    quit(false);
+    ASSERT_TRUE(run_quor()) << c.log;
   }
-  quit(false);
-  ASSERT_TRUE(run_quor());
   EXPECT_FALSE(work.has("service.log"));
 }
 

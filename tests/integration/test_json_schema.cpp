@@ -72,6 +72,22 @@ TEST_F(json_schema, EveryCommandsDocumentFitsTheManualsSchema) {
   EXPECT_EQ(led["rows"][0]["state"], "done");
   EXPECT_EQ(led["rows"][3]["result"], nullptr) << "a free row";
   checked("ledger-history", {"--ledger", ids, "--history"});
+  // A dry run's document holds what its lines say, in their order.
+  const std::vector<std::string> dry = {"--write", set, "--identities", ids, "--keep", "761", "--dry-run"};
+  const json plan = checked("dry-run", dry);
+  const std::vector<std::string> lines = lines_of(quor(dry).out);
+  ASSERT_EQ(lines.size(), plan["steps"].size() + plan["keep"].size() + plan["rows"].size() +
+                              plan["rows"][0]["values"].size());
+  for (std::size_t i = 0; i < plan["steps"].size(); ++i)
+    EXPECT_EQ(tab_fields(lines[i])[0], plan["steps"][i]["step"]) << lines[i];
+  EXPECT_EQ(plan["keep"][0]["parameter"], 761);
+  ASSERT_EQ(plan["rows"].size(), 1u);
+  EXPECT_EQ(lines[plan["steps"].size() + 1], "row\t" + ids + "\t" + std::to_string(plan["rows"][0]["row"].get<int>()) +
+                                                "\t" + plan["rows"][0]["label"].get<std::string>());
+  // The version the program gives in words, as a document.
+  const json version = checked("version", {"--version"});
+  EXPECT_EQ(quor({"--version"}).out, "quor " + version["version"].get<std::string>() + " Service\n");
+  EXPECT_EQ(version["program"], "quor");
   // Failures: a refused option, a radio that does not answer, on one port
   // and on a pattern, a set that is not whole on one port.
   const json bad = checked("failure", {"--log", "--wirte"}, 5);
@@ -113,6 +129,27 @@ TEST_F(json_schema, AWriteOnOnePortGivesTheDocumentOfAOnePortPattern) {
   one["ports"][0].erase("ms");
   through["ports"][0].erase("ms");
   EXPECT_EQ(one, through);
+}
+
+// Without --port, a read or a write gives the document of the configured
+// port as --port names it.
+TEST_F(json_schema, AWriteWithoutAPortGivesTheDocumentOfTheConfiguredPort) {
+  radio &r = add_radio(2001, 21, 7);
+  keep_env("QUOR_COM1", r.link());
+  const std::string set = put_set();
+  ASSERT_EQ(quor({"--write", set, "--port", r.link()}).code, 0);
+  json given = checked("summary", {"--write", set, "--port", "COM1"});
+  json configured = checked("summary", {"--write", set});
+  ASSERT_EQ(configured["ports"].size(), 1u);
+  EXPECT_EQ(configured["ports"][0]["port"], "COM1");
+  EXPECT_EQ(configured["ports"][0]["result"], "done");
+  given["ports"][0].erase("ms");
+  configured["ports"][0].erase("ms");
+  EXPECT_EQ(given, configured);
+  const json read = checked("summary", {"--read", work / "read"});
+  EXPECT_EQ(read["ports"][0]["port"], "COM1");
+  EXPECT_EQ(read["ports"][0]["result"], "done");
+  EXPECT_EQ(read["ports"][0]["set"], work / "read-12.346") << "named by the radio's identity, as on a port named";
 }
 
 // On several ports, a port that failed carries its reason.

@@ -10,6 +10,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@ struct quor_result {
   int signal = 0;
 };
 
-inline quor_result run_batch(std::vector<std::string> args) {
+// `after_reset`, when given, runs once the globals are afresh, just before
+// the command: what a test changes of the program there, the command finds.
+inline quor_result run_batch(std::vector<std::string> args, const std::function<void()> &after_reset = {}) {
   args.insert(args.begin(), "quor");
   std::vector<char *> argv;
   for (std::string &a : args) argv.push_back(a.data());
@@ -45,10 +48,11 @@ inline quor_result run_batch(std::vector<std::string> args) {
 
   reset_globals();
   platform::clear_stop_request();
+  if (after_reset) after_reset();
   quor_result r;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  r.code = batch_main(static_cast<int>(args.size()), argv.data());
+  r.code = batch_main(static_cast<int>(args.size()), argv.data(), platform::environment::of_process());
   r.err = testing::internal::GetCapturedStderr();
   r.out = testing::internal::GetCapturedStdout();
   r.signal = platform::stop_signal_caught();
