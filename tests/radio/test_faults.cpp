@@ -317,6 +317,8 @@ TEST_F(fault_test, a_stop_ends_a_wait_whether_the_line_is_silent_or_busy) {
     EXPECT_EQ(requests, 1u) << "sent after the stop";
     the_rlink.take_stop();
     EXPECT_FALSE(the_rlink.stopped());
+    // The listener goes with this case: the port is closed before it.
+    the_rlink.close_port();
   }
 }
 
@@ -333,6 +335,8 @@ TEST_F(fault_test, a_prompt_radio_is_never_cut_short_by_a_stop) {
   std::string text;
   EXPECT_EQ(the_rlink.read_data_text(1, text), rl_done);
   EXPECT_FALSE(the_rlink.stopped());
+  // The listener goes with the test: the port is closed before it.
+  the_rlink.close_port();
 }
 
 }  // namespace
