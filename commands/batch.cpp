@@ -26,8 +26,13 @@ int run_command(command_context &c) {
     c.out.plain("Configuration file not found: " + c.start.detail());
     return out_failed;
   }
-  // The texts report a missing language file themselves.
-  if (!c.start.texts(c.a.lang)) return out_failed;
+  // The texts report a missing or damaged language file themselves, before
+  // any text could say it: the document of a failure names it too.
+  if (!c.start.texts(c.a.lang)) {
+    const std::string &damage = the_txt.damage();
+    c.out.printed_elsewhere("Text file not found: " + c.start.detail() + (damage.empty() ? "" : ": " + damage));
+    return out_failed;
+  }
   const batch_args &a = c.a;
   if (a.error != 0) {
     // A bad value is named with its option.

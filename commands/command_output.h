@@ -28,6 +28,11 @@ class command_output {
   // A message on the error output; the first is kept for a failure's
   // document.
   void message(const std::string &line);
+  // A message another part has printed on the error output already: kept
+  // for a failure's document only.
+  void printed_elsewhere(const std::string &line) {
+    if (first_message_.empty()) first_message_ = line;
+  }
   // A result line: names in it are made printable by the caller. A
   // standard output that cannot take it (a closed pipe, a full disk) stops
   // the command as a stop signal would: its results would be lost.

@@ -33,6 +33,29 @@ TEST_F(batch_run, ServiceIdAndHistoryAsDocuments) {
   EXPECT_TRUE(has(q.err, failed["error"].get<std::string>())) << q.err;
 }
 
+// A language file missing or damaged: no text of its can say so, and the
+// failure's document names the file and what is wrong with it, as the
+// error output does.
+TEST_F(batch_run, AFailureBeforeTheTextsLoadSaysWhyInItsDocument) {
+  const struct {
+    const char *content;  // null: no file at all
+    const char *why;
+  } cases[] = {{nullptr, "QV_TXT.ENG"}, {"", "is missing"}};
+  for (const auto &c : cases) {
+    std::filesystem::remove(script.home / "QV_TXT.ENG");
+    if (c.content) script.home.put("QV_TXT.ENG", c.content);
+    const quor_result q = quor({"--sets", work.path(), "--json"});
+    EXPECT_EQ(q.code, 5) << q.err;
+    const json doc = json::parse(q.out);
+    EXPECT_EQ(doc["command"], "sets");
+    EXPECT_EQ(doc["code"], 5);
+    const std::string error = doc["error"].get<std::string>();
+    EXPECT_TRUE(has(error, "Text file not found")) << error;
+    EXPECT_TRUE(has(error, c.why)) << error;
+    EXPECT_TRUE(has(q.err, "Text file not found")) << q.err;
+  }
+}
+
 TEST_F(batch_run, CompareAsADocument) {
   radio &r = add_radio(2001, 21, 7);
   const std::string set = put_set();
