@@ -174,7 +174,16 @@ int write_set(command_context &c, radio_session &s, transfer_result &got) {
     r = claim.claim(files, s.identity_read());
     if (r != out_done) return s.finish(r);
   }
-  if (r == out_done && (!c.a.backup.empty() || !c.a.keep.empty())) r = read_before_write(c, s, files, got.backup);
+  if (r == out_done && (!c.a.backup.empty() || !c.a.keep.empty())) {
+    r = read_before_write(c, s, files, got.backup);
+    // The backup's names go out before anything is written: an output that
+    // cannot take them stops the write as a stop signal would, rather than
+    // leave a radio written whose backup nobody could find.
+    if (!got.backup.empty()) {
+      c.print->transfer({std::move(got.backup), {}, {}});
+      got.backup.clear();
+    }
+  }
   if (r == out_done && c.a.only_changed) r = mark_differing(c, s, files);
   int tried = 0;
   if (r == out_done) {

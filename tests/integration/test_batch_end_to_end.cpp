@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 
+#include "engine/tran_report.h"
 #include "tests/integration/fleet_run.h"
 #include "tests/support/poll_until.h"
 #include "tests/support/terminal_child.h"
@@ -154,6 +155,28 @@ TEST_F(fleet_run, AStandardOutputThatCannotBeWrittenFails) {
     EXPECT_EQ(q.code, 5) << q.err;
     EXPECT_TRUE(has(q.err, "No space left on device")) << q.err;
   }
+}
+
+// A write's backup names go out before anything is written: an output that
+// cannot take them stops the write, so that no radio is written whose
+// backup nobody could find; the access ends and the stop is logged.
+TEST_F(fleet_run, ABackupWhoseNamesCannotBePrintedStopsTheWrite) {
+  radio &r = add_radio(2001, 21, 7);
+  const std::string set = put_set();
+  const quor_result q = wait_for(spawn({"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full", quor_path(), "--write",
+                                        set, "--backup", work / "backups", "--port", r.link()}));
+  EXPECT_EQ(q.code, out_stopped) << q.err;
+  EXPECT_TRUE(has(q.err, "No space left on device")) << q.err;
+  const std::vector<std::string> requests = r.requests();
+  ASSERT_FALSE(requests.empty());
+  // The reads of the backup select the bank of AP6 (address 1); nothing
+  // else is written, the service ID at 600 first of all.
+  for (const std::string &w : requests)
+    EXPECT_TRUE(w.rfind("write", 0) != 0 || w.rfind("write 1 ", 0) == 0) << "written: " << w;
+  EXPECT_EQ(requests.back(), "access end");
+  const auto log = log_records();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0][col_result], "stopped");
 }
 
 // A misspelt command is refused by name with exit 5, and the screen never
