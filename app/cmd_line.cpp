@@ -76,7 +76,7 @@ std::string usage_text() {
          "            extension) at start\n"
          "  -TNAME    load the set NAME and start by writing it to the radio\n"
          "  -h, --help     show this help and exit\n"
-         "  -V, --version  show the version and exit (with --json as a document)\n"
+         "  -V, --version  show the version and exit (--version --json: as a document)\n"
          "\n"
          "Commands without the screen (progress on the error output, results on\n"
          "the standard output):\n"

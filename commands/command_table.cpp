@@ -65,8 +65,3 @@ const command_row *command_of_word(std::string_view word) {
   return nullptr;
 }
 
-const command_row *command_named(std::string_view name) {
-  for (const command_row &r : rows)
-    if (name == r.name) return &r;
-  return nullptr;
-}

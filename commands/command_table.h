@@ -54,5 +54,3 @@ std::size_t command_count();
 
 // The row of the command word `word` (without "=value"); null for none.
 const command_row *command_of_word(std::string_view word);
-// The row of the command named `name` ("read"); null for none.
-const command_row *command_named(std::string_view name);

@@ -40,8 +40,3 @@ std::vector<std::string> difference_fields(const parameter &mine, const paramete
           view_value(radio)};
 }
 
-std::string difference_line(const parameter &mine, const parameter &radio, bool utf8) {
-  std::string line;
-  for (const std::string &f : difference_fields(mine, radio)) line += (line.empty() ? "" : "\t") + console_text(f, utf8);
-  return line;
-}

@@ -1,6 +1,6 @@
 // One difference between the computer and the radio as --compare prints
 // it: the file, the parameter number, the title and the two values as the
-// view shows them, separated by tabs.
+// view shows them.
 #pragma once
 #include <string>
 #include <vector>
@@ -16,6 +16,3 @@ std::string view_value(const parameter &p);
 // title (and index), the computer's value, the radio's value.
 std::vector<std::string> difference_fields(const parameter &mine, const parameter &radio);
 
-// The fields joined by tabs for the console (UTF-8 when `utf8`), as
-// --compare prints a difference.
-std::string difference_line(const parameter &mine, const parameter &radio, bool utf8);

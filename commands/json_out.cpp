@@ -59,10 +59,6 @@ json files(const std::vector<int> &files) {
   return out;
 }
 
-json difference(const parameter &mine, const parameter &other, const char *first, const char *second) {
-  return difference(difference_value{difference_fields(mine, other), mine.num(), mine.i()}, first, second);
-}
-
 json difference(const difference_value &v, const char *first, const char *second) {
   const std::vector<std::string> &f = v.fields;
   json d = json::object();

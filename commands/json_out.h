@@ -48,9 +48,8 @@ class doc_text {
 json files(const std::vector<int> &files);
 
 // One difference as --compare and --diff print it, under the names of
-// the two sides: {"file", "number", "index", "title", first: value of
-// `mine`, second: value of `other`}.
-json difference(const parameter &mine, const parameter &other, const char *first, const char *second);
+// the two sides: {"file", "number", "index", "title", first: the value of
+// one side, second: that of the other}.
 json difference(const difference_value &d, const char *first, const char *second);
 
 // Tab-separated lines under a header line of column names, each line an

@@ -29,7 +29,7 @@ class result_printer {
   virtual void failure(const std::string &command, int code) = 0;
 };
 
-// The printer of plain lines, or with `json` of documents, onto `out`.
+// The printer of plain lines, and the printer of JSON documents, onto `out`.
 std::unique_ptr<result_printer> plain_printer(command_output &out);
 std::unique_ptr<result_printer> json_printer(command_output &out);
 
